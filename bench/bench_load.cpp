@@ -1,0 +1,95 @@
+// The full load of the sample game (FillNameTables + LoadGameTables) beside a
+// plain read of the same files' bytes, measured in the same run. Prints the
+// ratio of the two; the target is a load within 3 times the plain read.
+
+#include "data/HostFiles.h"
+#include "data/PlanData.h"
+#include "data/SampleGame.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+using namespace orvanel;
+
+namespace {
+
+const HostFile kLoadedFiles[] = {HostFile::RaceNm, HostFile::GenHst,   HostFile::PData,
+                                 HostFile::BData,  HostFile::PlanetNm, HostFile::Ship,
+                                 HostFile::HullSpec, HostFile::TrueHull};
+
+QString& gameDir()
+{
+    static QTemporaryDir temp;
+    static QString dir = [] {
+        writeSampleGame(temp.path(), 1);
+        return temp.path() + QLatin1Char('/');
+    }();
+    return dir;
+}
+
+qint64 plainRead()
+{
+    qint64 total = 0;
+    for (HostFile f : kLoadedFiles) {
+        QFile file(gameDir() + hostFileName(f));
+        if (file.open(QIODevice::ReadOnly))
+            total += file.readAll().size();
+    }
+    return total;
+}
+
+void fullLoad()
+{
+    PLANDATA.GameDir = gameDir();
+    FillNameTables();
+    LoadGameTables();
+}
+
+void BM_PlainRead(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainRead());
+}
+BENCHMARK(BM_PlainRead);
+
+void BM_FullLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        fullLoad();
+        benchmark::DoNotOptimize(PLANDATA.ShipIndex[500][0]);
+    }
+}
+BENCHMARK(BM_FullLoad);
+
+template <class F>
+double secondsPerRun(F f, int runs)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i)
+        f();
+    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
+    return d.count() / runs;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    // The ratio, from interleaved runs in this same process.
+    double read = 0, load = 0;
+    for (int round = 0; round < 5; ++round) {
+        read += secondsPerRun([] { benchmark::DoNotOptimize(plainRead()); }, 200);
+        load += secondsPerRun(fullLoad, 200);
+    }
+    std::printf("load %.1f us, plain read %.1f us, ratio %.2f (target: within 3)\n",
+                load / 5 * 1e6, read / 5 * 1e6, load / read);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The host files of a game directory and positioned record I/O.
+//
+// No game file is held open: every read or write opens the file, touches
+// exactly the bytes of one record at its computed position and closes it.
+// Reads open read-only; writes open for reading and writing without
+// truncation, and never write past the end of the file, so a write changes
+// only the bytes of the record it writes and no file ever grows.
+//
+// File names are found without regard to case: a game directory of lower-case
+// names is read and written like one of upper-case names, and a write goes to
+// the file that is there, never to a new upper-case twin.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace orvanel {
+
+enum class HostFile {
+    RaceNm,
+    GenHst,
+    PData,
+    BData,
+    PlanetNm,
+    Ship,
+    ShipXY,
+    HullSpec,
+    TrueHull,
+    Mines,
+    Grey,
+    StormNm,
+    Ufo,
+    JumpGate,
+    Asteroid,
+    XYPlan,
+};
+
+inline constexpr HostFile AllHostFiles[] = {
+    HostFile::RaceNm,  HostFile::GenHst,   HostFile::PData,    HostFile::BData,
+    HostFile::PlanetNm, HostFile::Ship,    HostFile::ShipXY,   HostFile::HullSpec,
+    HostFile::TrueHull, HostFile::Mines,   HostFile::Grey,     HostFile::StormNm,
+    HostFile::Ufo,     HostFile::JumpGate, HostFile::Asteroid, HostFile::XYPlan,
+};
+
+// The file's name as the host program writes it ("PDATA.HST").
+QString hostFileName(HostFile file);
+
+// The path of the file named `upperName` in `dir` (a directory path, with or
+// without a trailing "/"), whatever the case of its name on disk; empty when
+// the directory holds no such file.
+QString findFileNoCase(const QString& dir, const QString& upperName);
+
+// The path of a host file in `dir`, found without regard to case; empty when
+// it is not there.
+QString hostFilePath(const QString& dir, HostFile file);
+
+// The length of a host file in bytes, or -1 when it is not there.
+qint64 hostFileSize(const QString& dir, HostFile file);
+
+// What a positioned read found.
+enum class ReadStatus {
+    Ok,         // every byte was read
+    Short,      // the file ends before the record does; missing bytes are 0
+    Missing,    // no such file, or it cannot be opened; all bytes are 0
+};
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Missing;
+    QByteArray bytes;  // always `length` bytes long
+    QString error;     // for Short and Missing: a message a host can read
+    bool ok() const { return status == ReadStatus::Ok; }
+};
+
+// Reads `length` bytes at `position` of a host file in `dir`.
+ReadResult readHostBytes(const QString& dir, HostFile file, qint64 position, qint64 length);
+
+// Reads the whole file; empty with *error set when it cannot be read.
+QByteArray readWholeHostFile(const QString& dir, HostFile file, QString* error);
+
+// The one record writer: writes `bytes` at `position` of a host file in `dir`.
+// Refuses (and writes nothing) when the file is not there or the record would
+// reach past its end. Returns false with a message naming the file when
+// anything fails; a failure is never swallowed.
+bool writeHostBytes(const QString& dir, HostFile file, qint64 position, const QByteArray& bytes,
+                    QString* error);
+
+// Watches every successful write of the record writer (the history journal
+// listens here). `before` holds the bytes the write replaced.
+struct RecordWrite {
+    QString dir;
+    HostFile file;
+    qint64 position;
+    QByteArray before;
+    QByteArray after;
+};
+using WriteObserver = std::function<void(const RecordWrite&)>;
+void setWriteObserver(WriteObserver observer);
+
+} // namespace orvanel

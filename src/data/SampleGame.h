@@ -1,0 +1,24 @@
+#pragma once
+// The sample game: a complete, deterministic, synthetic game directory with
+// every host file the editor reads or writes. Every record holds plausible
+// values, and every byte the editor does not interpret holds random bytes, so
+// tests can see those bytes survive an edit. No real game's files are used.
+
+#include <QString>
+
+namespace orvanel {
+
+struct SampleGameFacts {
+    static constexpr int InactiveRace = 8;       // the race slot that does not take part
+    static constexpr int UnknownMarker = 7;      // a marker of a type the editor does not handle
+    static constexpr int TwoGateMarker = 3;      // a jump gate marker with two gate records
+    static constexpr int AsteroidMarker = 5;     // an asteroid marker
+    static constexpr int GatelessMarker = 9;     // a jump gate marker with no gate record
+    static constexpr int EmptyHull = 150;        // a hull record of zero bytes
+};
+
+// Writes the sample game into `dir` (created when missing). The same seed
+// always gives the same bytes. Returns false with a message on failure.
+bool writeSampleGame(const QString& dir, quint32 seed = 1, QString* error = nullptr);
+
+} // namespace orvanel

@@ -1,0 +1,7 @@
+#include "hulls/EditHull.h"
+
+namespace orvanel {
+
+void showHullListEditor(QWidget*) {}
+
+} // namespace orvanel

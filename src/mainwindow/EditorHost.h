@@ -1,0 +1,75 @@
+#pragma once
+// The contract between the main window and the editors of its five tabs.
+//
+// The main window owns the tab control, the race filter, the five object
+// lists `List1(0..4)` and the five detail panels `IndexPanel1(0..4)`. Each tab
+// has one TabEditor that builds its controls into its detail panel, fills the
+// tab's list (the list filler) and shows the selected record (the detail
+// display). Editors reach the window only through EditorHost, so each editor
+// builds and is tested on its own.
+
+#include <QObject>
+
+#include <array>
+
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+namespace orvanel {
+
+enum Tab { PlanetsTab = 0, ShipsTab = 1, StormTab = 2, UfoTab = 3, MinesTab = 4 };
+
+// The main window's list variables; lines count from 1, the toolkit's rows from 0.
+struct ListState {
+    int ListKind = 0;   // 1 planets, 2 ships, 3 storms, 4 markers, 5 minefields
+    int ListCount = 0;
+    std::array<qint32, 501> ListMap{};  // ListMap[n]: record number on line n
+};
+
+class TabEditor : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~TabEditor() override = default;
+
+    // The list filler (FillPlanetList, FillShipList, ...).
+    virtual void FillList() = 0;
+    // The detail display (ShowPlanetDetail, ...): reads record CurrentRecord.
+    virtual void ShowDetail() = 0;
+    // The panel's Update button (PlanUpdate, ShipUpdate, ...).
+    virtual QPushButton* updateButton() const = 0;
+    // Reads the shown record again from disk after a whole-game operation
+    // changed the files, or clears the panel when `hasRecord` is false (the
+    // refilled list has no line left; Update then refuses).
+    virtual void reloadShown(bool hasRecord) { if (hasRecord) ShowDetail(); }
+};
+
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+
+    // The main window, parent of message boxes and pickers.
+    virtual QWidget* hostWindow() = 0;
+    // RaceFilter: 0 none chosen yet, 1..11 a race, 12 All Races.
+    virtual int raceFilter() const = 0;
+    virtual int currentTab() const = 0;
+    virtual ListState& listState() = 0;
+    // List1(tab) and IndexPanel1(tab).
+    virtual QListWidget* list(int tab) const = 0;
+    virtual QWidget* indexPanel(int tab) const = 0;
+    // Selects line `line` (from 1) of List1(tab), gives the list the focus and
+    // runs the list-click handler, as a click on that line would.
+    virtual void selectListLine(int tab, int line) = 0;
+    // The selected line of List1(tab), from 1; 0 when none.
+    virtual int selectedListLine(int tab) const = 0;
+    // The hourglass mouse pointer on or off.
+    virtual void setHourglass(bool on) = 0;
+    // The editor of a tab.
+    virtual TabEditor* editor(int tab) const = 0;
+    // After a whole-game operation (kill race, final battle): the tables are
+    // up to date; refill the current tab's list and re-read the record shown.
+    virtual void refreshAfterGameChange() = 0;
+};
+
+} // namespace orvanel

@@ -1,0 +1,33 @@
+// Placeholder until the tab's editor is built: an empty panel with its Update button.
+#include "mainwindow/Editors.h"
+
+#include <QPushButton>
+#include <QWidget>
+
+namespace orvanel {
+namespace {
+
+class PlanetEditor final : public TabEditor {
+public:
+    explicit PlanetEditor(EditorHost& host) : host_(host)
+    {
+        update_ = new QPushButton(QStringLiteral("Update"), host_.indexPanel(0));
+        update_->setObjectName(QStringLiteral("PlanUpdate"));
+    }
+    void FillList() override {}
+    void ShowDetail() override {}
+    QPushButton* updateButton() const override { return update_; }
+
+private:
+    EditorHost& host_;
+    QPushButton* update_ = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<TabEditor> makePlanetEditor(EditorHost& host)
+{
+    return std::make_unique<PlanetEditor>(host);
+}
+
+} // namespace orvanel

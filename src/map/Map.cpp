@@ -1,0 +1,8 @@
+#include "map/Map.h"
+
+namespace orvanel {
+
+void showStarMap(QWidget*) {}
+void closeStarMap() {}
+
+} // namespace orvanel

@@ -1,0 +1,158 @@
+#include "shell/Widgets.h"
+
+#include "shell/FADE.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QValidator>
+
+namespace orvanel {
+
+namespace {
+
+// Runs every typed or pasted change through the box's typing limit. A
+// validator sees only the user's input: text the program sets with setText()
+// is never validated, so stored values are shown whole.
+class TypingLimitValidator : public QValidator {
+public:
+    explicit TypingLimitValidator(LimitedLineEdit* box) : QValidator(box), box_(box) {}
+
+    State validate(QString& input, int& pos) const override
+    {
+        const int limit = box_->typingLimit();
+        if (limit > 0)
+            input = LimitedLineEdit::limitEdit(box_->acceptedText(), input, limit, &pos);
+        return Acceptable;
+    }
+
+private:
+    LimitedLineEdit* box_;
+};
+
+} // namespace
+
+LimitedLineEdit::LimitedLineEdit(QWidget* parent, int typingLimit)
+    : QLineEdit(parent), limit_(typingLimit)
+{
+    setValidator(new TypingLimitValidator(this));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { accepted_ = t; });
+}
+
+QString LimitedLineEdit::limitEdit(const QString& before, const QString& after, int limit, int* cursor)
+{
+    const qsizetype ceiling = qMax<qsizetype>(limit, before.size());
+    if (after.size() <= limit || after.size() <= before.size())
+        return after;
+    // Find the inserted part: what lies between the common start and end.
+    qsizetype prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before.at(prefix) == after.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix
+           && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
+        ++suffix;
+    const qsizetype insertedLength = after.size() - prefix - suffix;
+    const qsizetype untouched = prefix + suffix;
+    const qsizetype room = qMax<qsizetype>(0, qMin<qsizetype>(limit, ceiling) - untouched);
+    const QString kept = after.mid(prefix, qMin(room, insertedLength));
+    if (cursor)
+        *cursor = static_cast<int>(prefix + kept.size());
+    return after.left(prefix) + kept + after.right(suffix);
+}
+
+void LimitedLineEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // Select after the focus change settles, so a mouse click does not undo it.
+    QTimer::singleShot(0, this, [this] { selectAll(); });
+    selectAll();
+    emit focused();
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent* event)
+{
+    QLabel::mousePressEvent(event);
+    if (isEnabled())
+        emit clicked();
+}
+
+void GradientWidget::paintEvent(QPaintEvent*)
+{
+    PaintGradient(this);
+}
+
+void GradientDialog::paintEvent(QPaintEvent*)
+{
+    PaintGradient(this);
+}
+
+QMessageBox::StandardButton showMessage(QWidget* parent, const QString& title, const QString& text,
+                                        QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void showPleaseSelectRace(QWidget* parent)
+{
+    showMessage(parent, QStringLiteral("Error"), QStringLiteral("Please select a race\n"),
+                QMessageBox::Warning);
+}
+
+void showNothingToUpdate(QWidget* parent)
+{
+    showMessage(parent, QStringLiteral("Sorry"), QStringLiteral("There's Nothing To Update\n"),
+                QMessageBox::Question);
+}
+
+void showRefusal(QWidget* parent, const QString& text)
+{
+    showMessage(parent, QStringLiteral("Error"), text, QMessageBox::Warning);
+}
+
+QString arrayName(const QString& name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(name).arg(index);
+}
+
+void setPendingMark(QWidget* updateButton, bool pending)
+{
+    QFont f = updateButton->font();
+    f.setItalic(pending);
+    updateButton->setFont(f);
+}
+
+bool hasPendingMark(const QWidget* updateButton)
+{
+    return updateButton->font().italic();
+}
+
+} // namespace orvanel
+
+#include <QPointer>
+
+namespace orvanel {
+namespace {
+QPointer<QWidget>& shipUpdateButton()
+{
+    static QPointer<QWidget> button;
+    return button;
+}
+} // namespace
+
+void registerShipUpdateButton(QWidget* button)
+{
+    shipUpdateButton() = button;
+}
+
+void markShipUpdatePending()
+{
+    if (QWidget* b = shipUpdateButton())
+        setPendingMark(b, true);
+}
+
+} // namespace orvanel

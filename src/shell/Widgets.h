@@ -1,0 +1,114 @@
+#pragma once
+// Small widgets every window shares.
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace orvanel {
+
+// A text box with a typing limit. The limit holds for what the user types or
+// pastes, never for what the program shows: a stored value longer than the
+// box (a happiness of -150 in a 3-character box) is shown whole and, unless
+// the user edits it, read back unchanged. (QLineEdit's own maximum length
+// would cut text set by the program.) Getting the focus selects the whole
+// text, so typing replaces it.
+class LimitedLineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit LimitedLineEdit(QWidget* parent = nullptr, int typingLimit = 0);
+
+    // 0 means no limit.
+    void setTypingLimit(int limit) { limit_ = limit; }
+    int typingLimit() const { return limit_; }
+
+    // The text after an edit that turned `before` into `after`, with the
+    // typed or pasted part cut so the text is no longer than the limit (or no
+    // longer than `before`, for a stored value already over the limit).
+    static QString limitEdit(const QString& before, const QString& after, int limit, int* cursor);
+
+    // The text as it stood before the edit now being validated.
+    const QString& acceptedText() const { return accepted_; }
+
+signals:
+    // The box got the focus (the editors set their pending mark here).
+    void focused();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    int limit_ = 0;
+    QString accepted_;
+};
+
+// A label that acts as a button: a mouse click emits clicked().
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// A plain widget that paints the gradient background behind its children.
+class GradientWidget : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A dialog that paints the gradient background (the pickers, the about
+// window, the hull list editor, the chooser).
+class GradientDialog : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The one way the program shows a message box: title, text, icon and buttons
+// as given. Returns the button pressed.
+QMessageBox::StandardButton showMessage(QWidget* parent, const QString& title, const QString& text,
+                                        QMessageBox::Icon icon,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// "Please select a race", title "Error", exclamation icon.
+void showPleaseSelectRace(QWidget* parent);
+
+// "There's Nothing To Update", title "Sorry", question-mark icon.
+void showNothingToUpdate(QWidget* parent);
+
+// A refused value or a failed write: title "Error", exclamation icon.
+void showRefusal(QWidget* parent, const QString& text);
+
+// The object name of the control at `index` of a control array: "PlanText(5)".
+QString arrayName(const QString& name, int index);
+
+// Sets or clears the pending-changes mark: the italic caption of an Update button.
+void setPendingMark(QWidget* updateButton, bool pending);
+bool hasPendingMark(const QWidget* updateButton);
+
+} // namespace orvanel
+
+namespace orvanel {
+
+// The ship editor's Update button, so the pickers can set its pending mark
+// when they open (they do so whatever the request). The ship editor registers
+// its button; with none registered, nothing happens.
+void registerShipUpdateButton(QWidget* button);
+void markShipUpdatePending();
+
+} // namespace orvanel

@@ -1,0 +1,78 @@
+#include "support/GameFixture.h"
+
+#include "data/PlanData.h"
+#include "data/SampleGame.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace orvanel::test {
+
+GameFixture::GameFixture(quint32 seed)
+{
+    dir_ = temp_.path() + QLatin1Char('/');
+    QString error;
+    if (!writeSampleGame(temp_.path(), seed, &error))
+        qFatal("sample game: %s", qPrintable(error));
+}
+
+QString GameFixture::path(HostFile file) const
+{
+    const QString found = hostFilePath(dir_, file);
+    return found.isEmpty() ? dir_ + hostFileName(file) : found;
+}
+
+QByteArray GameFixture::bytes(HostFile file) const
+{
+    QFile f(path(file));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void GameFixture::setBytes(HostFile file, const QByteArray& bytes) const
+{
+    QFile f(path(file));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path(file)));
+}
+
+std::map<HostFile, QByteArray> GameFixture::snapshot() const
+{
+    std::map<HostFile, QByteArray> all;
+    for (HostFile f : AllHostFiles)
+        all[f] = bytes(f);
+    return all;
+}
+
+void GameFixture::loadIntoPlanData() const
+{
+    PLANDATA.GameDir = dir_;
+    FillNameTables();
+    const LoadOutcome outcome = LoadGameTables();
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+}
+
+QStringList changedFiles(const std::map<HostFile, QByteArray>& before,
+                         const std::map<HostFile, QByteArray>& after)
+{
+    QStringList names;
+    for (const auto& [file, bytes] : before) {
+        auto it = after.find(file);
+        if (it == after.end() || it->second != bytes)
+            names << hostFileName(file);
+    }
+    return names;
+}
+
+QList<qint64> differingBytes(const QByteArray& a, const QByteArray& b)
+{
+    QList<qint64> at;
+    const qint64 n = qMax(a.size(), b.size());
+    for (qint64 i = 0; i < n; ++i)
+        if (i >= a.size() || i >= b.size() || a.at(i) != b.at(i))
+            at << i;
+    return at;
+}
+
+} // namespace orvanel::test

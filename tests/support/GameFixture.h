@@ -1,0 +1,42 @@
+#pragma once
+// A sample game in a temporary directory, and byte-level looks at its files.
+
+#include "data/HostFiles.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <map>
+
+namespace orvanel::test {
+
+class GameFixture {
+public:
+    // Writes the sample game (seed 1 unless told) into a fresh temporary directory.
+    explicit GameFixture(quint32 seed = 1);
+
+    // The game directory, ending in "/".
+    QString dir() const { return dir_; }
+    QString path(HostFile file) const;
+    QByteArray bytes(HostFile file) const;
+    void setBytes(HostFile file, const QByteArray& bytes) const;
+    // A copy of every file's bytes, to compare after an operation.
+    std::map<HostFile, QByteArray> snapshot() const;
+    // Loads the game into PLANDATA as the main window does (GameDir set,
+    // name tables filled, tables loaded); fails the test when it does not load.
+    void loadIntoPlanData() const;
+
+private:
+    QTemporaryDir temp_;
+    QString dir_;
+};
+
+// The files whose bytes differ between two snapshots, by name ("PDATA.HST").
+QStringList changedFiles(const std::map<HostFile, QByteArray>& before,
+                         const std::map<HostFile, QByteArray>& after);
+
+// The byte positions at which two byte arrays of equal length differ.
+QList<qint64> differingBytes(const QByteArray& a, const QByteArray& b);
+
+} // namespace orvanel::test
