@@ -73,3 +73,17 @@ public:
 };
 
 } // namespace orvanel
+
+namespace orvanel {
+
+// The list-click handler of the main window: line `line` (from 1) of the list
+// now filled was chosen. Sets CurrentRecord from the line map (the storm list
+// maps through StormListMap), sets that kind's Update button upright and runs
+// its detail display. Does nothing for line 0 (no selection).
+void listLineClicked(EditorHost& host, int line);
+
+// The tab of a list kind (1 planets -> 0, 2 ships -> 1, 3 storms -> 2,
+// 4 markers -> 3, 5 minefields -> 4); -1 for none.
+int tabOfListKind(int listKind);
+
+} // namespace orvanel

@@ -1,0 +1,40 @@
+#include "mainwindow/EditorHost.h"
+
+#include "data/PlanData.h"
+#include "shell/Widgets.h"
+
+#include <QPushButton>
+
+namespace orvanel {
+
+int tabOfListKind(int listKind)
+{
+    switch (listKind) {
+    case 1: return PlanetsTab;
+    case 2: return ShipsTab;
+    case 3: return StormTab;
+    case 4: return UfoTab;
+    case 5: return MinesTab;
+    default: return -1;
+    }
+}
+
+void listLineClicked(EditorHost& host, int line)
+{
+    ListState& s = host.listState();
+    if (line < 1 || line > 500)
+        return;
+    const int tab = tabOfListKind(s.ListKind);
+    if (tab < 0)
+        return;
+    PLANDATA.CurrentRecord = s.ListKind == 3 ? PLANDATA.StormListMap[static_cast<size_t>(qMin(line, 51))]
+                                             : s.ListMap[static_cast<size_t>(line)];
+    TabEditor* editor = host.editor(tab);
+    if (!editor)
+        return;
+    if (QPushButton* update = editor->updateButton())
+        setPendingMark(update, false);
+    editor->ShowDetail();
+}
+
+} // namespace orvanel
