@@ -1,4 +1,241 @@
+// Loading a game: the tables equal what the files hold, and short, missing or
+// garbage files never crash the load nor leave a half-loaded game.
+
+#include "data/PlanData.h"
+#include "data/SampleGame.h"
+#include "data/Text.h"
+#include "support/GameFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QtTest>
-class T : public QObject { Q_OBJECT private slots: void none() {} };
-QTEST_GUILESS_MAIN(T)
+
+using namespace orvanel;
+using orvanel::test::GameFixture;
+
+namespace {
+
+qint16 word(const QByteArray& b, qint64 at)
+{
+    return static_cast<qint16>(static_cast<quint8>(b.at(at)) | (static_cast<quint8>(b.at(at + 1)) << 8));
+}
+
+LoadOutcome load(const GameFixture& game)
+{
+    PLANDATA.GameDir = game.dir();
+    FillNameTables();
+    return LoadGameTables();
+}
+
+} // namespace
+
+class TestLoader : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetPlanData(); }
+    void tablesEqualTheFiles();
+    void nameTablesAreFixed();
+    void shipXyFlagSurvivesTheLoad();
+    void loadingClearsTheEarlierGame();
+    void missingRequiredFileLeavesTablesAlone();
+    void shortFilesLoadAsEmptyWithOneWarning();
+    void missingOrShortGameHeader();
+    void loadingChangesNoFile();
+    void garbageNeverCrashes();
+};
+
+void TestLoader::tablesEqualTheFiles()
+{
+    GameFixture game;
+    const LoadOutcome outcome = load(game);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QVERIFY(outcome.warnings.isEmpty());
+    const PlanData& d = PLANDATA;
+
+    // Offsets written out here, independent of the codecs.
+    const QByteArray race = game.bytes(HostFile::RaceNm);
+    const QByteArray gen = game.bytes(HostFile::GenHst);
+    for (int r = 1; r <= 11; ++r) {
+        QCOMPARE(d.RaceShortName[r], QString::fromLatin1(race.mid(330 + 20 * (r - 1), 20)));
+        QCOMPARE(d.RaceAdjective[r], QString::fromLatin1(race.mid(550 + 12 * (r - 1), 12)));
+        QCOMPARE(d.RaceActive[r], word(gen, 44 + 2 * r));
+    }
+    QCOMPARE(d.RaceActive[SampleGameFacts::InactiveRace], qint16(0));
+    QCOMPARE(d.RaceShortName[0], QStringLiteral("Unknown             "));
+    QCOMPARE(d.RaceShortName[12], QStringLiteral("Aliens              "));
+
+    const QByteArray pdata = game.bytes(HostFile::PData);
+    const QByteArray bdata = game.bytes(HostFile::BData);
+    const QByteArray names = game.bytes(HostFile::PlanetNm);
+    const QByteArray ships = game.bytes(HostFile::Ship);
+    int bases = 0;
+    for (int i = 1; i <= 500; ++i) {
+        QCOMPARE(d.PlanetIndex[i][0], word(pdata, 2 + 85 * (i - 1)));
+        const bool hasBase = word(bdata, 2 + 156 * (i - 1) + 2) > 0;
+        QCOMPARE(d.PlanetIndex[i][1], qint16(hasBase ? 1 : 0));
+        bases += hasBase;
+        QCOMPARE(d.PlanetName[i], QString::fromLatin1(names.mid(20 * (i - 1), 20)));
+        const qint64 s = 2 + 107 * (i - 1);
+        QCOMPARE(d.ShipIndex[i][0], word(ships, s + 2));
+        QCOMPARE(d.ShipIndex[i][1], word(ships, s + 19));
+        QCOMPARE(d.ShipIndex[i][2], word(ships, s + 13));
+        QCOMPARE(d.ShipIndex[i][3], word(ships, s + 15));
+    }
+    QVERIFY(bases > 10);
+    QCOMPARE(d.PlanetName[120].trimmed(), QStringLiteral("Vendara"));
+
+    const QByteArray hulls = game.bytes(HostFile::HullSpec);
+    for (int h = 1; h <= 150; ++h) {
+        QCOMPARE(d.HullName[h], QString::fromLatin1(hulls.mid(60 * (h - 1), 30)));
+        QCOMPARE(d.HullInfo[h][0], word(hulls, 60 * (h - 1) + 40));
+        QCOMPARE(d.HullInfo[h][1], word(hulls, 60 * (h - 1) + 50));
+    }
+    QCOMPARE(d.HullInfo[0][0], qint16(0));
+    const QByteArray trueHull = game.bytes(HostFile::TrueHull);
+    for (int r = 1; r <= 11; ++r)
+        for (int s = 1; s <= 20; ++s)
+            QCOMPARE(d.RaceHull[s][r], word(trueHull, 40 * (r - 1) + 2 * (s - 1)));
+}
+
+void TestLoader::nameTablesAreFixed()
+{
+    FillNameTables();
+    const PlanData& d = PLANDATA;
+    QCOMPARE(d.PlanCommandIndex, -1);
+    QCOMPARE(d.ShipCommandIndex, -1);
+    QCOMPARE(d.BaseCommandIndex, -1);
+    QCOMPARE(d.MinesCommandIndex, 0);
+    QCOMPARE(d.EngineName[8], QStringLiteral("T9 - Hyper Drive 8"));
+    QVERIFY(d.EngineName[10].isEmpty());
+    QVERIFY(d.MissionName[9].isEmpty());
+    QCOMPARE(d.SpecialMissionName[9], QStringLiteral("Build Fighters"));
+    QCOMPARE(d.SpecialMissionName[11], QStringLiteral("Build Fighters"));
+    QCOMPARE(d.SpecialMissionName[12], QStringLiteral("None"));
+    QCOMPARE(d.NativeName[4], QStringLiteral("Avain     "));
+    QCOMPARE(d.GovernmentName[7], QStringLiteral("Representitive"));
+    QCOMPARE(d.BeamName[10], QStringLiteral("T10 - Heavy Phaser"));
+    QCOMPARE(d.TorpedoName[4], QStringLiteral("T3 - Gamma Bomb"));
+}
+
+void TestLoader::shipXyFlagSurvivesTheLoad()
+{
+    GameFixture game;
+    PLANDATA.ShipXyPresent = 1;  // as the chooser's check sets it for a directory with SHIPXY.HST
+    QVERIFY(load(game).ok);
+    QCOMPARE(PLANDATA.ShipXyPresent, 1);
+}
+
+void TestLoader::loadingClearsTheEarlierGame()
+{
+    GameFixture first(1);
+    GameFixture second(2);
+    // In the second game no planet has a starbase and nobody owns planet 1.
+    QByteArray bdata = second.bytes(HostFile::BData);
+    for (int i = 1; i <= 500; ++i) {
+        bdata[2 + 156 * (i - 1) + 2] = 0;
+        bdata[2 + 156 * (i - 1) + 3] = 0;
+    }
+    second.setBytes(HostFile::BData, bdata);
+    QVERIFY(load(first).ok);
+    QVERIFY(std::any_of(PLANDATA.PlanetIndex.begin(), PLANDATA.PlanetIndex.end(),
+                        [](const auto& row) { return row[1] == 1; }));
+    QVERIFY(load(second).ok);
+    for (int i = 1; i <= 500; ++i)
+        QCOMPARE(PLANDATA.PlanetIndex[i][1], qint16(0));
+}
+
+void TestLoader::missingRequiredFileLeavesTablesAlone()
+{
+    GameFixture good;
+    QVERIFY(load(good).ok);
+    const QString name5 = PLANDATA.PlanetName[5];
+
+    const HostFile required[] = {HostFile::RaceNm, HostFile::PData, HostFile::BData, HostFile::PlanetNm,
+                                 HostFile::Ship, HostFile::HullSpec, HostFile::TrueHull};
+    for (HostFile f : required) {
+        GameFixture broken(3);
+        QVERIFY(QFile::remove(broken.path(f)));
+        PLANDATA.GameDir = broken.dir();
+        const LoadOutcome outcome = LoadGameTables();
+        QVERIFY(!outcome.ok);
+        QVERIFY2(outcome.error.contains(hostFileName(f)), qPrintable(outcome.error));
+        QCOMPARE(PLANDATA.PlanetName[5], name5);
+    }
+}
+
+void TestLoader::shortFilesLoadAsEmptyWithOneWarning()
+{
+    GameFixture game;
+    QByteArray pdata = game.bytes(HostFile::PData);
+    pdata.truncate(2 + 85 * 400 + 10);  // planets 401..500 missing, 401 partly
+    game.setBytes(HostFile::PData, pdata);
+    QByteArray hulls = game.bytes(HostFile::HullSpec);
+    hulls.truncate(60 * 100);  // a game with 100 hull types: normal, no warning
+    game.setBytes(HostFile::HullSpec, hulls);
+    const LoadOutcome outcome = load(game);
+    QVERIFY(outcome.ok);
+    QCOMPARE(outcome.warnings.size(), 1);
+    QVERIFY(outcome.warnings.first().contains(QStringLiteral("PDATA.HST")));
+    QCOMPARE(PLANDATA.PlanetIndex[450][0], qint16(0));
+    QCOMPARE(PLANDATA.HullName[120], QString(30, QChar(0)));
+    QCOMPARE(PLANDATA.HullInfo[120][1], qint16(0));
+    QVERIFY(!PLANDATA.HullName[100].startsWith(QChar(0)));
+}
+
+void TestLoader::missingOrShortGameHeader()
+{
+    GameFixture game;
+    QVERIFY(QFile::remove(game.path(HostFile::GenHst)));
+    LoadOutcome outcome = load(game);
+    QVERIFY(outcome.ok);
+    QCOMPARE(outcome.warnings.size(), 1);
+    QVERIFY(outcome.warnings.first().contains(QStringLiteral("GEN.HST")));
+    for (int r = 1; r <= 11; ++r)
+        QCOMPARE(PLANDATA.RaceActive[r], qint16(0));
+    QVERIFY(hostFilePath(game.dir(), HostFile::GenHst).isEmpty());  // not created
+
+    // A header that ends inside race 6's word: races 1 to 5 take part.
+    QByteArray gen(57, '\0');
+    for (int r = 1; r <= 11; ++r)
+        if (44 + 2 * r + 1 < gen.size())
+            gen[44 + 2 * r] = 1;
+    game.setBytes(HostFile::GenHst, gen);
+    outcome = load(game);
+    QCOMPARE(outcome.warnings.size(), 1);
+    QCOMPARE(PLANDATA.RaceActive[5], qint16(1));
+    QCOMPARE(PLANDATA.RaceActive[6], qint16(0));
+    QCOMPARE(game.bytes(HostFile::GenHst).size(), 57);
+}
+
+void TestLoader::loadingChangesNoFile()
+{
+    GameFixture game;
+    const auto before = game.snapshot();
+    const QStringList entries = QDir(game.dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QVERIFY(load(game).ok);
+    QVERIFY(orvanel::test::changedFiles(before, game.snapshot()).isEmpty());
+    QCOMPARE(QDir(game.dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+}
+
+void TestLoader::garbageNeverCrashes()
+{
+    QRandomGenerator rng(7);
+    for (int round = 0; round < 30; ++round) {
+        GameFixture game(static_cast<quint32>(round + 10));
+        for (HostFile f : AllHostFiles) {
+            const int choice = rng.bounded(4);
+            if (choice == 0)
+                continue;
+            QByteArray junk(rng.bounded(choice == 1 ? 3 : 60000), '\0');
+            for (char& c : junk)
+                c = static_cast<char>(rng.bounded(256));
+            game.setBytes(f, junk);
+        }
+        const LoadOutcome outcome = load(game);
+        QVERIFY(outcome.ok || !outcome.error.isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLoader)
 #include "test_loader.moc"
