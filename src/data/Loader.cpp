@@ -25,6 +25,22 @@ struct FileBytes {
         }
         return out;
     }
+
+    // The word at `position`; bytes past the end read as 0.
+    qint16 wordAt(qint64 position) const
+    {
+        if (position >= 0 && position + 2 <= bytes.size())
+            return getWord(bytes, static_cast<int>(position));
+        return getWord(at(position, 2), 0);
+    }
+
+    // The characters of `length` bytes at `position`, zero bytes past the end.
+    QString textAt(qint64 position, qint64 length) const
+    {
+        if (position >= 0 && position + length <= bytes.size())
+            return textFromBytes(bytes.constData() + position, length);
+        return textFromBytes(at(position, length));
+    }
 };
 
 QString shortWarning(HostFile file, qint64 have, qint64 need)
@@ -127,31 +143,37 @@ LoadOutcome loadGameTablesInto(const QString& dir, PlanData& target)
     d.RaceShortName[0] = fixedWidth(QStringLiteral("Unknown"), 20);
     d.RaceShortName[12] = fixedWidth(QStringLiteral("Aliens"), 20);
 
+    // The index fields are read straight from the bytes at their offsets
+    // within each record; only the last records are decoded whole into the
+    // current-record buffers.
     for (int i = 1; i <= 500; ++i) {
-        d.CurPlanet = PlanetRecord::decode(pdata.at(PlanetRecord::position(i), PlanetRecord::Size));
-        d.CurBase = StarbaseRecord::decode(bdata.at(StarbaseRecord::position(i), StarbaseRecord::Size));
-        d.PlanetName[i] = textFromBytes(names.at(PlanetNameRecord::position(i), PlanetNameRecord::Size));
-        const QByteArray s = ship.at(ShipRecord::position(i), ShipRecord::Size);
-        d.ShipIndex[i][0] = getWord(s, 2);
-        d.ShipIndex[i][1] = getWord(s, 19);
-        d.ShipIndex[i][2] = getWord(s, 13);
-        d.ShipIndex[i][3] = getWord(s, 15);
-        d.PlanetIndex[i][0] = d.CurPlanet.Owner;
-        if (d.CurBase.Owner > 0)
+        const qint64 planet = PlanetRecord::position(i);
+        const qint64 base = StarbaseRecord::position(i);
+        const qint64 s = ShipRecord::position(i);
+        d.PlanetName[i] = names.textAt(PlanetNameRecord::position(i), PlanetNameRecord::Size);
+        d.ShipIndex[i][0] = ship.wordAt(s + 2);
+        d.ShipIndex[i][1] = ship.wordAt(s + 19);
+        d.ShipIndex[i][2] = ship.wordAt(s + 13);
+        d.ShipIndex[i][3] = ship.wordAt(s + 15);
+        d.PlanetIndex[i][0] = pdata.wordAt(planet);
+        if (bdata.wordAt(base + 2) > 0)
             d.PlanetIndex[i][1] = 1;
     }
+    d.CurPlanet = PlanetRecord::decode(pdata.at(PlanetRecord::position(500), PlanetRecord::Size));
+    d.CurBase = StarbaseRecord::decode(bdata.at(StarbaseRecord::position(500), StarbaseRecord::Size));
     d.CurShip = ShipRecord::decode(ship.at(ShipRecord::position(500), ShipRecord::Size));
 
     for (int h = 1; h <= 150; ++h) {
-        d.CurHull = HullRecord::decode(hulls.at(HullRecord::position(h), HullRecord::Size));
-        d.HullName[h] = d.CurHull.Name;
-        d.HullInfo[h][0] = d.CurHull.FuelTank;
-        d.HullInfo[h][1] = d.CurHull.CargoHold;
+        const qint64 hull = HullRecord::position(h);
+        d.HullName[h] = hulls.textAt(hull, 30);
+        d.HullInfo[h][0] = hulls.wordAt(hull + 40);
+        d.HullInfo[h][1] = hulls.wordAt(hull + 50);
     }
+    d.CurHull = HullRecord::decode(hulls.at(HullRecord::position(150), HullRecord::Size));
 
     for (int r = 1; r <= 11; ++r)
         for (int s = 1; s <= 20; ++s)
-            d.RaceHull[s][r] = getWord(trueHull.at(TrueHullWord::position(r, s), 2), 0);
+            d.RaceHull[s][r] = trueHull.wordAt(TrueHullWord::position(r, s));
 
     target = std::move(d);
     outcome.ok = true;
