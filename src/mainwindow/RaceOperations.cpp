@@ -1,0 +1,304 @@
+#include "mainwindow/RaceOperations.h"
+
+#include "data/PlanData.h"
+#include "data/Records.h"
+#include "data/Text.h"
+
+#include <map>
+
+namespace orvanel {
+
+namespace {
+
+constexpr int RecordCount = 500;
+constexpr int AllRaces = 12;
+constexpr qint16 BattlePoint = 2000;
+constexpr qint16 KillMission = 4;
+constexpr qint16 BattleNeutronium = 10;
+
+// The records of each host file that an operation could not process, kept
+// per file so the host gets one message per file rather than one per record.
+class FileProblems {
+public:
+    void add(HostFile file, const QString& why)
+    {
+        Entry& e = entries_[file];
+        if (e.records++ == 0)
+            e.firstReason = why;
+    }
+
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto& [file, e] : entries_) {
+            const QString count = e.records == 1
+                ? QStringLiteral("1 record was not processed.")
+                : QStringLiteral("%1 records were not processed.").arg(e.records);
+            out << QStringLiteral("%1: %2 %3").arg(hostFileName(file), e.firstReason, count);
+        }
+        return out;
+    }
+
+private:
+    struct Entry {
+        int records = 0;
+        QString firstReason;
+    };
+    std::map<HostFile, Entry> entries_;
+};
+
+OperationResult refused(const QString& why)
+{
+    OperationResult r;
+    r.outcome = OperationResult::Outcome::Refused;
+    r.refusal = why;
+    return r;
+}
+
+OperationResult declined()
+{
+    OperationResult r;
+    r.outcome = OperationResult::Outcome::Declined;
+    return r;
+}
+
+bool isRaceSlot(int race)
+{
+    return race >= 1 && race <= 11;
+}
+
+QString raceLabel(int race)
+{
+    return QStringLiteral("race %1 (%2)").arg(race).arg(PLANDATA.RaceShortName[race].trimmed());
+}
+
+// Writes the race-active word of `race` in GEN.HST. The header is never
+// created or grown: without room for the word the change is refused and
+// nothing is written. Returns the refusal, empty on success.
+QString writeRaceActiveWord(int race, qint16 value, const QString& whatFails)
+{
+    const QString dir = PLANDATA.GameDir;
+    const QString name = hostFileName(GameHeader::File);
+    const qint64 size = hostFileSize(dir, GameHeader::File);
+    if (size < 0)
+        return QStringLiteral("%1 is missing from the game directory, so %2 cannot be %3. "
+                              "Nothing was written.")
+            .arg(name, raceLabel(race), whatFails);
+    if (!recordFits<GameHeader>(size, race))
+        return QStringLiteral("%1 is too short to hold the race-active word of %2 (bytes %3 and %4), "
+                              "so the race cannot be %5. Nothing was written.")
+            .arg(name, raceLabel(race))
+            .arg(GameHeader::position(race))
+            .arg(GameHeader::position(race) + 1)
+            .arg(whatFails);
+
+    GameHeader header;
+    const ReadResult read = readRecord(dir, race, header);
+    if (!read.ok())
+        return QStringLiteral("%1 cannot be %2: %3 Nothing was written.")
+            .arg(raceLabel(race), whatFails, read.error);
+    header.RaceActive = value;
+    QString error;
+    if (!writeRecord(dir, race, header, &error))
+        return QStringLiteral("%1 cannot be %2: %3").arg(raceLabel(race), whatFails, error);
+    return {};
+}
+
+// Reads record n, sets its owner to nobody and writes it back. A record that
+// is not wholly in its file is left alone and noted.
+template <class R>
+bool clearOwner(const QString& dir, int n, FileProblems& problems)
+{
+    R record;
+    const ReadResult read = readRecord(dir, n, record);
+    if (!read.ok()) {
+        problems.add(R::File, read.error);
+        return false;
+    }
+    record.Owner = 0;
+    QString error;
+    if (!writeRecord(dir, n, record, &error)) {
+        problems.add(R::File, error);
+        return false;
+    }
+    return true;
+}
+
+template <class R>
+bool writeOrNote(const QString& dir, int n, const R& record, FileProblems& problems)
+{
+    QString error;
+    if (writeRecord(dir, n, record, &error))
+        return true;
+    problems.add(R::File, error);
+    return false;
+}
+
+} // namespace
+
+Question killRaceQuestion(int race)
+{
+    Question q;
+    q.title = KillRaceTitle;
+    q.text = QStringLiteral("Are you sure you want to Kill Race -> ")
+        + fixedWidth(PLANDATA.RaceShortName[static_cast<size_t>(race)], 20) + QLatin1Char('\n')
+        + QStringLiteral("Important! This will remove all owned ships, planets, starbases and mines. ")
+        + QLatin1Char('\n') + QStringLiteral("Reload game when done");
+    q.buttons = Question::Buttons::OkCancel;
+    return q;
+}
+
+Question addRaceQuestion(int race)
+{
+    Question q;
+    q.title = AddRaceTitle;
+    q.text = QStringLiteral("Are you sure you want to Add Race -> ")
+        + fixedWidth(PLANDATA.RaceShortName[static_cast<size_t>(race)], 20);
+    q.buttons = Question::Buttons::OkCancel;
+    return q;
+}
+
+OperationResult raceMenuChoice(int race, UserQuery& query)
+{
+    if (!isRaceSlot(race))
+        return refused(QStringLiteral("There is no race slot %1.").arg(race));
+    const bool playing = PLANDATA.RaceActive[static_cast<size_t>(race)] == 1;
+    if (!query.confirm(playing ? killRaceQuestion(race) : addRaceQuestion(race)))
+        return declined();
+    return playing ? Kill_Race(race) : Add_Race(race);
+}
+
+OperationResult Kill_Race(int iRace)
+{
+    if (!isRaceSlot(iRace))
+        return refused(QStringLiteral("There is no race slot %1.").arg(iRace));
+    const QString refusal = writeRaceActiveWord(iRace, 0, QStringLiteral("removed"));
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    PLANDATA.RaceActive[static_cast<size_t>(iRace)] = 0;
+
+    // Planets, starbases and ships are chosen by the owners in the index
+    // tables, which the editors keep up to date; minefields by the owner
+    // stored in the file. Only the owner field of each record changes.
+    const QString dir = PLANDATA.GameDir;
+    FileProblems problems;
+    for (int n = 1; n <= RecordCount; ++n) {
+        auto& planet = PLANDATA.PlanetIndex[static_cast<size_t>(n)];
+        if (planet[0] == iRace) {
+            if (clearOwner<PlanetRecord>(dir, n, problems))
+                planet[0] = 0;
+            if (planet[1] == 1)
+                clearOwner<StarbaseRecord>(dir, n, problems);
+        }
+
+        auto& ship = PLANDATA.ShipIndex[static_cast<size_t>(n)];
+        if (ship[0] == iRace && clearOwner<ShipRecord>(dir, n, problems))
+            ship[0] = 0;
+
+        MinefieldRecord mines;
+        const ReadResult read = readRecord(dir, n, mines);
+        if (!read.ok()) {
+            problems.add(MinefieldRecord::File, read.error);
+        } else if (mines.Owner == iRace) {
+            mines.Owner = 0;
+            writeOrNote(dir, n, mines, problems);
+        }
+    }
+
+    OperationResult result;
+    result.problems = problems.messages();
+    return result;
+}
+
+OperationResult Add_Race(int race)
+{
+    if (!isRaceSlot(race))
+        return refused(QStringLiteral("There is no race slot %1.").arg(race));
+    const QString refusal = writeRaceActiveWord(race, 1, QStringLiteral("re-activated"));
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    PLANDATA.RaceActive[static_cast<size_t>(race)] = 1;
+    return {};
+}
+
+Question finalBattleQuestion()
+{
+    Question q;
+    q.title = FinalBattleTitle;
+    q.text = QStringLiteral("Are you sure you want to\nset Final Battle mode?\n");
+    q.buttons = Question::Buttons::YesNo;
+    q.icon = Question::Icon::Question;
+    return q;
+}
+
+QString finalBattleFriendlyCode(int owner)
+{
+    return fixedWidth(Str(owner), 3);
+}
+
+OperationResult finalBattle(int raceFilter, UserQuery& query)
+{
+    if (raceFilter != AllRaces)
+        return refused(MustSelectAllRaces);
+    if (!query.confirm(finalBattleQuestion()))
+        return declined();
+
+    const QString dir = PLANDATA.GameDir;
+    const bool withPositions = PLANDATA.ShipXyPresent != 0;
+    FileProblems problems;
+    for (int n = 1; n <= RecordCount; ++n) {
+        // Every build order is cancelled, whatever the ship slot of the same
+        // number holds; a starbase building nothing is not rewritten.
+        StarbaseRecord base;
+        const ReadResult baseRead = readRecord(dir, n, base);
+        if (!baseRead.ok()) {
+            problems.add(StarbaseRecord::File, baseRead.error);
+        } else if (base.BuildHull > 0) {
+            base.BuildHull = 0;
+            writeOrNote(dir, n, base, problems);
+        }
+
+        ShipRecord ship;
+        const ReadResult shipRead = readRecord(dir, n, ship);
+        if (!shipRead.ok()) {
+            problems.add(ShipRecord::File, shipRead.error);
+            continue;
+        }
+        if (ship.Owner <= 0)
+            continue;
+        ship.Mission = KillMission;
+        ship.Enemy = 0;
+        ship.X = BattlePoint;
+        ship.Y = BattlePoint;
+        ship.Warp = 0;
+        ship.WaypointDX = 0;
+        ship.WaypointDY = 0;
+        ship.Neutronium = BattleNeutronium;
+        ship.FCode = finalBattleFriendlyCode(ship.Owner);
+        if (!writeOrNote(dir, n, ship, problems))
+            continue;
+        auto& index = PLANDATA.ShipIndex[static_cast<size_t>(n)];
+        index[0] = ship.Owner;
+        index[1] = ship.Hull;
+        index[2] = ship.X;
+        index[3] = ship.Y;
+
+        if (withPositions) {
+            ShipXYRecord position;
+            const ReadResult positionRead = readRecord(dir, n, position);
+            if (!positionRead.ok()) {
+                problems.add(ShipXYRecord::File, positionRead.error);
+                continue;
+            }
+            position.X = BattlePoint;
+            position.Y = BattlePoint;
+            writeOrNote(dir, n, position, problems);
+        }
+    }
+
+    OperationResult result;
+    result.problems = problems.messages();
+    return result;
+}
+
+} // namespace orvanel
