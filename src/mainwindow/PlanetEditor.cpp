@@ -1,27 +1,630 @@
-// Placeholder until the tab's editor is built: an empty panel with its Update button.
+// The Planets tab: the planet list, the planet view and the starbase view
+// that share one Update button. The views are built into the tab's detail
+// panel; Update hands the boxes to the plain planet update (PlanetUpdate.h).
 #include "mainwindow/Editors.h"
+#include "mainwindow/PlanetUpdate.h"
 
+#include "data/PlanData.h"
+#include "data/Text.h"
+#include "pickers/Pickers.h"
+#include "shell/Widgets.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
-#include <QWidget>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace orvanel {
 namespace {
 
+const char* const kMissionNames[] = {"None",
+                                     "ReFuel",
+                                     "Max Defense!",
+                                     "Load Torps Onto Ships",
+                                     "Unload All Freighters",
+                                     "Repair Base",
+                                     "Force a Surrender"};
+
+// Unchecks a radio button that may be the checked one of its exclusive set
+// (which the toolkit otherwise refuses).
+void uncheck(QAbstractButton* b)
+{
+    const bool exclusive = b->autoExclusive();
+    b->setAutoExclusive(false);
+    b->setChecked(false);
+    b->setAutoExclusive(exclusive);
+}
+
+void setBold(QWidget* w, bool bold)
+{
+    QFont f = w->font();
+    f.setBold(bold);
+    w->setFont(f);
+}
+
+// A view frame of the tab, painted in the panel colour like the host's
+// three-dimensional frames, so its captions read on any background.
+QFrame* makeViewFrame(const QString& name)
+{
+    auto* f = new QFrame;
+    f->setObjectName(name);
+    f->setFrameShape(QFrame::StyledPanel);
+    f->setFrameShadow(QFrame::Raised);
+    f->setAutoFillBackground(true);
+    return f;
+}
+
+QLabel* caption(const QString& text, QWidget* parent = nullptr)
+{
+    return new QLabel(text, parent);
+}
+
 class PlanetEditor final : public TabEditor {
 public:
-    explicit PlanetEditor(EditorHost& host) : host_(host)
-    {
-        update_ = new QPushButton(QStringLiteral("Update"), host_.indexPanel(0));
-        update_->setObjectName(QStringLiteral("PlanUpdate"));
-    }
-    void FillList() override {}
-    void ShowDetail() override {}
+    explicit PlanetEditor(EditorHost& host);
+
+    void FillList() override;
+    void ShowDetail() override;
     QPushButton* updateButton() const override { return update_; }
+    void reloadShown(bool hasRecord) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildTopRow(QVBoxLayout* outer);
+    QFrame* buildPlanetView();
+    QFrame* buildStarbaseView();
+    LimitedLineEdit* makeBox(const QString& name, int typingLimit);
+
+    void ShowStarbaseDetail();
+    void showPlanetFields();
+    void showStarbaseFields();
+    void clearShown();
+
+    void planCommandClicked(int i);
+    void planTabClicked(int i);
+    void baseCommandClicked(int i);
+    void buildStarbaseChosen();
+    void updateClicked();
+
+    bool hasOrGetsStarbase() const;
+    PlanetForm gatherForm() const;
+    void mark(bool pending) { setPendingMark(update_, pending); }
+
     EditorHost& host_;
     QPushButton* update_ = nullptr;
+    std::array<QPushButton*, 2> planTab_{};
+    std::array<QPushButton*, 3> planCommand_{};
+    QStackedWidget* views_ = nullptr;
+    std::array<QFrame*, 2> planPanel_{};
+    QLabel* planLabel_ = nullptr;
+    std::array<LimitedLineEdit*, 26> planText_{};
+    std::array<LimitedLineEdit*, 8> baseText_{};
+    std::array<QPushButton*, 5> baseCommand_{};
+    std::array<QRadioButton*, 3> baseFix_{};
+    QButtonGroup* fixGroup_ = nullptr;
+    QRadioButton* baseOption_ = nullptr;
+    QComboBox* mission_ = nullptr;
+    QLabel* building_ = nullptr;
+    // A record is shown (false before the first display, or after the list
+    // lost every line): Update has nothing to write without one.
+    bool hasRecord_ = false;
 };
+
+PlanetEditor::PlanetEditor(EditorHost& host) : host_(host)
+{
+    QWidget* panel = host_.indexPanel(PlanetsTab);
+    auto* root = new QWidget(panel);
+    root->setObjectName(QStringLiteral("PlanetTabRoot"));
+    if (panel->layout()) {
+        panel->layout()->addWidget(root);
+    } else {
+        auto* l = new QVBoxLayout(panel);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(root);
+    }
+
+    auto* outer = new QVBoxLayout(root);
+    outer->setContentsMargins(4, 4, 4, 4);
+    buildTopRow(outer);
+    views_ = new QStackedWidget(root);
+    planPanel_[0] = buildPlanetView();
+    planPanel_[1] = buildStarbaseView();
+    views_->addWidget(planPanel_[0]);
+    views_->addWidget(planPanel_[1]);
+    outer->addWidget(views_, 1);
+
+    // As the main window loads: the planet view in front, "Planet" reading
+    // as the chosen view.
+    planTabClicked(0);
+    clearShown();
+}
+
+void PlanetEditor::buildTopRow(QVBoxLayout* outer)
+{
+    auto* row = new QHBoxLayout;
+    const char* tabCaptions[] = {"Planet", "Starbase"};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new QPushButton(QString::fromLatin1(tabCaptions[i]));
+        b->setObjectName(arrayName(QStringLiteral("PlanTab"), i));
+        QObject::connect(b, &QPushButton::clicked, this, [this, i] { planTabClicked(i); });
+        planTab_[static_cast<size_t>(i)] = b;
+        row->addWidget(b);
+    }
+    row->addSpacing(12);
+    auto* ownerCaption = caption(QStringLiteral("Owner:"));
+    row->addWidget(ownerCaption);
+    auto* owner = new QPushButton(QStringLiteral("Owner"));
+    owner->setObjectName(arrayName(QStringLiteral("PlanCommand"), 0));
+    owner->setMinimumWidth(180);
+    QObject::connect(owner, &QPushButton::clicked, this, [this] { planCommandClicked(0); });
+    planCommand_[0] = owner;
+    row->addWidget(owner);
+    row->addStretch(1);
+    update_ = new QPushButton(QStringLiteral("Update"));
+    update_->setObjectName(QStringLiteral("PlanUpdate"));
+    update_->setMinimumWidth(100);
+    QObject::connect(update_, &QPushButton::clicked, this, [this] { updateClicked(); });
+    row->addWidget(update_);
+    outer->addLayout(row);
+}
+
+LimitedLineEdit* PlanetEditor::makeBox(const QString& name, int typingLimit)
+{
+    auto* box = new LimitedLineEdit(nullptr, typingLimit);
+    box->setObjectName(name);
+    box->setMaximumWidth(typingLimit > 0 ? 60 : 100);
+    QObject::connect(box, &LimitedLineEdit::focused, this, [this] { mark(true); });
+    return box;
+}
+
+QFrame* PlanetEditor::buildPlanetView()
+{
+    QFrame* view = makeViewFrame(arrayName(QStringLiteral("PlanPanel"), 0));
+    auto* v = new QVBoxLayout(view);
+
+    planLabel_ = new QLabel;
+    planLabel_->setObjectName(arrayName(QStringLiteral("PlanLabel"), 0));
+    QFont titleFont = planLabel_->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+    planLabel_->setFont(titleFont);
+    v->addWidget(planLabel_);
+
+    for (int i = 1; i <= 25; ++i) {
+        const bool short3 = i == 1 || i == 2 || i == 21 || i == 22 || i == 24 || i == 25;
+        planText_[static_cast<size_t>(i)] = makeBox(arrayName(QStringLiteral("PlanText"), i), short3 ? 3 : 0);
+    }
+
+    auto* h = new QHBoxLayout;
+    v->addLayout(h, 1);
+
+    // Left column: the seven labelled boxes.
+    auto* left = new QGridLayout;
+    const char* leftCaptions[] = {"FCode", "Climate", "Money", "Supply", "Mines", "Factory", "Defense"};
+    for (int i = 1; i <= 7; ++i) {
+        left->addWidget(caption(QString::fromLatin1(leftCaptions[i - 1])), i - 1, 0);
+        left->addWidget(planText_[static_cast<size_t>(i)], i - 1, 1);
+    }
+    left->setRowStretch(7, 1);
+    h->addLayout(left);
+
+    // The mineral grid.
+    auto* minerals = new QGroupBox;
+    minerals->setObjectName(QStringLiteral("PlanMinerals"));
+    auto* g = new QGridLayout(minerals);
+    const char* columns[] = {"Surface", "Ground", "Rate"};
+    const char* rows[] = {"Neut", "Trit", "Durm", "Moly"};
+    for (int c = 0; c < 3; ++c)
+        g->addWidget(caption(QString::fromLatin1(columns[c])), 0, c + 1, Qt::AlignHCenter);
+    for (int r = 0; r < 4; ++r) {
+        g->addWidget(caption(QString::fromLatin1(rows[r])), r + 1, 0);
+        for (int c = 0; c < 3; ++c)
+            g->addWidget(planText_[static_cast<size_t>(8 + 4 * c + r)], r + 1, c + 1);
+    }
+    g->setRowStretch(5, 1);
+    h->addWidget(minerals);
+
+    // The population frame, with the Species and Government buttons below it.
+    auto* population = new QGroupBox;
+    population->setObjectName(QStringLiteral("PlanPopulation"));
+    auto* p = new QGridLayout(population);
+    p->addWidget(caption(QStringLiteral("Natives")), 0, 1, Qt::AlignHCenter);
+    p->addWidget(caption(QStringLiteral("Colonists")), 0, 2, Qt::AlignHCenter);
+    const char* popRows[] = {"Population", "Taxes", "Happyness"};
+    for (int r = 0; r < 3; ++r) {
+        p->addWidget(caption(QString::fromLatin1(popRows[r])), r + 1, 0);
+        p->addWidget(planText_[static_cast<size_t>(20 + r)], r + 1, 1);
+        p->addWidget(planText_[static_cast<size_t>(23 + r)], r + 1, 2);
+    }
+    const char* commandCaptions[] = {"Species", "Government"};
+    auto* buttons = new QHBoxLayout;
+    for (int i = 1; i <= 2; ++i) {
+        auto* col = new QVBoxLayout;
+        col->addWidget(caption(QString::fromLatin1(commandCaptions[i - 1])));
+        auto* b = new QPushButton(QString::fromLatin1(commandCaptions[i - 1]));
+        b->setObjectName(arrayName(QStringLiteral("PlanCommand"), i));
+        b->setMinimumWidth(130);
+        QObject::connect(b, &QPushButton::clicked, this, [this, i] { planCommandClicked(i); });
+        planCommand_[static_cast<size_t>(i)] = b;
+        col->addWidget(b);
+        buttons->addLayout(col);
+    }
+    p->addLayout(buttons, 4, 0, 1, 3);
+    p->setRowStretch(5, 1);
+    h->addWidget(population);
+    h->addStretch(1);
+    return view;
+}
+
+QFrame* PlanetEditor::buildStarbaseView()
+{
+    QFrame* view = makeViewFrame(arrayName(QStringLiteral("PlanPanel"), 1));
+    auto* v = new QVBoxLayout(view);
+
+    auto* top = new QHBoxLayout;
+    building_ = new QLabel;
+    building_->setObjectName(arrayName(QStringLiteral("BaseLabel"), 7));
+    top->addWidget(building_, 1);
+    baseOption_ = new QRadioButton(QStringLiteral("Build Starbase"));
+    baseOption_->setObjectName(QStringLiteral("BaseOption"));
+    QObject::connect(baseOption_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            buildStarbaseChosen();
+    });
+    top->addWidget(baseOption_);
+    v->addLayout(top);
+
+    const int baseLimits[] = {3, 2, 3, 2, 2, 2, 2, 3};
+    for (int i = 0; i <= 7; ++i)
+        baseText_[static_cast<size_t>(i)] = makeBox(arrayName(QStringLiteral("BaseText"), i), baseLimits[i]);
+    const char* commandCaptions[] = {"Hull", "Engine", "Beam", "Torp", "Torpedoes"};
+    for (int i = 0; i <= 4; ++i) {
+        auto* b = new QPushButton(QString::fromLatin1(commandCaptions[i]));
+        b->setObjectName(arrayName(QStringLiteral("BaseCommand"), i));
+        QObject::connect(b, &QPushButton::clicked, this, [this, i] { baseCommandClicked(i); });
+        baseCommand_[static_cast<size_t>(i)] = b;
+    }
+
+    auto* frames = new QHBoxLayout;
+    v->addLayout(frames, 1);
+
+    auto* repair = new QGroupBox(QStringLiteral("Repair or Recycle Ship"));
+    auto* rl = new QGridLayout(repair);
+    fixGroup_ = new QButtonGroup(this);
+    const char* fixCaptions[] = {"None", "Fix", "Recycle"};
+    for (int i = 0; i <= 2; ++i) {
+        auto* o = new QRadioButton(QString::fromLatin1(fixCaptions[i]));
+        o->setObjectName(arrayName(QStringLiteral("BaseFix"), i));
+        fixGroup_->addButton(o, i);
+        QObject::connect(o, &QRadioButton::clicked, this, [this] { mark(true); });
+        baseFix_[static_cast<size_t>(i)] = o;
+        rl->addWidget(o, i, 0, 1, 2);
+    }
+    rl->addWidget(caption(QStringLiteral("Ship #")), 3, 0);
+    rl->addWidget(baseText_[7], 3, 1);
+    rl->setRowStretch(4, 1);
+    frames->addWidget(repair);
+
+    auto* defense = new QGroupBox(QStringLiteral("Defense"));
+    auto* dl = new QGridLayout(defense);
+    const char* defenseCaptions[] = {"Defense", "Fighters", "Damage"};
+    for (int i = 0; i <= 2; ++i) {
+        dl->addWidget(caption(QString::fromLatin1(defenseCaptions[i])), i, 0);
+        dl->addWidget(baseText_[static_cast<size_t>(i)], i, 1);
+    }
+    dl->addWidget(baseCommand_[4], 3, 0, 1, 2);
+    dl->setRowStretch(4, 1);
+    frames->addWidget(defense);
+
+    auto* tech = new QGroupBox(QStringLiteral("Tech Levels"));
+    auto* tl = new QGridLayout(tech);
+    const char* techCaptions[] = {"Engine", "Hull", "Beam", "Torp"};
+    for (int i = 0; i <= 3; ++i) {
+        tl->addWidget(caption(QString::fromLatin1(techCaptions[i])), i, 0);
+        tl->addWidget(baseText_[static_cast<size_t>(3 + i)], i, 1);
+    }
+    tl->setRowStretch(4, 1);
+    frames->addWidget(tech);
+
+    auto* parts = new QGroupBox(QStringLiteral("Starship Parts"));
+    auto* pl = new QVBoxLayout(parts);
+    for (int i = 0; i <= 3; ++i)
+        pl->addWidget(baseCommand_[static_cast<size_t>(i)]);
+    pl->addStretch(1);
+    frames->addWidget(parts);
+    frames->addStretch(1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(caption(QStringLiteral("Mission")));
+    mission_ = new QComboBox;
+    mission_->setObjectName(QStringLiteral("BaseMission_Combo"));
+    mission_->setEditable(false);
+    mission_->setMinimumWidth(200);
+    mission_->installEventFilter(this);
+    QObject::connect(mission_, &QComboBox::activated, this, [this] { mark(true); });
+    bottom->addWidget(mission_);
+    bottom->addStretch(1);
+    v->addLayout(bottom);
+    return view;
+}
+
+bool PlanetEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mission_ && event->type() == QEvent::FocusIn)
+        mark(true);
+    return TabEditor::eventFilter(watched, event);
+}
+
+void PlanetEditor::FillList()
+{
+    if (host_.raceFilter() == 0) {
+        showPleaseSelectRace(host_.hostWindow());
+        return;
+    }
+    const int race = host_.raceFilter();
+    const bool allRaces = race == 12;
+    ListState& s = host_.listState();
+    s.ListKind = 1;
+    host_.setHourglass(true);
+    QListWidget* list = host_.list(PlanetsTab);
+    list->clear();
+    s.ListMap.fill(0);
+    s.ListCount = 0;
+    PLANDATA.PlanetListStale = 0;
+
+    QStringList lines;
+    for (int n = 1; n <= 500; ++n) {
+        const auto& entry = PLANDATA.PlanetIndex[static_cast<size_t>(n)];
+        if (!allRaces && entry[0] != race)
+            continue;
+        QString line = QStringLiteral("Planet #") + PadLeft(Str(n), 4) + QLatin1Char(' ')
+                       + PLANDATA.PlanetName[static_cast<size_t>(n)];
+        line += allRaces ? nameOrNumber(PLANDATA.RaceShortName, entry[0], 20) : QStringLiteral("    ");
+        if (entry[1])
+            line += QStringLiteral("Starbase");
+        lines << line;
+        ++s.ListCount;
+        s.ListMap[static_cast<size_t>(s.ListCount)] = n;
+    }
+    list->addItems(lines);
+    host_.setHourglass(false);
+
+    if (s.ListCount > 0) {
+        PLANDATA.CurrentRecord = s.ListMap[1];
+        // Selecting the line acts as a click on it, which shows the planet.
+        host_.selectListLine(PlanetsTab, 1);
+    }
+}
+
+void PlanetEditor::ShowDetail()
+{
+    const QString& dir = PLANDATA.GameDir;
+    const qint32 n = PLANDATA.CurrentRecord;
+    const ReadResult planet = readRecord(dir, n, PLANDATA.CurPlanet);
+    const ReadResult base = readRecord(dir, n, PLANDATA.CurBase);
+    hasRecord_ = true;
+    showPlanetFields();
+    ShowStarbaseDetail();
+
+    QStringList problems;
+    for (const ReadResult* r : {&planet, &base})
+        if (!r->ok())
+            problems << r->error;
+    if (!problems.isEmpty())
+        showRefusal(host_.hostWindow(),
+                    QStringLiteral("Planet %1 could not be read whole; missing bytes are shown as 0.\n%2")
+                        .arg(n)
+                        .arg(problems.join(QLatin1Char('\n'))));
+}
+
+void PlanetEditor::showPlanetFields()
+{
+    const PlanetRecord& p = PLANDATA.CurPlanet;
+    planLabel_->setText(nameOrNumber(PLANDATA.PlanetName, p.Id));
+    const qint64 values[26] = {0,
+                               0,
+                               100 - qint64(p.ClimateCode),
+                               p.Money,
+                               p.Supply,
+                               p.Mines,
+                               p.Factories,
+                               p.Defense,
+                               p.SurfaceNeut,
+                               p.SurfaceTrit,
+                               p.SurfaceDurm,
+                               p.SurfaceMoly,
+                               p.GroundNeut,
+                               p.GroundTrit,
+                               p.GroundDurm,
+                               p.GroundMoly,
+                               p.RateNeut,
+                               p.RateTrit,
+                               p.RateDurm,
+                               p.RateMoly,
+                               p.Natives,
+                               p.NativeTaxes,
+                               p.NativeHappiness,
+                               p.Colonists,
+                               p.ColonistTaxes,
+                               p.ColonistHappiness};
+    planText_[1]->setText(p.FCode);
+    for (int i = 2; i <= 25; ++i)
+        planText_[static_cast<size_t>(i)]->setText(plainNumber(values[i]));
+    planCommand_[0]->setText(nameOrNumber(PLANDATA.RaceShortName, p.Owner));
+    planCommand_[1]->setText(nameOrNumber(PLANDATA.NativeName, p.Species));
+    planCommand_[2]->setText(nameOrNumber(PLANDATA.GovernmentName, p.Government));
+}
+
+void PlanetEditor::ShowStarbaseDetail()
+{
+    // The starbase record was read with the planet's (ShowDetail).
+    uncheck(baseOption_);
+    showStarbaseFields();
+}
+
+void PlanetEditor::showStarbaseFields()
+{
+    const StarbaseRecord& b = PLANDATA.CurBase;
+    baseOption_->setVisible(b.Owner < 1);
+    const qint16 values[8] = {b.Defense, b.Fighters, b.Damage, b.EngineTech,
+                              b.HullTech, b.BeamTech, b.TorpTech, b.FixShip};
+    for (int i = 0; i <= 7; ++i)
+        baseText_[static_cast<size_t>(i)]->setText(plainNumber(values[i]));
+
+    building_->setVisible(b.BuildHull > 0);
+    building_->setText(b.BuildHull > 0
+                           ? QStringLiteral("Building Ship - ") + nameOrNumber(PLANDATA.HullName, b.BuildHull)
+                           : QString());
+
+    // A mission outside the list is shown as an entry of its own and kept.
+    mission_->clear();
+    for (int m = 0; m <= 6; ++m)
+        mission_->addItem(QString::fromLatin1(kMissionNames[m]), m);
+    if (b.Mission < 0 || b.Mission > 6)
+        mission_->addItem(QString::number(b.Mission), int(b.Mission));
+    mission_->setCurrentIndex(mission_->findData(int(b.Mission)));
+
+    // A repair action outside None, Fix and Recycle leaves every option clear
+    // and is written back as read.
+    fixGroup_->setExclusive(false);
+    for (int i = 0; i <= 2; ++i)
+        baseFix_[static_cast<size_t>(i)]->setChecked(i == b.FixAction);
+    fixGroup_->setExclusive(true);
+}
+
+void PlanetEditor::clearShown()
+{
+    hasRecord_ = false;
+    planLabel_->clear();
+    for (int i = 1; i <= 25; ++i)
+        planText_[static_cast<size_t>(i)]->clear();
+    for (QPushButton* b : planCommand_)
+        b->setText(QString());
+    for (LimitedLineEdit* b : baseText_)
+        b->clear();
+    uncheck(baseOption_);
+    baseOption_->setVisible(false);
+    building_->clear();
+    building_->setVisible(false);
+    mission_->clear();
+    fixGroup_->setExclusive(false);
+    for (QRadioButton* o : baseFix_)
+        o->setChecked(false);
+    fixGroup_->setExclusive(true);
+}
+
+void PlanetEditor::reloadShown(bool hasRecord)
+{
+    if (hasRecord)
+        ShowDetail();
+    else
+        clearShown();
+}
+
+bool PlanetEditor::hasOrGetsStarbase() const
+{
+    return PLANDATA.CurBase.Owner > 0 || baseOption_->isChecked();
+}
+
+void PlanetEditor::planCommandClicked(int i)
+{
+    PLANDATA.PlanCommandIndex = i;
+    mark(true);
+    showColonyPicker(host_.hostWindow());
+    const PlanetRecord& p = PLANDATA.CurPlanet;
+    if (i == 0)
+        planCommand_[0]->setText(nameOrNumber(PLANDATA.RaceShortName, p.Owner));
+    else if (i == 1)
+        planCommand_[1]->setText(nameOrNumber(PLANDATA.NativeName, p.Species));
+    else if (i == 2)
+        planCommand_[2]->setText(nameOrNumber(PLANDATA.GovernmentName, p.Government));
+    PLANDATA.PlanCommandIndex = -1;
+}
+
+void PlanetEditor::planTabClicked(int i)
+{
+    views_->setCurrentWidget(planPanel_[static_cast<size_t>(i)]);
+    mark(false);
+    setBold(planTab_[static_cast<size_t>(i)], true);
+    setBold(planTab_[static_cast<size_t>(1 - i)], false);
+}
+
+void PlanetEditor::baseCommandClicked(int i)
+{
+    PLANDATA.BaseCommandIndex = i;
+    // The stocks belong to a starbase: without one, the buttons do nothing.
+    if (hasOrGetsStarbase()) {
+        mark(true);
+        if (i == 0)
+            showHullStorage(host_.hostWindow());
+        else
+            showPartPicker(host_.hostWindow());
+    }
+    PLANDATA.BaseCommandIndex = -1;
+}
+
+void PlanetEditor::buildStarbaseChosen()
+{
+    PLANDATA.PlanetListStale = 1;
+    const char* defaults[] = {"200", "60", "0", "10", "10", "10", "10"};
+    for (int i = 0; i <= 6; ++i)
+        baseText_[static_cast<size_t>(i)]->setText(QString::fromLatin1(defaults[i]));
+    mark(true);
+}
+
+PlanetForm PlanetEditor::gatherForm() const
+{
+    PlanetForm form;
+    for (int i = 1; i <= 25; ++i)
+        form.PlanText[static_cast<size_t>(i)] = planText_[static_cast<size_t>(i)]->text();
+    for (int i = 0; i <= 7; ++i)
+        form.BaseText[static_cast<size_t>(i)] = baseText_[static_cast<size_t>(i)]->text();
+    if (fixGroup_->checkedId() >= 0)
+        form.FixAction = static_cast<qint16>(fixGroup_->checkedId());
+    if (mission_->currentIndex() >= 0)
+        form.Mission = static_cast<qint16>(mission_->currentData().toInt());
+    form.BuildStarbase = baseOption_->isChecked();
+    return form;
+}
+
+void PlanetEditor::updateClicked()
+{
+    if (!hasPendingMark(update_) || !hasRecord_) {
+        showNothingToUpdate(host_.hostWindow());
+        return;
+    }
+    host_.setHourglass(true);
+    const PlanetUpdateResult result = updatePlanet(PLANDATA, gatherForm());
+    host_.setHourglass(false);
+    if (!result.ok) {
+        showRefusal(host_.hostWindow(), result.error);
+        return;
+    }
+    // Show what was stored (the climate as the code gives it back, the
+    // friendly code padded), so the boxes never differ from the file.
+    showPlanetFields();
+    showStarbaseFields();
+
+    if (PLANDATA.PlanetListStale) {
+        const int remembered = host_.selectedListLine(PlanetsTab);
+        FillList();
+        if (remembered > 1 && remembered <= host_.listState().ListCount)
+            host_.selectListLine(PlanetsTab, remembered);
+    }
+    mark(false);
+}
 
 } // namespace
 

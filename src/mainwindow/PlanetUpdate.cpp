@@ -1,0 +1,251 @@
+#include "mainwindow/PlanetUpdate.h"
+
+#include "data/HostFiles.h"
+#include "data/NumberEntry.h"
+#include "data/Text.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace orvanel {
+
+namespace {
+
+// The field behind each PlanText box and the width it is stored in. Box 1
+// (the friendly code) and box 2 (the climate) have rules of their own.
+struct PlanBox {
+    const char* caption;
+    FieldWidth width;
+    qint16 PlanetRecord::*word;
+    qint32 PlanetRecord::*longField;
+};
+
+const std::array<PlanBox, 26>& planBoxes()
+{
+    using P = PlanetRecord;
+    constexpr auto W = FieldWidth::Word;
+    constexpr auto L = FieldWidth::Long;
+    static const std::array<PlanBox, 26> boxes{{
+        {"", W, nullptr, nullptr},
+        {"FCode", W, nullptr, nullptr},
+        {"Climate", W, nullptr, nullptr},
+        {"Money", L, nullptr, &P::Money},
+        {"Supply", L, nullptr, &P::Supply},
+        {"Mines", W, &P::Mines, nullptr},
+        {"Factory", W, &P::Factories, nullptr},
+        {"Defense", W, &P::Defense, nullptr},
+        {"Surface Neut", L, nullptr, &P::SurfaceNeut},
+        {"Surface Trit", L, nullptr, &P::SurfaceTrit},
+        {"Surface Durm", L, nullptr, &P::SurfaceDurm},
+        {"Surface Moly", L, nullptr, &P::SurfaceMoly},
+        {"Ground Neut", L, nullptr, &P::GroundNeut},
+        {"Ground Trit", L, nullptr, &P::GroundTrit},
+        {"Ground Durm", L, nullptr, &P::GroundDurm},
+        {"Ground Moly", L, nullptr, &P::GroundMoly},
+        {"Rate Neut", W, &P::RateNeut, nullptr},
+        {"Rate Trit", W, &P::RateTrit, nullptr},
+        {"Rate Durm", W, &P::RateDurm, nullptr},
+        {"Rate Moly", W, &P::RateMoly, nullptr},
+        {"Natives Population", L, nullptr, &P::Natives},
+        {"Natives Taxes", W, &P::NativeTaxes, nullptr},
+        {"Natives Happyness", W, &P::NativeHappiness, nullptr},
+        {"Colonists Population", L, nullptr, &P::Colonists},
+        {"Colonists Taxes", W, &P::ColonistTaxes, nullptr},
+        {"Colonists Happyness", W, &P::ColonistHappiness, nullptr},
+    }};
+    return boxes;
+}
+
+struct BaseBox {
+    const char* caption;
+    qint16 StarbaseRecord::*word;
+};
+
+const std::array<BaseBox, 8>& baseBoxes()
+{
+    using B = StarbaseRecord;
+    static const std::array<BaseBox, 8> boxes{{
+        {"Starbase Defense", &B::Defense},
+        {"Fighters", &B::Fighters},
+        {"Damage", &B::Damage},
+        {"Engine Tech", &B::EngineTech},
+        {"Hull Tech", &B::HullTech},
+        {"Beam Tech", &B::BeamTech},
+        {"Torp Tech", &B::TorpTech},
+        {"Ship #", &B::FixShip},
+    }};
+    return boxes;
+}
+
+// The climate box shows 100 - ClimateCode; the code stored is |c - 100|, a
+// word, so the box accepts -32667 to 32867.
+std::optional<qint16> climateCodeFor(const QString& text, QString* error)
+{
+    const double code = roundHalfEven(std::fabs(numberFromText(text) - 100.0));
+    if (!fitsField(code, FieldWidth::Word)) {
+        if (error)
+            *error = QStringLiteral("Climate must be a whole number from -32667 to 32867.");
+        return std::nullopt;
+    }
+    return static_cast<qint16>(code);
+}
+
+// Checks that record `n` of `file` can be written: the file is there, holds
+// the whole record and opens for writing. Opening does not change the file.
+bool canWriteRecord(const QString& dir, HostFile file, qint64 position, int size, qint32 n,
+                    QString* error)
+{
+    const QString name = hostFileName(file);
+    const QString path = hostFilePath(dir, file);
+    if (path.isEmpty()) {
+        *error = QStringLiteral("%1 was not written: the file is missing from the game directory. "
+                                "Nothing was written.").arg(name);
+        return false;
+    }
+    if (hostFileSize(dir, file) < position + size) {
+        *error = QStringLiteral("%1 is too short to hold the record of planet %2. Nothing was written.")
+                     .arg(name).arg(n);
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) {
+        *error = QStringLiteral("%1 cannot be written (%2). Nothing was written.").arg(name, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString planTextCaption(int index)
+{
+    if (index < 1 || index > 25)
+        return {};
+    return QString::fromLatin1(planBoxes()[static_cast<size_t>(index)].caption);
+}
+
+QString baseTextCaption(int index)
+{
+    if (index < 0 || index > 7)
+        return {};
+    return QString::fromLatin1(baseBoxes()[static_cast<size_t>(index)].caption);
+}
+
+std::optional<PlanetAndBase> takeOverPlanetForm(const PlanetForm& form, const PlanetRecord& planet,
+                                                const StarbaseRecord& base, QString* error)
+{
+    QString message;
+    PlanetAndBase out{planet, base};
+    PlanetRecord& p = out.planet;
+    StarbaseRecord& b = out.base;
+
+    if (!isStorableText(form.PlanText[1])) {
+        if (error)
+            *error = unstorableTextMessage(planTextCaption(1));
+        return std::nullopt;
+    }
+    p.FCode = fixedWidth(form.PlanText[1], 3);
+
+    const auto climate = climateCodeFor(form.PlanText[2], &message);
+    if (!climate) {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    }
+    p.ClimateCode = *climate;
+
+    for (int i = 3; i <= 25; ++i) {
+        const PlanBox& box = planBoxes()[static_cast<size_t>(i)];
+        const auto v = wholeNumberFor(form.PlanText[static_cast<size_t>(i)], QString::fromLatin1(box.caption),
+                                      box.width, &message);
+        if (!v) {
+            if (error)
+                *error = message;
+            return std::nullopt;
+        }
+        if (box.word)
+            p.*box.word = static_cast<qint16>(*v);
+        else
+            p.*box.longField = *v;
+    }
+
+    for (int i = 0; i <= 7; ++i) {
+        const BaseBox& box = baseBoxes()[static_cast<size_t>(i)];
+        const auto v = wholeNumberFor(form.BaseText[static_cast<size_t>(i)], QString::fromLatin1(box.caption),
+                                      FieldWidth::Word, &message);
+        if (!v) {
+            if (error)
+                *error = message;
+            return std::nullopt;
+        }
+        b.*box.word = static_cast<qint16>(*v);
+    }
+
+    // A planet that has or gets a starbase hands its owner to the starbase.
+    if (base.Owner > 0 || form.BuildStarbase)
+        b.Owner = p.Owner;
+    if (form.FixAction)
+        b.FixAction = *form.FixAction;
+    if (form.Mission)
+        b.Mission = *form.Mission;
+    return out;
+}
+
+bool writePlanetAndBase(const QString& dir, qint32 n, const PlanetRecord& planet,
+                        const StarbaseRecord& base, QString* error)
+{
+    QString message;
+    auto fail = [&] {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (n < 1 || n > 500) {
+        message = QStringLiteral("There is no planet %1 to write. Nothing was written.").arg(n);
+        return fail();
+    }
+    if (!canWriteRecord(dir, PlanetRecord::File, PlanetRecord::position(n), PlanetRecord::Size, n, &message)
+        || !canWriteRecord(dir, StarbaseRecord::File, StarbaseRecord::position(n), StarbaseRecord::Size, n,
+                           &message))
+        return fail();
+
+    const ReadResult before = readHostBytes(dir, PlanetRecord::File, PlanetRecord::position(n), PlanetRecord::Size);
+    if (!before.ok()) {
+        message = before.error;
+        return fail();
+    }
+    if (!writeRecord(dir, n, planet, &message))
+        return fail();
+    if (!writeRecord(dir, n, base, &message)) {
+        // Both records or neither: put the planet back as it was.
+        QString restoreError;
+        if (!writeHostBytes(dir, PlanetRecord::File, PlanetRecord::position(n), before.bytes, &restoreError))
+            message += QStringLiteral("\nThe planet record could not be put back either: %1").arg(restoreError);
+        else
+            message += QStringLiteral("\nThe planet record was put back as it was.");
+        return fail();
+    }
+    return true;
+}
+
+PlanetUpdateResult updatePlanet(PlanData& data, const PlanetForm& form)
+{
+    PlanetUpdateResult result;
+    const qint32 n = data.CurrentRecord;
+    const auto records = takeOverPlanetForm(form, data.CurPlanet, data.CurBase, &result.error);
+    if (!records)
+        return result;
+    if (!writePlanetAndBase(data.GameDir, n, records->planet, records->base, &result.error))
+        return result;
+
+    data.CurPlanet = records->planet;
+    data.CurBase = records->base;
+    auto& entry = data.PlanetIndex[static_cast<size_t>(n)];
+    entry[0] = records->planet.Owner;
+    entry[1] = records->base.Owner > 0 ? 1 : 0;
+    result.ok = true;
+    return result;
+}
+
+} // namespace orvanel

@@ -1,0 +1,65 @@
+#pragma once
+// The planet tab's Update, as plain code: the texts and choices of the planet
+// and starbase views go in, the planet record and its starbase record are
+// checked as a whole, written to PDATA.HST and BDATA.HST, and the planet's
+// entry in PlanetIndex follows what was written. Every box is checked before
+// anything is written; a refusal or a failed write leaves the files, the
+// record buffers and PlanetIndex as they were.
+
+#include "data/PlanData.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace orvanel {
+
+// What the two views of the planet tab hold when Update is pressed.
+struct PlanetForm {
+    std::array<QString, 26> PlanText;  // PlanText(1)..(25); element 0 unused
+    std::array<QString, 8> BaseText;   // BaseText(0)..(7)
+    // The chosen repair option (0 None, 1 Fix, 2 Recycle); none chosen keeps
+    // the FixAction read from the file.
+    std::optional<qint16> FixAction;
+    // The mission of the selected entry; none keeps the Mission read.
+    std::optional<qint16> Mission;
+    // The Build Starbase option is chosen.
+    bool BuildStarbase = false;
+};
+
+// The captions the boxes carry on screen, used to name a refused value.
+QString planTextCaption(int index);  // 1..25
+QString baseTextCaption(int index);  // 0..7
+
+// The planet and starbase records with the form taken over: the boxes into
+// their fields, the climate as |c - 100|, the starbase owner set to the
+// planet's owner when the planet has or gets a starbase. Returns nothing
+// and sets `*error` (naming the box and what it accepts) when any box holds
+// a value its field cannot store; the records passed in are not changed.
+struct PlanetAndBase {
+    PlanetRecord planet;
+    StarbaseRecord base;
+};
+std::optional<PlanetAndBase> takeOverPlanetForm(const PlanetForm& form, const PlanetRecord& planet,
+                                                const StarbaseRecord& base, QString* error);
+
+// Writes planet record `n` and its starbase record, both or neither: both
+// files are checked first (present, long enough, writable), and when the
+// starbase write fails after the planet was written, the planet record is put
+// back as it was on disk. Returns false with a message naming the file.
+bool writePlanetAndBase(const QString& dir, qint32 n, const PlanetRecord& planet,
+                        const StarbaseRecord& base, QString* error);
+
+struct PlanetUpdateResult {
+    bool ok = false;
+    QString error;  // when !ok: why nothing was written
+};
+
+// The whole Update of planet data.CurrentRecord: takes the form over into
+// data.CurPlanet and data.CurBase, writes both records and then sets the
+// planet's PlanetIndex entry (owner; has-starbase when the starbase written
+// has an owner above 0). On failure nothing in `data` changes.
+PlanetUpdateResult updatePlanet(PlanData& data, const PlanetForm& form);
+
+} // namespace orvanel
