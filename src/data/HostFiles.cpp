@@ -13,6 +13,12 @@ WriteObserver& observer()
     return o;
 }
 
+BeforeWriteHook& beforeWrite()
+{
+    static BeforeWriteHook h;
+    return h;
+}
+
 QString describe(const QFile& f)
 {
     return f.errorString();
@@ -152,6 +158,8 @@ bool writeHostBytes(const QString& dir, HostFile file, qint64 position, const QB
     QByteArray before = f.read(length);
     if (before.size() != length)
         return fail(describe(f));
+    if (beforeWrite())
+        beforeWrite()(dir, file);
     if (!f.seek(position))
         return fail(describe(f));
     if (f.write(bytes) != length)
@@ -171,6 +179,11 @@ bool writeHostBytes(const QString& dir, HostFile file, qint64 position, const QB
 void setWriteObserver(WriteObserver o)
 {
     observer() = std::move(o);
+}
+
+void setBeforeWriteHook(BeforeWriteHook h)
+{
+    beforeWrite() = std::move(h);
 }
 
 } // namespace orvanel

@@ -98,4 +98,9 @@ struct RecordWrite {
 using WriteObserver = std::function<void(const RecordWrite&)>;
 void setWriteObserver(WriteObserver observer);
 
+// Runs before every write of the record writer, once the write is known to
+// fit its file (the history takes its backup before the first write here).
+using BeforeWriteHook = std::function<void(const QString& dir, HostFile file)>;
+void setBeforeWriteHook(BeforeWriteHook hook);
+
 } // namespace orvanel

@@ -1,0 +1,226 @@
+// The history of a game: journal entries per action, undo with its refusal,
+// backups before the first write, and a journal that survives damage.
+
+#include "data/FieldLayouts.h"
+#include "data/History.h"
+#include "data/Records.h"
+#include "support/GameFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace orvanel;
+using orvanel::test::GameFixture;
+
+class TestHistory : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { GameHistory::stop(); }
+    void oneEntryPerActionAndUndo();
+    void undoRefusedAfterAHostWrite();
+    void backupOncePerLoadAndKeepsTen();
+    void damagedJournalIsReadAsFarAsPossible();
+    void journalOutsideTheGameDirectory();
+    void describesFieldChanges();
+    void restoreBackup();
+};
+
+void TestHistory::oneEntryPerActionAndUndo()
+{
+    GameFixture game;
+    QTemporaryDir root;
+    GameHistory::start(game.dir(), root.path());
+    const auto original = game.snapshot();
+    QString error;
+    {
+        JournalAction action(QStringLiteral("Final Battle mode set"));
+        for (int n : {1, 2, 3}) {
+            ShipRecord s;
+            readRecord(game.dir(), n, s);
+            s.X = 2000;
+            QVERIFY(writeRecord(game.dir(), n, s, &error));
+        }
+    }
+    PlanetRecord p;
+    readRecord(game.dir(), 120, p);
+    p.Mines = 250;
+    {
+        JournalAction action(QStringLiteral("Planet 120 (Vendara) updated"));
+        QVERIFY(writeRecord(game.dir(), 120, p, &error));
+    }
+    JournalReading r = GameHistory::current()->read();
+    QCOMPARE(r.entries.size(), 2);
+    QCOMPARE(r.entries[0].action, QStringLiteral("Final Battle mode set"));
+    QCOMPARE(r.entries[0].changes.size(), 3);
+    QCOMPARE(r.entries[1].changes.size(), 1);
+
+    // Undo out of order: the final battle first, then the planet.
+    QString message;
+    QVERIFY2(GameHistory::current()->undo(r.entries[0], &message), qPrintable(message));
+    QCOMPARE(game.bytes(HostFile::Ship), original.at(HostFile::Ship));
+    QVERIFY(GameHistory::current()->undo(r.entries[1], &message));
+    QVERIFY(orvanel::test::changedFiles(original, game.snapshot()).isEmpty());
+    // Each undo is an entry of its own, which can be undone again.
+    r = GameHistory::current()->read();
+    QCOMPARE(r.entries.size(), 4);
+    QCOMPARE(r.entries[3].action, QStringLiteral("Undo: Planet 120 (Vendara) updated"));
+    QVERIFY(GameHistory::current()->undo(r.entries[3], &message));
+    PlanetRecord again;
+    readRecord(game.dir(), 120, again);
+    QCOMPARE(again.Mines, qint16(250));
+}
+
+void TestHistory::undoRefusedAfterAHostWrite()
+{
+    GameFixture game;
+    QTemporaryDir root;
+    GameHistory::start(game.dir(), root.path());
+    MinefieldRecord m;
+    readRecord(game.dir(), 17, m);
+    m.Units = 999;
+    QString error;
+    {
+        JournalAction action(QStringLiteral("Minefield 17 updated"));
+        QVERIFY(writeRecord(game.dir(), 17, m, &error));
+    }
+    GameHistory::stop();
+    // The host program writes the same record meanwhile.
+    QByteArray mines = game.bytes(HostFile::Mines);
+    mines[12 * 16 + 6] = 0x11;
+    game.setBytes(HostFile::Mines, mines);
+    GameHistory::start(game.dir(), root.path());
+    const JournalReading r = GameHistory::current()->read();
+    QCOMPARE(r.entries.size(), 1);
+    QString message;
+    QVERIFY(!GameHistory::current()->undo(r.entries[0], &message));
+    QVERIFY2(message.contains(QStringLiteral("Minefield 17")), qPrintable(message));
+    QCOMPARE(game.bytes(HostFile::Mines), mines);
+}
+
+void TestHistory::backupOncePerLoadAndKeepsTen()
+{
+    GameFixture game;
+    QTemporaryDir root;
+    const QByteArray pdata = game.bytes(HostFile::PData);
+    for (int load = 0; load < 12; ++load) {
+        GameHistory::start(game.dir(), root.path());
+        QString error;
+        for (int n = 1; n <= 2; ++n) {
+            IonStormRecord s;
+            readRecord(game.dir(), n, s);
+            s.Heading = static_cast<qint16>(load * 10 + n);
+            QVERIFY(writeRecord(game.dir(), n, s, &error));
+        }
+        QCOMPARE(GameHistory::current()->backups().size(), qMin(load + 1, 10));
+    }
+    const QString newest = GameHistory::current()->backups().first();
+    const QString backupDir = GameHistory::current()->folder() + QStringLiteral("/backups/") + newest;
+    QFile saved(backupDir + QStringLiteral("/PDATA.HST"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), pdata);
+    QVERIFY(!QFile::exists(backupDir + QStringLiteral("/PLANET.NM")));  // never written, not kept
+}
+
+void TestHistory::damagedJournalIsReadAsFarAsPossible()
+{
+    GameFixture game;
+    QTemporaryDir root;
+    GameHistory::start(game.dir(), root.path());
+    QString error;
+    for (int n = 1; n <= 3; ++n) {
+        JournalAction action(QStringLiteral("Marker %1 updated").arg(n));
+        MarkerRecord m;
+        readRecord(game.dir(), n, m);
+        m.X = 1234;
+        QVERIFY(writeRecord(game.dir(), n, m, &error));
+    }
+    const QString journal = GameHistory::current()->folder() + QStringLiteral("/journal.jsonl");
+    QFile f(journal);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray all = f.readAll();
+    // A damaged middle line, and a last entry cut short by a power loss.
+    const qsizetype firstEnd = all.indexOf('\n');
+    all[firstEnd + 1] = '#';
+    all.chop(20);
+    f.resize(0);
+    f.write(all);
+    f.close();
+    const JournalReading r = GameHistory::current()->read();
+    QCOMPARE(r.entries.size(), 1);
+    QCOMPARE(r.skipped, 2);
+    // New entries still append after the damage.
+    {
+        JournalAction action(QStringLiteral("Marker 4 updated"));
+        MarkerRecord m;
+        readRecord(game.dir(), 4, m);
+        m.Y = 77;
+        QVERIFY(writeRecord(game.dir(), 4, m, &error));
+    }
+    QVERIFY(GameHistory::current()->read().entries.size() >= 1);
+}
+
+void TestHistory::journalOutsideTheGameDirectory()
+{
+    GameFixture game;
+    QTemporaryDir root;
+    const QStringList before = QDir(game.dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    GameHistory::start(game.dir(), root.path());
+    QString error;
+    IonStormRecord s;
+    readRecord(game.dir(), 1, s);
+    s.Radius = 5;
+    QVERIFY(writeRecord(game.dir(), 1, s, &error));
+    QVERIFY(GameHistory::current()->folder().startsWith(root.path()));
+    QCOMPARE(QDir(game.dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(GameHistory::current()->read().entries.size(), 1);
+
+    // A folder that cannot be made: history is off, told once, and writes go on.
+    QStringList told;
+    GameHistory::setProblemHandler([&](const QString& m) { told << m; });
+    QTemporaryDir blocked;
+    QFile blocker(blocked.path() + QStringLiteral("/history"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    GameHistory::start(game.dir(), blocked.path() + QStringLiteral("/history"));
+    QVERIFY(writeRecord(game.dir(), 1, s, &error));
+    QVERIFY(writeRecord(game.dir(), 2, s, &error));
+    QCOMPARE(told.size(), 1);
+    QVERIFY(!GameHistory::current()->enabled());
+    GameHistory::setProblemHandler({});
+}
+
+void TestHistory::describesFieldChanges()
+{
+    PlanetRecord p;
+    p.Mines = 10;
+    const QByteArray before = p.encode();
+    p.Mines = 250;
+    p.FCode = QStringLiteral("abc");
+    const QStringList lines = describeFieldChanges(HostFile::PData, PlanetRecord::position(120), before, p.encode());
+    QCOMPARE(lines, (QStringList{QStringLiteral("FCode: \"   \" -> \"abc\""), QStringLiteral("Mines: 10 -> 250")}));
+    QCOMPARE(recordTitle(HostFile::PData, PlanetRecord::position(120)), QStringLiteral("Planet 120"));
+    QCOMPARE(recordTitle(HostFile::GenHst, 50), QStringLiteral("Race 3"));
+}
+
+void TestHistory::restoreBackup()
+{
+    GameFixture game;
+    QTemporaryDir root;
+    const auto original = game.snapshot();
+    GameHistory::start(game.dir(), root.path());
+    QString error;
+    ShipRecord s;
+    readRecord(game.dir(), 9, s);
+    s.Money = 1;
+    QVERIFY(writeRecord(game.dir(), 9, s, &error));
+    QString message;
+    const QString backup = GameHistory::current()->backups().first();
+    QVERIFY2(GameHistory::current()->restoreBackup(backup, &message), qPrintable(message));
+    QVERIFY(orvanel::test::changedFiles(original, game.snapshot()).isEmpty());
+    QCOMPARE(GameHistory::current()->read().entries.last().action, QStringLiteral("Backup of %1 restored").arg(backup));
+}
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "test_history.moc"
