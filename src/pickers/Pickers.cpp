@@ -1,13 +1,43 @@
-// Placeholders until the pickers are built.
 #include "pickers/Pickers.h"
 
-#include "data/PlanData.h"
+#include "pickers/PopAHull.h"
+#include "pickers/PopHull.h"
+#include "pickers/frmPopColn.h"
+#include "pickers/frmPopParts.h"
 
 namespace orvanel {
 
-void showColonyPicker(QWidget*) {}
-void showPartPicker(QWidget*) {}
-void showHullStorage(QWidget*) {}
-void showHullNamePicker(QWidget*) { PLANDATA.PickedHull = 0; }
+namespace {
+
+// Each opening builds a fresh window from its design state, shows it modal
+// and destroys it when it closes.
+template <class Window>
+void showModal(QWidget* parent)
+{
+    Window window(parent);
+    window.exec();
+}
+
+} // namespace
+
+void showColonyPicker(QWidget* parent)
+{
+    showModal<frmPopColn>(parent);
+}
+
+void showPartPicker(QWidget* parent)
+{
+    showModal<frmPopParts>(parent);
+}
+
+void showHullStorage(QWidget* parent)
+{
+    showModal<PopHull>(parent);
+}
+
+void showHullNamePicker(QWidget* parent)
+{
+    showModal<PopAHull>(parent);
+}
 
 } // namespace orvanel

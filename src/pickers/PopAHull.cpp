@@ -1,0 +1,80 @@
+#include "pickers/PopAHull.h"
+
+#include "data/PlanData.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvanel {
+
+PopAHull::PopAHull(QWidget* parent) : GradientDialog(parent)
+{
+    setObjectName(QStringLiteral("PopAHull"));
+    setWindowTitle(QStringLiteral("Hull Names"));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->setContentsMargins(8, 8, 8, 8);
+
+    PanelParts_ = new QFrame(this);
+    PanelParts_->setObjectName(QStringLiteral("PanelParts"));
+    PanelParts_->setFrameShape(QFrame::Panel);
+    PanelParts_->setFrameShadow(QFrame::Raised);
+    auto* panel = new QVBoxLayout(PanelParts_);
+    panel->setContentsMargins(10, 10, 10, 10);
+
+    // A list to pick from, not a box to type in.
+    HullName_Combo_ = new QComboBox(PanelParts_);
+    HullName_Combo_->setObjectName(QStringLiteral("HullName_Combo"));
+    HullName_Combo_->setEditable(false);
+    HullName_Combo_->setToolTip(QStringLiteral("Select A Hull Type From The Drop Down List"));
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSize(10);
+    HullName_Combo_->setFont(font);
+    HullName_Combo_->setMinimumWidth(260);
+    HullName_Combo_->setMaxVisibleItems(20);
+    panel->addWidget(HullName_Combo_);
+
+    auto* buttons = new QHBoxLayout;
+    Exit_PickHull_ = new QPushButton(QStringLiteral("Ok"), PanelParts_);
+    Exit_PickHull_->setObjectName(QStringLiteral("Exit_PickHull"));
+    Exit_PickHull_->setDefault(true);
+    Cancel_PickHull_ = new QPushButton(QStringLiteral("Cancel"), PanelParts_);
+    Cancel_PickHull_->setObjectName(QStringLiteral("Cancel_PickHull"));
+    Cancel_PickHull_->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(Exit_PickHull_);
+    buttons->addWidget(Cancel_PickHull_);
+    buttons->addStretch();
+    panel->addLayout(buttons);
+    outer->addWidget(PanelParts_);
+
+    connect(Exit_PickHull_, &QPushButton::clicked, this, &PopAHull::okClicked);
+    connect(Cancel_PickHull_, &QPushButton::clicked, this, &PopAHull::reject);
+
+    lines_ = hullPickLines(PLANDATA.HullName);
+    for (const HullPickLine& line : lines_)
+        HullName_Combo_->addItem(line.name);
+    // The first name is shown as chosen; with no hull to offer nothing is.
+    HullName_Combo_->setCurrentIndex(lines_.isEmpty() ? -1 : 0);
+    PLANDATA.PickedHull = static_cast<qint16>(lines_.isEmpty() ? 0 : lines_.first().hull);
+}
+
+void PopAHull::okClicked()
+{
+    const int k = HullName_Combo_->currentIndex();
+    if (k >= 1 && k < lines_.size())
+        PLANDATA.PickedHull = lines_[k].hull;
+    accept();
+}
+
+void PopAHull::reject()
+{
+    PLANDATA.PickedHull = 0;
+    GradientDialog::reject();
+}
+
+} // namespace orvanel
