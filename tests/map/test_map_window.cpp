@@ -1,0 +1,347 @@
+// The star map window on the sample game, driven as a user drives it.
+
+#include "data/PlanData.h"
+#include "map/Map.h"
+#include "support/GameFixture.h"
+#include "support/ModalHelpers.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace orvanel;
+using namespace orvanel::test;
+
+namespace {
+
+MapPicture* picture(Map* map)
+{
+    return control<MapPicture>(map, QStringLiteral("Picture1"));
+}
+
+QString scaleShown(Map* map)
+{
+    return control<QLabel>(map, QStringLiteral("zoom"))->text();
+}
+
+QStringList listShown(Map* map)
+{
+    auto* list = control<QListWidget>(map, QStringLiteral("List1"));
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+
+void clickButton(Map* map, const QString& name, int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+        QTest::mouseClick(control<QPushButton>(map, name), Qt::LeftButton);
+}
+
+QPoint pixelOf(Map* map, QPointF mapPoint)
+{
+    MapPicture* p = picture(map);
+    return mapToPixel(p->square(), QSizeF(p->size()), mapPoint).toPoint();
+}
+
+// Clicks the drawing area at the pixel nearest a map point; returns the map
+// point the click landed on.
+QPointF clickMap(Map* map, Qt::MouseButton button, QPointF mapPoint)
+{
+    MapPicture* p = picture(map);
+    const QPoint pixel = pixelOf(map, mapPoint);
+    const QPointF landed = pixelToMap(p->square(), QSizeF(p->size()), QPointF(pixel));
+    QTest::mouseClick(p, button, {}, pixel);
+    return landed;
+}
+
+QRgb pixelColour(Map* map, QPointF mapPoint)
+{
+    return picture(map)->persistentLayer().pixel(pixelOf(map, mapPoint)) & 0xFFFFFF;
+}
+
+bool layerHolds(Map* map, QRgb colour)
+{
+    const QImage& img = picture(map)->persistentLayer();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == colour)
+                return true;
+    return false;
+}
+
+constexpr QRgb Red = 0xFF0000, Green = 0x00FF00, White = 0xFFFFFF, Black = 0;
+
+PlanetPositionRecord planet(int i)
+{
+    return readPlanetPositions(PLANDATA.GameDir).records.at(static_cast<size_t>(i - 1));
+}
+
+QPointF shipPoint(int i)
+{
+    const auto& s = PLANDATA.ShipIndex[static_cast<size_t>(i)];
+    return gameToMap(s[2], s[3]);
+}
+
+// A ship slot with an owner.
+int someShip()
+{
+    for (int i = 1; i <= 500; ++i)
+        if (PLANDATA.ShipIndex[static_cast<size_t>(i)][0] > 0)
+            return i;
+    return 0;
+}
+
+} // namespace
+
+class TestMapWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void opensWithPlanetsAndShipsDrawn();
+    void zoomButtonsStopAtTheirLimits();
+    void clicksListMarkAndRecentre();
+    void zoomGoesToTheMark();
+    void aMovedShipShowsAtTheNextRedraw();
+    void creationWithoutThePlanetMapShowsTheMessage();
+    void planetMapVanishingWhileOpenIsReported();
+    void viewMapReusesTheWindowAndCloseUnloadsIt();
+};
+
+void TestMapWindow::cleanup()
+{
+    closeStarMap();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    resetPlanData();
+}
+
+void TestMapWindow::opensWithPlanetsAndShipsDrawn()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    showStarMap(nullptr);
+    Map* map = openStarMap();
+    QVERIFY(map);
+    QCOMPARE(map->objectName(), QStringLiteral("Map"));
+    QCOMPARE(map->windowTitle(), QStringLiteral("Planet and Ship Locations - Click Screen to display info"));
+    for (const char* name : {"Menu_Close", "Zoom_Command", "Unzoom_Command"})
+        QVERIFY(control<QPushButton>(map, QLatin1String(name)));
+    QCOMPARE(scaleShown(map), QStringLiteral(" 2100"));
+    QCOMPARE(picture(map)->size(), QSize(517, 329));
+    QCOMPARE(picture(map)->square(), QRectF(950, 950, 2100, 2100));
+    QVERIFY(QFontInfo(control<QListWidget>(map, QStringLiteral("List1"))->font()).fixedPitch());
+
+    // Every planet standing clear of other objects shows in its owner colour.
+    const PlanetPositions planets = readPlanetPositions(game.dir());
+    int checked = 0;
+    for (size_t k = 0; k < planets.records.size(); ++k) {
+        const QPointF at = gameToMap(planets.records[k].X, planets.records[k].Y);
+        bool clear = true;
+        for (size_t j = 0; j < planets.records.size() && clear; ++j)
+            clear = j == k || !withinReach(gameToMap(planets.records[j].X, planets.records[j].Y), at);
+        for (int s = 1; s <= 500 && clear; ++s)
+            clear = !withinReach(shipPoint(s), at);
+        if (!clear)
+            continue;
+        QCOMPARE(pixelColour(map, at), planets.records[k].Owner > 0 ? Red : Green);
+        ++checked;
+    }
+    QVERIFY(checked > 10);
+    QVERIFY(layerHolds(map, White));
+}
+
+void TestMapWindow::zoomButtonsStopAtTheirLimits()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    showStarMap(nullptr);
+    Map* map = openStarMap();
+    clickButton(map, QStringLiteral("Zoom_Command"), 20);
+    QCOMPARE(scaleShown(map), QStringLiteral(" 100"));
+    clickButton(map, QStringLiteral("Zoom_Command"), 3);
+    QCOMPARE(scaleShown(map), QStringLiteral(" 100"));
+    QCOMPARE(picture(map)->square(), QRectF(1950, 1950, 100, 100));
+    clickButton(map, QStringLiteral("Unzoom_Command"), 24);
+    QCOMPARE(scaleShown(map), QStringLiteral(" 2500"));
+    clickButton(map, QStringLiteral("Unzoom_Command"), 2);
+    QCOMPARE(scaleShown(map), QStringLiteral(" 2500"));
+    QCOMPARE(picture(map)->square(), QRectF(750, 750, 2500, 2500));
+}
+
+void TestMapWindow::clicksListMarkAndRecentre()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    showStarMap(nullptr);
+    Map* map = openStarMap();
+
+    // Left click on planet 120 with a ship parked on it: planets are listed
+    // first, then ships, and the point is marked.
+    const PlanetPositionRecord vendara = planet(120);
+    const int parked = someShip();
+    PLANDATA.ShipIndex[static_cast<size_t>(parked)][2] = vendara.X;
+    PLANDATA.ShipIndex[static_cast<size_t>(parked)][3] = vendara.Y;
+    const QPointF left = clickMap(map, Qt::LeftButton, gameToMap(vendara.X, vendara.Y));
+    QStringList lines = listShown(map);
+    const qsizetype planetLine = lines.indexOf(planetInfoLine(120, vendara, PLANDATA));
+    const qsizetype shipLine = lines.indexOf(shipInfoLine(parked, PLANDATA));
+    QVERIFY2(planetLine >= 0 && shipLine > planetLine, qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY(lines.at(planetLine).startsWith(QStringLiteral("Planet#  120 Vendara             ")));
+    const qsizetype firstShip = lines.indexOf(QRegularExpression(QStringLiteral("Ship #.*")));
+    const qsizetype lastPlanet = lines.lastIndexOf(QRegularExpression(QStringLiteral("Planet# .*")));
+    QVERIFY(lastPlanet < firstShip);
+    const QPoint mark(roundedMapCoordinate(left.x()), roundedMapCoordinate(left.y()));
+    QCOMPARE(QPoint(map->view().MarkX, map->view().MarkY), mark);
+    QCOMPARE(map->view().MarkSet, 1);
+    QCOMPARE(picture(map)->drawnMark(), std::optional<QPointF>(left));
+
+    // A middle click on a ship lists it and draws circles there, but keeps the mark.
+    const int ship = someShip();
+    const QPointF middle = clickMap(map, Qt::MiddleButton, shipPoint(ship));
+    lines = listShown(map);
+    QVERIFY(lines.contains(shipInfoLine(ship, PLANDATA)));
+    QCOMPARE(picture(map)->drawnMark(), std::optional<QPointF>(middle));
+    QCOMPARE(QPoint(map->view().MarkX, map->view().MarkY), mark);
+
+    // A right click re-centres, redraws the stored mark and leaves the list.
+    const QPointF right = clickMap(map, Qt::RightButton, QPointF(1500, 2200));
+    QCOMPARE(QPoint(map->view().CenterX, map->view().CenterY),
+             QPoint(roundedMapCoordinate(right.x()), roundedMapCoordinate(right.y())));
+    QCOMPARE(picture(map)->square().center(), QPointF(map->view().CenterX, map->view().CenterY));
+    QCOMPARE(picture(map)->drawnMark(), std::optional<QPointF>(QPointF(mark)));
+    QCOMPARE(listShown(map), lines);
+}
+
+void TestMapWindow::zoomGoesToTheMark()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    showStarMap(nullptr);
+    Map* map = openStarMap();
+    clickButton(map, QStringLiteral("Zoom_Command"));
+    QCOMPARE(picture(map)->square(), QRectF(1000, 1000, 2000, 2000));
+
+    const QPointF left = clickMap(map, Qt::LeftButton, QPointF(2600, 1300));
+    const QPoint mark(roundedMapCoordinate(left.x()), roundedMapCoordinate(left.y()));
+    clickButton(map, QStringLiteral("Zoom_Command"));
+    QCOMPARE(QPoint(map->view().CenterX, map->view().CenterY), mark);
+    QCOMPARE(picture(map)->square(), QRectF(mark.x() - 950, mark.y() - 950, 1900, 1900));
+    QCOMPARE(picture(map)->drawnMark(), std::optional<QPointF>(QPointF(mark)));
+    QCOMPARE(scaleShown(map), QStringLiteral(" 1900"));
+}
+
+void TestMapWindow::aMovedShipShowsAtTheNextRedraw()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    showStarMap(nullptr);
+    Map* map = openStarMap();
+    // The far corner of the visible square holds nothing in the sample game.
+    const QPointF corner(3030, 3030);
+    QCOMPARE(pixelColour(map, corner), Black);
+
+    const int ship = someShip();
+    PLANDATA.ShipIndex[static_cast<size_t>(ship)][2] = 3030;
+    PLANDATA.ShipIndex[static_cast<size_t>(ship)][3] = 4000 - 3030;
+    QCOMPARE(pixelColour(map, corner), Black);   // not before a redraw
+    clickButton(map, QStringLiteral("Unzoom_Command"));
+    QCOMPARE(pixelColour(map, corner), White);
+}
+
+void TestMapWindow::creationWithoutThePlanetMapShowsTheMessage()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    QVERIFY(QFile::remove(game.path(HostFile::XYPlan)));
+    auto seen = answerNextMessageBox(QMessageBox::Ok);
+    showStarMap(nullptr);
+    QVERIFY(seen->shown);
+    QCOMPARE(seen->title, QStringLiteral("MAP Error"));
+    QCOMPARE(seen->text, QStringLiteral("An error has occurred in MAP\nMaybe a custom Planet Map?"));
+    QCOMPARE(seen->icon, QMessageBox::Critical);
+    QCOMPARE(seen->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    // The window stays open, showing what was drawn before loading stopped.
+    Map* map = openStarMap();
+    QVERIFY(map && map->isVisible());
+    QVERIFY(!layerHolds(map, White));
+    QVERIFY(!layerHolds(map, Red) && !layerHolds(map, Green));
+}
+
+void TestMapWindow::planetMapVanishingWhileOpenIsReported()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    showStarMap(nullptr);
+    Map* map = openStarMap();
+    const QByteArray xyplan = game.bytes(HostFile::XYPlan);
+    QVERIFY(QFile::remove(game.path(HostFile::XYPlan)));
+
+    // A ship whose hull and owner lie outside their tables.
+    const int ship = someShip();
+    PLANDATA.ShipIndex[static_cast<size_t>(ship)][0] = 40;
+    PLANDATA.ShipIndex[static_cast<size_t>(ship)][1] = 999;
+
+    MessageBoxAnswerer answers;
+    clickButton(map, QStringLiteral("Zoom_Command"));
+    clickMap(map, Qt::LeftButton, shipPoint(ship));
+    clickMap(map, Qt::RightButton, QPointF(2000, 2000));
+    QCOMPARE(answers.seen().size(), 3);
+    for (const SeenMessage& m : answers.seen()) {
+        QCOMPARE(m.title, QStringLiteral("MAP Error"));
+        QCOMPARE(m.icon, QMessageBox::Critical);
+        QVERIFY2(m.text.startsWith(QStringLiteral("An error has occurred in MAP\n")), qPrintable(m.text));
+        QVERIFY2(m.text.contains(QStringLiteral("XYPLAN.HST")), qPrintable(m.text));
+    }
+    // The ships are still drawn and listed; no planet is.
+    QVERIFY(layerHolds(map, White));
+    QVERIFY(!layerHolds(map, Red) && !layerHolds(map, Green));
+    const QStringList lines = listShown(map);
+    QVERIFY(!lines.isEmpty());
+    for (const QString& line : lines)
+        QVERIFY(line.startsWith(QStringLiteral("Ship #")));
+    QVERIFY(lines.contains(shipInfoLine(ship, PLANDATA)));
+    QVERIFY(shipInfoLine(ship, PLANDATA).contains(QStringLiteral(" 999    ")));
+
+    // Cut short to 100 planets: those are drawn, and the shortness reported.
+    QFile cut(game.dir() + QStringLiteral("XYPLAN.HST"));
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(xyplan.left(6 * 100 + 2));
+    cut.close();
+    clickButton(map, QStringLiteral("Unzoom_Command"));
+    QCOMPARE(answers.seen().size(), 4);
+    QVERIFY(layerHolds(map, Red) || layerHolds(map, Green));
+}
+
+void TestMapWindow::viewMapReusesTheWindowAndCloseUnloadsIt()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    showStarMap(nullptr);
+    Map* first = openStarMap();
+    clickButton(first, QStringLiteral("Zoom_Command"));
+    showStarMap(nullptr);
+    QCOMPARE(openStarMap(), first);
+    QCOMPARE(scaleShown(first), QStringLiteral(" 2000"));
+
+    QPointer<Map> gone(first);
+    clickButton(first, QStringLiteral("Menu_Close"));
+    QVERIFY(!openStarMap());
+    QTRY_VERIFY(gone.isNull());
+
+    // The close box unloads it too; the next View Map starts afresh.
+    showStarMap(nullptr);
+    Map* second = openStarMap();
+    QCOMPARE(scaleShown(second), QStringLiteral(" 2100"));
+    QCOMPARE(second->view().MarkSet, 0);
+    gone = second;
+    QVERIFY(second->close());
+    QVERIFY(!openStarMap());
+    QTRY_VERIFY(gone.isNull());
+}
+
+QTEST_MAIN(TestMapWindow)
+#include "test_map_window.moc"
