@@ -1,0 +1,486 @@
+// Kill race, add race and the final battle on the sample game, without a
+// window: the exact bytes each one changes, what a Cancel or No leaves alone,
+// the refusals that write nothing, and short or missing host files.
+//
+// Expected bytes are computed here from the record offsets written out, not
+// through the record codecs, so a slip in either shows.
+
+#include "mainwindow/RaceOperations.h"
+
+#include "data/PlanData.h"
+#include "support/GameFixture.h"
+
+#include <QtTest>
+
+using namespace orvanel;
+using orvanel::test::GameFixture;
+
+namespace {
+
+// Answers every question the same way and remembers what it was asked.
+class FakeQuery : public UserQuery {
+public:
+    explicit FakeQuery(bool answer) : answer_(answer) {}
+    bool confirm(const Question& q) override
+    {
+        asked << q;
+        return answer_;
+    }
+    QList<Question> asked;
+
+private:
+    bool answer_;
+};
+
+qint16 word(const QByteArray& b, qint64 at)
+{
+    return static_cast<qint16>(static_cast<quint8>(b.at(at)) | (static_cast<quint8>(b.at(at + 1)) << 8));
+}
+
+void setWord(QByteArray& b, qint64 at, qint16 v)
+{
+    b[at] = static_cast<char>(v & 0xff);
+    b[at + 1] = static_cast<char>((v >> 8) & 0xff);
+}
+
+constexpr qint64 planetAt(int n) { return 2 + 85 * (n - 1); }
+constexpr qint64 baseAt(int n) { return 2 + 156 * (n - 1); }
+constexpr qint64 shipAt(int n) { return 2 + 107 * (n - 1); }
+constexpr qint64 minesAt(int n) { return 12 * (n - 1); }
+constexpr qint64 shipXyAt(int n) { return 8 * (n - 1); }
+
+using Snapshot = std::map<HostFile, QByteArray>;
+
+void compareFiles(const Snapshot& actual, const Snapshot& expected)
+{
+    for (const auto& [file, bytes] : expected) {
+        const QByteArray& got = actual.at(file);
+        QVERIFY2(got.size() == bytes.size(), qPrintable(hostFileName(file) + " changed its length"));
+        const QList<qint64> diff = test::differingBytes(got, bytes);
+        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1 differs from the expected bytes at %2")
+                                                .arg(hostFileName(file))
+                                                .arg(diff.isEmpty() ? 0 : diff.first())));
+    }
+}
+
+} // namespace
+
+class TestRaceOperations : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetPlanData(); }
+
+    void killReleasesOnlyTheOwnerFieldsOfTheRace();
+    void raceWordOfEachSlot_data();
+    void raceWordOfEachSlot();
+    void cancelOrNoWritesNothing_data();
+    void cancelOrNoWritesNothing();
+    void gameHeaderMissingOrShortIsRefused_data();
+    void gameHeaderMissingOrShortIsRefused();
+    void killWithShortAndMissingFilesTouchesOnlyWhatExists();
+    void finalBattleSetsOnlyTheFieldsOfOwnedShipsAndBuildingBases_data();
+    void finalBattleSetsOnlyTheFieldsOfOwnedShipsAndBuildingBases();
+    void finalBattleNeedsAllRaces_data();
+    void finalBattleNeedsAllRaces();
+    void finalBattleWithShortShipFileAndMissingPositions();
+    void friendlyCodeFromOwner_data();
+    void friendlyCodeFromOwner();
+};
+
+void TestRaceOperations::killReleasesOnlyTheOwnerFieldsOfTheRace()
+{
+    constexpr int race = 3;
+    GameFixture game;
+    game.loadIntoPlanData();
+    Snapshot expected = game.snapshot();
+    QByteArray& gen = expected[HostFile::GenHst];
+    QByteArray& pdata = expected[HostFile::PData];
+    QByteArray& bdata = expected[HostFile::BData];
+    QByteArray& ship = expected[HostFile::Ship];
+    QByteArray& mines = expected[HostFile::Mines];
+
+    // Planets are chosen by the owner in the index table, which the planet
+    // editor keeps up to date: a planet the table gives to race 5 is left
+    // alone even though its record (not rewritten here) still says race 3.
+    int givenAway = 0;
+    for (int n = 1; n <= 500 && !givenAway; ++n)
+        if (PLANDATA.PlanetIndex[n][0] == race)
+            givenAway = n;
+    QVERIFY(givenAway > 0);
+    PLANDATA.PlanetIndex[givenAway][0] = 5;
+
+    setWord(gen, 44 + 2 * race, 0);
+    int planets = 0, bases = 0, ships = 0, minefields = 0;
+    for (int n = 1; n <= 500; ++n) {
+        if (n != givenAway && word(pdata, planetAt(n)) == race) {
+            setWord(pdata, planetAt(n), 0);
+            ++planets;
+            if (word(bdata, baseAt(n) + 2) > 0) {
+                setWord(bdata, baseAt(n) + 2, 0);
+                ++bases;
+            }
+        }
+        if (word(ship, shipAt(n) + 2) == race) {
+            setWord(ship, shipAt(n) + 2, 0);
+            ++ships;
+        }
+        if (word(mines, minesAt(n) + 4) == race) {
+            setWord(mines, minesAt(n) + 4, 0);
+            ++minefields;
+        }
+    }
+    QVERIFY(planets > 0 && bases > 0 && ships > 0 && minefields > 0);
+
+    FakeQuery yes(true);
+    const OperationResult result = raceMenuChoice(race, yes);
+    QVERIFY(result.complete());
+    QCOMPARE(yes.asked.size(), 1);
+    QCOMPARE(yes.asked[0].title, QStringLiteral("Delete Race"));
+    QCOMPARE(yes.asked[0].text,
+             QStringLiteral("Are you sure you want to Kill Race -> ")
+                 + QString::fromLatin1(game.bytes(HostFile::RaceNm).mid(330 + 20 * (race - 1), 20))
+                 + QStringLiteral("\nImportant! This will remove all owned ships, planets, starbases and mines. "
+                                  "\nReload game when done"));
+    QVERIFY(yes.asked[0].buttons == Question::Buttons::OkCancel);
+
+    compareFiles(game.snapshot(), expected);
+
+    // The tables follow the files, so lists are right without a reload.
+    QCOMPARE(PLANDATA.RaceActive[race], qint16(0));
+    for (int n = 1; n <= 500; ++n) {
+        QVERIFY(PLANDATA.ShipIndex[n][0] != race);
+        QVERIFY(PLANDATA.PlanetIndex[n][0] != race);
+    }
+    QCOMPARE(PLANDATA.PlanetIndex[givenAway][0], qint16(5));
+
+    // A second kill finds nothing left to release and rewrites only the word.
+    const Snapshot afterFirst = game.snapshot();
+    QVERIFY(Kill_Race(race).complete());
+    QVERIFY(test::changedFiles(afterFirst, game.snapshot()).isEmpty());
+}
+
+void TestRaceOperations::raceWordOfEachSlot_data()
+{
+    QTest::addColumn<int>("race");
+    QTest::addColumn<int>("activeBefore");
+    QTest::addColumn<int>("wordAfter");
+    // A playing race is killed, any other value counts as out of the game
+    // and the slot is switched on.
+    QTest::newRow("add race 1") << 1 << 0 << 1;
+    QTest::newRow("add race 8 (the sample's inactive slot)") << 8 << 0 << 1;
+    QTest::newRow("add race 11 whose word holds 2") << 11 << 2 << 1;
+    QTest::newRow("add race 4 whose word holds -1") << 4 << -1 << 1;
+    QTest::newRow("kill race 11") << 11 << 1 << 0;
+}
+
+void TestRaceOperations::raceWordOfEachSlot()
+{
+    QFETCH(int, race);
+    QFETCH(int, activeBefore);
+    QFETCH(int, wordAfter);
+    GameFixture game;
+    QByteArray gen = game.bytes(HostFile::GenHst);
+    setWord(gen, 44 + 2 * race, static_cast<qint16>(activeBefore));
+    game.setBytes(HostFile::GenHst, gen);
+    game.loadIntoPlanData();
+    const Snapshot before = game.snapshot();
+
+    FakeQuery yes(true);
+    const OperationResult result = raceMenuChoice(race, yes);
+    QVERIFY(result.complete());
+    QCOMPARE(yes.asked.size(), 1);
+    if (wordAfter == 1) {
+        QCOMPARE(yes.asked[0].title, QStringLiteral("Add Race"));
+        QCOMPARE(yes.asked[0].text, QStringLiteral("Are you sure you want to Add Race -> ")
+                                        + QString::fromLatin1(game.bytes(HostFile::RaceNm)
+                                                                  .mid(330 + 20 * (race - 1), 20)));
+        // Adding changes the race word and nothing else, in any file.
+        Snapshot expected = before;
+        setWord(expected[HostFile::GenHst], 44 + 2 * race, 1);
+        compareFiles(game.snapshot(), expected);
+    }
+    const QByteArray genAfter = game.bytes(HostFile::GenHst);
+    QCOMPARE(test::differingBytes(before.at(HostFile::GenHst), genAfter).isEmpty(), activeBefore == wordAfter);
+    for (qint64 at : test::differingBytes(before.at(HostFile::GenHst), genAfter))
+        QVERIFY(at == 44 + 2 * race || at == 45 + 2 * race);
+    QCOMPARE(word(genAfter, 44 + 2 * race), qint16(wordAfter));
+    QCOMPARE(PLANDATA.RaceActive[race], qint16(wordAfter));
+}
+
+void TestRaceOperations::cancelOrNoWritesNothing_data()
+{
+    QTest::addColumn<int>("race");
+    QTest::addColumn<bool>("finalBattle");
+    QTest::newRow("kill race 3, Cancel") << 3 << false;
+    QTest::newRow("add race 8, Cancel") << 8 << false;
+    QTest::newRow("final battle, No") << 0 << true;
+}
+
+void TestRaceOperations::cancelOrNoWritesNothing()
+{
+    QFETCH(int, race);
+    QFETCH(bool, finalBattle);
+    GameFixture game;
+    game.loadIntoPlanData();
+    PLANDATA.ShipXyPresent = 1;
+    const Snapshot before = game.snapshot();
+    const auto active = PLANDATA.RaceActive;
+    const auto planets = PLANDATA.PlanetIndex;
+    const auto ships = PLANDATA.ShipIndex;
+
+    FakeQuery no(false);
+    const OperationResult result = finalBattle ? orvanel::finalBattle(12, no) : raceMenuChoice(race, no);
+    QVERIFY(result.outcome == OperationResult::Outcome::Declined);
+    QCOMPARE(no.asked.size(), 1);
+    QVERIFY(test::changedFiles(before, game.snapshot()).isEmpty());
+    QVERIFY(PLANDATA.RaceActive == active);
+    QVERIFY(PLANDATA.PlanetIndex == planets);
+    QVERIFY(PLANDATA.ShipIndex == ships);
+}
+
+void TestRaceOperations::gameHeaderMissingOrShortIsRefused_data()
+{
+    QTest::addColumn<int>("race");
+    QTest::addColumn<int>("genLength");  // -1: no GEN.HST
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("kill, no GEN.HST") << 3 << -1 << true;
+    QTest::newRow("add, no GEN.HST") << 8 << -1 << true;
+    QTest::newRow("kill, empty GEN.HST") << 3 << 0 << true;
+    QTest::newRow("kill race 3, word cut in half") << 3 << 51 << true;
+    QTest::newRow("kill race 3, word is the last two bytes") << 3 << 52 << false;
+    QTest::newRow("add race 11, words end one byte early") << 11 << 67 << true;
+    QTest::newRow("add race 11, exactly the eleven words") << 11 << 68 << false;
+}
+
+void TestRaceOperations::gameHeaderMissingOrShortIsRefused()
+{
+    QFETCH(int, race);
+    QFETCH(int, genLength);
+    QFETCH(bool, refused);
+    GameFixture game;
+    game.loadIntoPlanData();
+    if (genLength < 0)
+        QVERIFY(QFile::remove(game.path(HostFile::GenHst)));
+    else
+        game.setBytes(HostFile::GenHst, game.bytes(HostFile::GenHst).left(genLength));
+    const Snapshot before = game.snapshot();
+    const auto active = PLANDATA.RaceActive;
+    const auto planets = PLANDATA.PlanetIndex;
+    const auto ships = PLANDATA.ShipIndex;
+
+    FakeQuery yes(true);
+    const OperationResult result = raceMenuChoice(race, yes);
+    if (!refused) {
+        QVERIFY(result.done());
+        QCOMPARE(game.bytes(HostFile::GenHst).size(), genLength);
+        return;
+    }
+    QVERIFY(result.outcome == OperationResult::Outcome::Refused);
+    QVERIFY2(result.refusal.contains(QStringLiteral("GEN.HST")), qPrintable(result.refusal));
+    QVERIFY2(result.refusal.contains(QStringLiteral("Nothing was written")), qPrintable(result.refusal));
+    QVERIFY(test::changedFiles(before, game.snapshot()).isEmpty());
+    QCOMPARE(hostFileSize(game.dir(), HostFile::GenHst), qint64(genLength));
+    QVERIFY(PLANDATA.RaceActive == active);
+    QVERIFY(PLANDATA.PlanetIndex == planets);
+    QVERIFY(PLANDATA.ShipIndex == ships);
+}
+
+void TestRaceOperations::killWithShortAndMissingFilesTouchesOnlyWhatExists()
+{
+    constexpr int race = 3;
+    GameFixture game;
+    game.loadIntoPlanData();
+    // After the load SHIP.HST loses its tail (it ends inside ship 301) and
+    // MINES.HST disappears.
+    const auto shipIndexBefore = PLANDATA.ShipIndex;
+    int shipsBeyond = 0;
+    for (int n = 301; n <= 500; ++n)
+        shipsBeyond += PLANDATA.ShipIndex[n][0] == race;
+    QVERIFY(shipsBeyond > 0);
+    const qint64 shipLength = shipAt(301) + 50;
+    game.setBytes(HostFile::Ship, game.bytes(HostFile::Ship).left(shipLength));
+    QVERIFY(QFile::remove(game.path(HostFile::Mines)));
+
+    Snapshot expected = game.snapshot();
+    QByteArray& ship = expected[HostFile::Ship];
+    setWord(expected[HostFile::GenHst], 44 + 2 * race, 0);
+    for (int n = 1; n <= 300; ++n)
+        if (word(ship, shipAt(n) + 2) == race)
+            setWord(ship, shipAt(n) + 2, 0);
+    for (int n = 1; n <= 500; ++n) {
+        QByteArray& pdata = expected[HostFile::PData];
+        if (word(pdata, planetAt(n)) == race) {
+            setWord(pdata, planetAt(n), 0);
+            if (word(expected[HostFile::BData], baseAt(n) + 2) > 0)
+                setWord(expected[HostFile::BData], baseAt(n) + 2, 0);
+        }
+    }
+
+    const OperationResult result = Kill_Race(race);
+    QVERIFY(result.done());
+    compareFiles(game.snapshot(), expected);
+    QVERIFY(hostFilePath(game.dir(), HostFile::Mines).isEmpty());
+
+    // One message per file, naming it.
+    QCOMPARE(result.problems.size(), 2);
+    QVERIFY2(result.problems.filter(QStringLiteral("SHIP.HST")).size() == 1, qPrintable(result.problems.join('\n')));
+    QVERIFY(result.problems.filter(QStringLiteral("MINES.HST")).size() == 1);
+    QVERIFY(result.problems.filter(QStringLiteral("%1 records were not processed").arg(shipsBeyond)).size() == 1);
+
+    // Ships that could not be released keep their owner in the table.
+    for (int n = 1; n <= 500; ++n)
+        QCOMPARE(PLANDATA.ShipIndex[n][0] == race, n > 300 && shipIndexBefore[n][0] == race);
+}
+
+void TestRaceOperations::finalBattleSetsOnlyTheFieldsOfOwnedShipsAndBuildingBases_data()
+{
+    QTest::addColumn<bool>("shipXyPresent");
+    QTest::newRow("SHIPXY.HST not used") << false;
+    QTest::newRow("SHIPXY.HST follows the ships") << true;
+}
+
+void TestRaceOperations::finalBattleSetsOnlyTheFieldsOfOwnedShipsAndBuildingBases()
+{
+    QFETCH(bool, shipXyPresent);
+    GameFixture game;
+    game.loadIntoPlanData();
+    PLANDATA.ShipXyPresent = shipXyPresent ? 1 : 0;
+    const qint32 shown = PLANDATA.CurrentRecord = 17;
+    const auto shipIndexBefore = PLANDATA.ShipIndex;
+
+    Snapshot expected = game.snapshot();
+    QByteArray& ship = expected[HostFile::Ship];
+    QByteArray& bdata = expected[HostFile::BData];
+    QByteArray& shipxy = expected[HostFile::ShipXY];
+    int owned = 0, building = 0, race7 = 0;
+    for (int n = 1; n <= 500; ++n) {
+        const qint64 s = shipAt(n);
+        const qint16 owner = word(ship, s + 2);
+        if (owner > 0) {
+            ++owned;
+            race7 = race7 ? race7 : (owner == 7 ? n : 0);
+            setWord(ship, s + 33, 4);       // mission KILL!
+            setWord(ship, s + 35, 0);       // enemy
+            setWord(ship, s + 13, 2000);    // X
+            setWord(ship, s + 15, 2000);    // Y
+            setWord(ship, s + 7, 0);        // warp
+            setWord(ship, s + 9, 0);        // waypoint offsets
+            setWord(ship, s + 11, 0);
+            setWord(ship, s + 65, 10);      // neutronium
+            const QByteArray code = (QByteArray(" ") + QByteArray::number(owner) + "   ").left(3);
+            ship.replace(s + 4, 3, code);
+            if (shipXyPresent) {
+                setWord(shipxy, shipXyAt(n), 2000);
+                setWord(shipxy, shipXyAt(n) + 2, 2000);
+            }
+        }
+        if (word(bdata, baseAt(n) + 142) > 0) {
+            setWord(bdata, baseAt(n) + 142, 0);
+            ++building;
+        }
+    }
+    QVERIFY(owned > 0 && owned < 500 && building > 0 && race7 > 0);
+    QCOMPARE(ship.mid(shipAt(race7) + 4, 3), QByteArray(" 7 "));
+
+    FakeQuery yes(true);
+    const OperationResult result = finalBattle(12, yes);
+    QVERIFY(result.complete());
+    QCOMPARE(yes.asked.size(), 1);
+    QCOMPARE(yes.asked[0].title, QStringLiteral("Final Battle"));
+    QCOMPARE(yes.asked[0].text, QStringLiteral("Are you sure you want to\nset Final Battle mode?\n"));
+    QVERIFY(yes.asked[0].buttons == Question::Buttons::YesNo);
+    QVERIFY(yes.asked[0].icon == Question::Icon::Question);
+
+    compareFiles(game.snapshot(), expected);
+
+    // The ship table follows the moved ships; empty slots keep their entries.
+    for (int n = 1; n <= 500; ++n) {
+        const qint16 owner = word(ship, shipAt(n) + 2);
+        const std::array<qint16, 4> moved{owner, word(ship, shipAt(n) + 19), 2000, 2000};
+        QVERIFY(PLANDATA.ShipIndex[n] == (owner > 0 ? moved : shipIndexBefore[n]));
+    }
+    QCOMPARE(PLANDATA.CurrentRecord, shown);
+
+    // Running it again writes the same values: no byte changes.
+    const Snapshot afterFirst = game.snapshot();
+    QVERIFY(finalBattle(12, yes).complete());
+    QVERIFY(test::changedFiles(afterFirst, game.snapshot()).isEmpty());
+}
+
+void TestRaceOperations::finalBattleNeedsAllRaces_data()
+{
+    QTest::addColumn<int>("raceFilter");
+    QTest::newRow("no race chosen") << 0;
+    QTest::newRow("race 7 chosen") << 7;
+}
+
+void TestRaceOperations::finalBattleNeedsAllRaces()
+{
+    QFETCH(int, raceFilter);
+    GameFixture game;
+    game.loadIntoPlanData();
+    const Snapshot before = game.snapshot();
+    FakeQuery yes(true);
+    const OperationResult result = finalBattle(raceFilter, yes);
+    QVERIFY(result.outcome == OperationResult::Outcome::Refused);
+    QCOMPARE(result.refusal, QStringLiteral("Must select All Races\n"));
+    QVERIFY(yes.asked.isEmpty());
+    QVERIFY(test::changedFiles(before, game.snapshot()).isEmpty());
+}
+
+void TestRaceOperations::finalBattleWithShortShipFileAndMissingPositions()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    PLANDATA.ShipXyPresent = 1;
+    QVERIFY(QFile::remove(game.path(HostFile::ShipXY)));
+    const qint64 shipLength = shipAt(201) + 10;  // ends inside ship 201
+    const QByteArray shipTail = game.bytes(HostFile::Ship).mid(shipAt(201), 10);
+    game.setBytes(HostFile::Ship, game.bytes(HostFile::Ship).left(shipLength));
+    const QByteArray bdata = game.bytes(HostFile::BData).left(baseAt(401));  // bases 1..400
+    game.setBytes(HostFile::BData, bdata);
+    const auto shipIndexBefore = PLANDATA.ShipIndex;
+
+    FakeQuery yes(true);
+    const OperationResult result = finalBattle(12, yes);
+    QVERIFY(result.done());
+    QVERIFY(!result.complete());
+    QCOMPARE(game.bytes(HostFile::Ship).size(), shipLength);
+    QCOMPARE(game.bytes(HostFile::BData).size(), bdata.size());
+    QVERIFY(hostFilePath(game.dir(), HostFile::ShipXY).isEmpty());
+    for (const char* name : {"SHIP.HST", "BDATA.HST", "SHIPXY.HST"})
+        QVERIFY2(result.problems.filter(QLatin1String(name)).size() == 1, qPrintable(result.problems.join('\n')));
+
+    const QByteArray ship = game.bytes(HostFile::Ship);
+    for (int n = 1; n <= 200; ++n)
+        if (word(ship, shipAt(n) + 2) > 0)
+            QCOMPARE(word(ship, shipAt(n) + 13), qint16(2000));
+    // Ships past the end of the file were not moved, in the file or the table.
+    for (int n = 201; n <= 500; ++n)
+        QVERIFY(PLANDATA.ShipIndex[n] == shipIndexBefore[n]);
+    // The short tail of SHIP.HST, the part of ship 201 that is there, is untouched.
+    QCOMPARE(ship.mid(shipAt(201)), shipTail);
+    const QByteArray bases = game.bytes(HostFile::BData);
+    for (int n = 1; n <= 400; ++n)
+        QVERIFY(word(bases, baseAt(n) + 142) <= 0);
+}
+
+void TestRaceOperations::friendlyCodeFromOwner_data()
+{
+    QTest::addColumn<int>("owner");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("one digit") << 5 << QStringLiteral(" 5 ");
+    QTest::newRow("two digits") << 11 << QStringLiteral(" 11");
+    QTest::newRow("aliens") << 12 << QStringLiteral(" 12");
+    QTest::newRow("three digits are cut to the field") << 100 << QStringLiteral(" 10");
+}
+
+void TestRaceOperations::friendlyCodeFromOwner()
+{
+    QFETCH(int, owner);
+    QFETCH(QString, code);
+    QCOMPARE(finalBattleFriendlyCode(owner), code);
+}
+
+QTEST_GUILESS_MAIN(TestRaceOperations)
+#include "test_race_operations.moc"
