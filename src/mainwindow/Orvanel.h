@@ -1,13 +1,99 @@
 #pragma once
-// Placeholder main window; the frame comes with the start-up work.
+// The main window: the race filter buttons, the tab control with one object
+// list per kind of game object, one detail panel per tab below it, and the
+// menus. The editors of the five tabs build into the detail panels and meet
+// the window through EditorHost.
+
+#include "data/PlanData.h"
+#include "mainwindow/EditorHost.h"
+
+#include <QListWidget>
 #include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
 
 namespace orvanel {
 
-class Orvanel : public QMainWindow {
+// An object list `List1(i)`. A click on a line, or moving to a line with the
+// keys, reports the line (from 1) even when it was already selected; a
+// selection the program makes does not report anything.
+class ObjectList : public QListWidget {
     Q_OBJECT
 public:
+    using QListWidget::QListWidget;
+
+signals:
+    void lineChosen(int line);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class Orvanel : public QMainWindow, public EditorHost {
+    Q_OBJECT
+public:
+    // The first half of the window's load step: builds the about text, fills
+    // the name tables and loads the game tables from PLANDATA.GameDir. A game
+    // that fails to load leaves the tables as they were.
+    static LoadOutcome loadTables();
+
+    // Builds the window for the tables now loaded (the rest of the load step):
+    // race button captions and states, the Races menu, the first panel in
+    // front, the Storm tab disabled when the storm files are missing.
     explicit Orvanel(QWidget* parent = nullptr);
+    ~Orvanel() override;
+
+    // Race button `i` (1..11 a race, 12 All Races) chosen.
+    void raceButtonClicked(int i);
+
+    // EditorHost
+    QWidget* hostWindow() override { return this; }
+    int raceFilter() const override { return RaceFilter_; }
+    int currentTab() const override { return CurrentTab_; }
+    ListState& listState() override { return listState_; }
+    QListWidget* list(int tab) const override;
+    QWidget* indexPanel(int tab) const override;
+    void selectListLine(int tab, int line) override;
+    int selectedListLine(int tab) const override;
+    void setHourglass(bool on) override;
+    TabEditor* editor(int tab) const override;
+    void refreshAfterGameChange() override;
+
+signals:
+    // File, Load Game: the window is to be hidden and the chooser shown.
+    void loadGameRequested();
+    // File, Exit or the close box: the program is to end.
+    void exitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildFrame();
+    void applyLoadedGame();
+    void tabChanged(int tab);
+    void listLineChosen(int tab, int line);
+    void raceMenuTriggered(int race, bool checkedNow);
+
+    int RaceFilter_ = 0;
+    int CurrentTab_ = 0;
+    ListState listState_;
+    int hourglassDepth_ = 0;
+
+    std::array<QPushButton*, 13> raceButtons_{};   // 1..12
+    QTabWidget* tabs_ = nullptr;
+    std::array<ObjectList*, 5> lists_{};
+    QStackedWidget* panelStack_ = nullptr;
+    std::array<QWidget*, 5> panels_{};
+    std::array<QAction*, 12> raceItems_{};         // 1..11
+    std::array<std::unique_ptr<TabEditor>, 5> editors_;
 };
 
 } // namespace orvanel

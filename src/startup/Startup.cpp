@@ -1,15 +1,117 @@
-// Placeholder until the splash and the chooser are built.
 #include "startup/Startup.h"
 
+#include "map/Map.h"
 #include "mainwindow/Orvanel.h"
+#include "shell/Widgets.h"
+#include "startup/frmFileOpen.h"
+#include "startup/frmSplash.h"
+
+#include <QApplication>
+#include <QPointer>
 
 namespace orvanel {
+namespace {
+
+QPointer<frmFileOpen> chooserInstance;
+QPointer<Orvanel> mainInstance;
+
+std::function<void()>& endHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+void reopenChooser()
+{
+    if (mainInstance)
+        mainInstance->hide();
+    showChooser();
+}
+
+} // namespace
 
 void startProgram()
 {
-    auto* w = new Orvanel;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
+    // The program decides when it ends (File, Exit, or Cancel before any
+    // game was loaded), not the last window that closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+    frmSplash::run();
+    showChooser();
+}
+
+void showChooser()
+{
+    if (!chooserInstance)
+        chooserInstance = new frmFileOpen;
+    chooserInstance->setWindowModality(mainInstance ? Qt::ApplicationModal : Qt::NonModal);
+    chooserInstance->show();
+    chooserInstance->raise();
+    chooserInstance->activateWindow();
+}
+
+frmFileOpen* chooserWindow()
+{
+    return chooserInstance;
+}
+
+Orvanel* mainWindow()
+{
+    return mainInstance;
+}
+
+void showLoadedMainWindow(const QStringList& warnings)
+{
+    if (mainInstance) {
+        // The star map belongs to the game being replaced.
+        closeStarMap();
+        mainInstance->hide();
+        mainInstance->deleteLater();
+        mainInstance = nullptr;
+    }
+    auto* window = new Orvanel;
+    mainInstance = window;
+    QObject::connect(window, &Orvanel::loadGameRequested, window, &reopenChooser, Qt::QueuedConnection);
+    QObject::connect(window, &Orvanel::exitRequested, window, &endProgram, Qt::QueuedConnection);
+    window->show();
+    if (!warnings.isEmpty())
+        showMessage(window, QStringLiteral("Load Game"), warnings.join(QLatin1Char('\n')),
+                    QMessageBox::Warning);
+}
+
+void chooserCancelled()
+{
+    if (mainInstance) {
+        // The game loaded before goes on unchanged.
+        mainInstance->show();
+        mainInstance->raise();
+        mainInstance->activateWindow();
+        return;
+    }
+    endProgram();
+}
+
+void endProgram()
+{
+    closeStarMap();
+    if (chooserInstance) {
+        chooserInstance->hide();
+        chooserInstance->deleteLater();
+        chooserInstance = nullptr;
+    }
+    if (mainInstance) {
+        mainInstance->hide();
+        mainInstance->deleteLater();
+        mainInstance = nullptr;
+    }
+    if (endHandler())
+        endHandler()();
+    else
+        QCoreApplication::quit();
+}
+
+void setProgramEndHandler(std::function<void()> handler)
+{
+    endHandler() = std::move(handler);
 }
 
 } // namespace orvanel

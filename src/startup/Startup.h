@@ -1,9 +1,42 @@
 #pragma once
-// Program start: the splash, then the game directory chooser.
+// Program start: the splash, then the game directory chooser, which loads the
+// game into the main window. Holds the one instance of the chooser and of the
+// main window.
+
+#include <QStringList>
+
+#include <functional>
 
 namespace orvanel {
 
+class Orvanel;
+class frmFileOpen;
+
 // Loads the splash; everything else follows from it.
 void startProgram();
+
+// Shows the chooser: on its own at start, modal over the hidden main window
+// when a game is loaded (File, Load Game).
+void showChooser();
+
+// The chooser and the main window now loaded, or null.
+frmFileOpen* chooserWindow();
+Orvanel* mainWindow();
+
+// Replaces the main window with a fresh one for the game just loaded and
+// shows it, then the warnings of the load, if any, once.
+void showLoadedMainWindow(const QStringList& warnings);
+
+// The chooser was cancelled: back to the main window when a game is loaded,
+// else the program ends.
+void chooserCancelled();
+
+// Ends the program: closes the star map, the chooser and the main window,
+// then ends the application.
+void endProgram();
+
+// What ending the application means; quitting the event loop unless a test
+// says otherwise.
+void setProgramEndHandler(std::function<void()> handler);
 
 } // namespace orvanel

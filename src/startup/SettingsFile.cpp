@@ -1,0 +1,189 @@
+#include "startup/SettingsFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace orvanel {
+namespace {
+
+QString& settingsPathOverride()
+{
+    static QString path;
+    return path;
+}
+
+bool isSectionLine(const QString& trimmed)
+{
+    return trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'));
+}
+
+QString sectionName(const QString& trimmed)
+{
+    return trimmed.mid(1, trimmed.size() - 2).trimmed();
+}
+
+// The key of a "key=value" line, or an empty string for any other line.
+QString keyOf(const QString& line)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq < 0 ? QString() : line.left(eq).trimmed();
+}
+
+QString withoutTrailingBlanks(const QString& s)
+{
+    qsizetype end = s.size();
+    while (end > 0 && s.at(end - 1).isSpace())
+        --end;
+    return s.left(end);
+}
+
+QStringList readLines(const QString& path, bool* ok)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *ok = false;
+        return {};
+    }
+    *ok = true;
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+QString ProgramDir()
+{
+    QString dir = QCoreApplication::applicationDirPath();
+    while (dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    return dir + QLatin1Char('/');
+}
+
+QString settingsFileLocation(const QString& programDir, const QString& configDir)
+{
+    const QFileInfo program(programDir);
+    const QString dir = program.isDir() && program.isWritable() ? programDir : configDir;
+    return QDir(dir).filePath(QString::fromLatin1(SettingsFileName));
+}
+
+QString settingsFilePath()
+{
+    if (!settingsPathOverride().isEmpty())
+        return settingsPathOverride();
+    const QString configDir =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+            .filePath(QStringLiteral("orvanel"));
+    return settingsFileLocation(ProgramDir(), configDir);
+}
+
+void setSettingsFilePath(const QString& path)
+{
+    settingsPathOverride() = path;
+}
+
+QString readProfileString(const QString& path, const QString& section, const QString& key,
+                          const QString& fallback)
+{
+    bool ok = false;
+    const QStringList lines = readLines(path, &ok);
+    if (!ok)
+        return fallback;
+    bool inSection = false;
+    for (const QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (isSectionLine(trimmed)) {
+            inSection = sectionName(trimmed).compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (inSection && keyOf(line).compare(key, Qt::CaseInsensitive) == 0 && !keyOf(line).isEmpty()) {
+            const QString value = withoutTrailingBlanks(line.mid(line.indexOf(QLatin1Char('=')) + 1));
+            return value.isEmpty() ? fallback : value;
+        }
+    }
+    return fallback;
+}
+
+bool writeProfileString(const QString& path, const QString& section, const QString& key,
+                        const QString& value, QString* error)
+{
+    bool existed = false;
+    QStringList lines = readLines(path, &existed);
+    if (!existed && QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("The settings file %1 cannot be read.").arg(path);
+        return false;
+    }
+
+    const QString entry = key + QLatin1Char('=') + value;
+    qsizetype sectionStart = -1;   // the line after the section header
+    qsizetype sectionEnd = -1;     // the first line after the section
+    qsizetype keyLine = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString trimmed = lines.at(i).trimmed();
+        if (isSectionLine(trimmed)) {
+            if (sectionStart >= 0 && sectionEnd < 0)
+                sectionEnd = i;
+            if (sectionStart < 0 && sectionName(trimmed).compare(section, Qt::CaseInsensitive) == 0)
+                sectionStart = i + 1;
+            continue;
+        }
+        if (sectionStart >= 0 && sectionEnd < 0 && keyLine < 0
+            && !keyOf(lines.at(i)).isEmpty()
+            && keyOf(lines.at(i)).compare(key, Qt::CaseInsensitive) == 0)
+            keyLine = i;
+    }
+    if (keyLine >= 0) {
+        lines[keyLine] = entry;
+    } else if (sectionStart >= 0) {
+        qsizetype at = sectionEnd < 0 ? lines.size() : sectionEnd;
+        // Keep the blank lines that separate the section from the next one.
+        while (at > sectionStart && lines.at(at - 1).trimmed().isEmpty())
+            --at;
+        lines.insert(at, entry);
+    } else {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines << QString();
+        lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
+    }
+
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("The settings file %1 cannot be written: %2")
+                         .arg(path, file.errorString());
+        return false;
+    }
+    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("The settings file %1 cannot be written: %2")
+                         .arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString readGamePath()
+{
+    return readProfileString(settingsFilePath(), QString::fromLatin1(SettingsSection),
+                             QString::fromLatin1(SettingsKey), QString::fromLatin1(SettingsDefault));
+}
+
+bool writeGamePath(const QString& path, QString* error)
+{
+    return writeProfileString(settingsFilePath(), QString::fromLatin1(SettingsSection),
+                              QString::fromLatin1(SettingsKey), path, error);
+}
+
+} // namespace orvanel

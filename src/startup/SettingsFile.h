@@ -1,0 +1,52 @@
+#pragma once
+// The settings file "orvanel.ini": one section "ORVANEL" with one key,
+// GamePath, the game directory last loaded. The file keeps the usual INI
+// layout (a bracketed section line, then "GamePath=" and the bare path), so it
+// is read and written here rather than through QSettings, which would quote
+// paths with blanks and escape characters.
+
+#include <QString>
+
+namespace orvanel {
+
+inline constexpr char SettingsFileName[] = "orvanel.ini";
+inline constexpr char SettingsSection[] = "ORVANEL";
+inline constexpr char SettingsKey[] = "GamePath";
+// What a missing file, section, key or empty value reads as.
+inline constexpr char SettingsDefault[] = "NONE";
+
+// The directory the program was started from, ending in exactly one "/".
+QString ProgramDir();
+
+// Where the settings file lives for a program in `programDir`: beside the
+// program when that directory is writable (a portable copy keeps its own
+// settings), otherwise in `configDir` (an installed program's directory is
+// read-only). The program reads the file from the same place it writes it.
+QString settingsFileLocation(const QString& programDir, const QString& configDir);
+
+// The settings file of this program: settingsFileLocation() of ProgramDir()
+// and the user's configuration directory, unless set with setSettingsFilePath().
+QString settingsFilePath();
+// Uses `path` as the settings file from now on; an empty path goes back to
+// the usual place. (Tests keep their settings in a temporary directory.)
+void setSettingsFilePath(const QString& path);
+
+// The value of `key` in `section` of the INI file at `path` (section and key
+// compared without regard to case), with its trailing blanks removed; `fallback`
+// when the file, the section or the key is missing, the value is empty, or
+// the file cannot be read.
+QString readProfileString(const QString& path, const QString& section, const QString& key,
+                          const QString& fallback);
+
+// Sets `key` in `section` of the INI file at `path` to `value`, keeping every
+// other line of the file. Creates the file (and its directory) when missing.
+// Returns false with a message when the file cannot be written.
+bool writeProfileString(const QString& path, const QString& section, const QString& key,
+                        const QString& value, QString* error = nullptr);
+
+// GamePath of section ORVANEL in the program's settings file, "NONE" by default.
+QString readGamePath();
+// Remembers `path` as GamePath; the whole path, however long.
+bool writeGamePath(const QString& path, QString* error = nullptr);
+
+} // namespace orvanel
