@@ -21,7 +21,7 @@ public:
     State validate(QString& input, int& pos) const override
     {
         const int limit = box_->typingLimit();
-        if (limit > 0)
+        if (limit > 0 && !box_->settingStoredText())
             input = LimitedLineEdit::limitEdit(box_->acceptedText(), input, limit, &pos);
         return Acceptable;
     }
@@ -59,6 +59,13 @@ QString LimitedLineEdit::limitEdit(const QString& before, const QString& after, 
     if (cursor)
         *cursor = static_cast<int>(prefix + kept.size());
     return after.left(prefix) + kept + after.right(suffix);
+}
+
+void LimitedLineEdit::setText(const QString& text)
+{
+    settingStored_ = true;
+    QLineEdit::setText(text);
+    settingStored_ = false;
 }
 
 void LimitedLineEdit::focusInEvent(QFocusEvent* event)

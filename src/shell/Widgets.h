@@ -32,6 +32,12 @@ public:
     // The text as it stood before the edit now being validated.
     const QString& acceptedText() const { return accepted_; }
 
+    // Shows a stored value whole, whatever the typing limit. (QLineEdit's
+    // setText runs the text through the validator, which would cut it.)
+    void setText(const QString& text);
+    // True while the program, not the user, is setting the text.
+    bool settingStoredText() const { return settingStored_; }
+
 signals:
     // The box got the focus (the editors set their pending mark here).
     void focused();
@@ -42,6 +48,7 @@ protected:
 private:
     int limit_ = 0;
     QString accepted_;
+    bool settingStored_ = false;
 };
 
 // A label that acts as a button: a mouse click emits clicked().
