@@ -1,5 +1,6 @@
 #include "mainwindow/RaceOperations.h"
 
+#include "data/History.h"
 #include "data/PlanData.h"
 #include "data/Records.h"
 #include "data/Text.h"
@@ -30,11 +31,13 @@ public:
     QStringList messages() const
     {
         QStringList out;
-        for (const auto& [file, e] : entries_) {
+        for (const auto& entry : entries_) {
+            const Entry& e = entry.second;
             const QString count = e.records == 1
                 ? QStringLiteral("1 record was not processed.")
                 : QStringLiteral("%1 records were not processed.").arg(e.records);
-            out << QStringLiteral("%1: %2 %3").arg(hostFileName(file), e.firstReason, count);
+            // The reasons of the record reader and writer name the file.
+            out << e.firstReason + QLatin1Char(' ') + count;
         }
         return out;
     }
@@ -172,6 +175,10 @@ OperationResult Kill_Race(int iRace)
 {
     if (!isRaceSlot(iRace))
         return refused(QStringLiteral("There is no race slot %1.").arg(iRace));
+    // The whole kill is one entry of the game's history, undone as one.
+    JournalAction action(QStringLiteral("Race %1 (%2) removed")
+                             .arg(iRace)
+                             .arg(PLANDATA.RaceShortName[static_cast<size_t>(iRace)].trimmed()));
     const QString refusal = writeRaceActiveWord(iRace, 0, QStringLiteral("removed"));
     if (!refusal.isEmpty())
         return refused(refusal);
@@ -214,6 +221,9 @@ OperationResult Add_Race(int race)
 {
     if (!isRaceSlot(race))
         return refused(QStringLiteral("There is no race slot %1.").arg(race));
+    JournalAction action(QStringLiteral("Race %1 (%2) re-activated")
+                             .arg(race)
+                             .arg(PLANDATA.RaceShortName[static_cast<size_t>(race)].trimmed()));
     const QString refusal = writeRaceActiveWord(race, 1, QStringLiteral("re-activated"));
     if (!refusal.isEmpty())
         return refused(refusal);
@@ -243,6 +253,7 @@ OperationResult finalBattle(int raceFilter, UserQuery& query)
     if (!query.confirm(finalBattleQuestion()))
         return declined();
 
+    JournalAction action(QStringLiteral("Final Battle mode set"));
     const QString dir = PLANDATA.GameDir;
     const bool withPositions = PLANDATA.ShipXyPresent != 0;
     FileProblems problems;

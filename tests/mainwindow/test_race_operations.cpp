@@ -7,6 +7,7 @@
 
 #include "mainwindow/RaceOperations.h"
 
+#include "data/History.h"
 #include "data/PlanData.h"
 #include "support/GameFixture.h"
 
@@ -69,8 +70,10 @@ class TestRaceOperations : public QObject {
     Q_OBJECT
 private slots:
     void init() { resetPlanData(); }
+    void cleanup() { GameHistory::stop(); }
 
     void killReleasesOnlyTheOwnerFieldsOfTheRace();
+    void killIsOneHistoryEntry();
     void raceWordOfEachSlot_data();
     void raceWordOfEachSlot();
     void cancelOrNoWritesNothing_data();
@@ -157,6 +160,26 @@ void TestRaceOperations::killReleasesOnlyTheOwnerFieldsOfTheRace()
     const Snapshot afterFirst = game.snapshot();
     QVERIFY(Kill_Race(race).complete());
     QVERIFY(test::changedFiles(afterFirst, game.snapshot()).isEmpty());
+}
+
+void TestRaceOperations::killIsOneHistoryEntry()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    QTemporaryDir root;
+    GameHistory::start(game.dir(), root.path());
+    const Snapshot before = game.snapshot();
+
+    QVERIFY(Kill_Race(3).complete());
+    QVERIFY(!test::changedFiles(before, game.snapshot()).isEmpty());
+
+    // Hundreds of record writes, one entry: the host undoes the kill as a whole.
+    const JournalReading journal = GameHistory::current()->read();
+    QCOMPARE(journal.entries.size(), 1);
+    QVERIFY2(journal.entries[0].action.startsWith(QStringLiteral("Race 3 (")), qPrintable(journal.entries[0].action));
+    QString message;
+    QVERIFY2(GameHistory::current()->undo(journal.entries[0], &message), qPrintable(message));
+    QVERIFY(test::changedFiles(before, game.snapshot()).isEmpty());
 }
 
 void TestRaceOperations::raceWordOfEachSlot_data()
