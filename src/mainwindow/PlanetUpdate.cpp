@@ -1,5 +1,6 @@
 #include "mainwindow/PlanetUpdate.h"
 
+#include "data/History.h"
 #include "data/HostFiles.h"
 #include "data/NumberEntry.h"
 #include "data/Text.h"
@@ -236,8 +237,13 @@ PlanetUpdateResult updatePlanet(PlanData& data, const PlanetForm& form)
     const auto records = takeOverPlanetForm(form, data.CurPlanet, data.CurBase, &result.error);
     if (!records)
         return result;
-    if (!writePlanetAndBase(data.GameDir, n, records->planet, records->base, &result.error))
-        return result;
+    {
+        // The two records are one change in the game's history.
+        const QString name = n >= 1 && n <= 500 ? data.PlanetName[static_cast<size_t>(n)].trimmed() : QString();
+        JournalAction action(QStringLiteral("Planet %1 (%2) updated").arg(n).arg(name));
+        if (!writePlanetAndBase(data.GameDir, n, records->planet, records->base, &result.error))
+            return result;
+    }
 
     data.CurPlanet = records->planet;
     data.CurBase = records->base;

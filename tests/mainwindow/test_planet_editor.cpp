@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -128,6 +129,7 @@ private slots:
     void buildStarbase();
     void ownerChangeRefillsTheListKeepingThePlace_data();
     void ownerChangeRefillsTheListKeepingThePlace();
+    void stockEditsThroughBothPickers();
     void refusedBoxShowsTheMessageAndWritesNothing();
     void failedWriteKeepsTablesListAndMark();
     void shortPlanetFileIsReportedAndNotWritten();
@@ -401,10 +403,18 @@ void TestPlanetEditor::ownerChangeRefillsTheListKeepingThePlace()
     t.host.clickLine(PlanetsTab, line);
     const bool hadBase = PLANDATA.CurBase.Owner > 0;
 
-    // What the race picker does when race 5 is clicked.
-    PLANDATA.CurPlanet.Owner = 5;
-    PLANDATA.PlanetListStale = 1;
-    t.click(t.plan(5));
+    // Race 5 picked in the race picker.
+    bool picked = false;
+    onNextModal([&picked](QWidget* w) {
+        picked = w->objectName() == QStringLiteral("frmPopColn");
+        w->findChild<QPushButton*>(QStringLiteral("cmdsPickRace(5)"))->click();
+    });
+    t.click(t.at<QPushButton>(QStringLiteral("PlanCommand(0)")));
+    QVERIFY(picked);
+    QCOMPARE(t.at<QPushButton>(QStringLiteral("PlanCommand(0)"))->text(), PLANDATA.RaceShortName[5]);
+    QCOMPARE(PLANDATA.PlanCommandIndex, -1);
+    QVERIFY(t.pending());
+    QCOMPARE(getWord(t.planetBytes(n), 0), qint16(kRace));  // nothing written before Update
     t.click(t.update());
 
     QCOMPARE(getWord(t.planetBytes(n), 0), qint16(5));
@@ -417,6 +427,42 @@ void TestPlanetEditor::ownerChangeRefillsTheListKeepingThePlace()
     QCOMPARE(t.host.selectedListLine(PlanetsTab), kept);
     QCOMPARE(PLANDATA.CurrentRecord, t.host.state.ListMap[static_cast<size_t>(kept)]);
     QVERIFY(!t.pending());
+}
+
+void TestPlanetEditor::stockEditsThroughBothPickers()
+{
+    TabFixture t(kRace);
+    const int n = planetOf(kRace, true);
+    t.host.clickLine(PlanetsTab, t.lineOf(n));
+    t.click(t.at<QPushButton>(QStringLiteral("PlanTab(1)")));
+    const QByteArray before = t.baseBytes(n);
+    int slot = 1;
+    while (slot <= 20 && PLANDATA.RaceHull[static_cast<size_t>(slot)][kRace] == 0)
+        ++slot;
+    QVERIFY(slot <= 20);
+
+    onNextModal([](QWidget* w) {
+        w->findChild<QLineEdit*>(QStringLiteral("TextPickParts(4)"))->setText(QStringLiteral("7"));
+        w->findChild<QPushButton*>(QStringLiteral("ExitPickParts"))->click();
+    });
+    t.click(t.at<QPushButton>(QStringLiteral("BaseCommand(1)")));  // engines
+    onNextModal([slot](QWidget* w) {
+        w->findChild<QLineEdit*>(arrayName(QStringLiteral("TextHullParts"), slot))->setText(QStringLiteral("2.5"));
+        w->findChild<QPushButton*>(QStringLiteral("Exit"))->click();
+    });
+    t.click(t.at<QPushButton>(QStringLiteral("BaseCommand(0)")));  // hulls
+    QCOMPARE(PLANDATA.BaseCommandIndex, -1);
+    QVERIFY(t.pending());
+    QCOMPARE(t.baseBytes(n), before);  // the pickers change only the buffer
+
+    t.click(t.update());
+    const QByteArray after = t.baseBytes(n);
+    QCOMPARE(getWord(after, 16 + 2 * 3), qint16(7));
+    QCOMPARE(getWord(after, 34 + 2 * (slot - 1)), qint16(2));
+    QList<qint64> changed = differingBytes(before, after);
+    for (qint64 at : changed)
+        QVERIFY2(at == 22 || at == 23 || at == 34 + 2 * (slot - 1) || at == 35 + 2 * (slot - 1),
+                 qPrintable(QStringLiteral("starbase byte %1 changed").arg(at)));
 }
 
 void TestPlanetEditor::refusedBoxShowsTheMessageAndWritesNothing()

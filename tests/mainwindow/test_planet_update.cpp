@@ -2,11 +2,13 @@
 // that a refusal or a failed write leaves files, buffers and tables alone.
 #include "mainwindow/PlanetUpdate.h"
 
+#include "data/History.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
 #include "support/GameFixture.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace orvanel;
@@ -81,6 +83,7 @@ private slots:
     void shortFileIsRefusedAndNotGrown();
     void vanishedStarbaseFileWritesNeitherRecord();
     void readOnlyFileWritesNeitherRecord();
+    void bothRecordsAreOneHistoryEntry();
 };
 
 void TestPlanetUpdate::unchangedFormRewritesTheSameBytes()
@@ -318,6 +321,24 @@ void TestPlanetUpdate::readOnlyFileWritesNeitherRecord()
     QVERIFY2(r.error.contains(QStringLiteral("BDATA.HST")), qPrintable(r.error));
     QCOMPARE(changedFiles(before, g.snapshot()), QStringList());
     QVERIFY(PLANDATA.PlanetIndex == indexBefore);
+}
+
+void TestPlanetUpdate::bothRecordsAreOneHistoryEntry()
+{
+    GameFixture g;
+    g.loadIntoPlanData();
+    QTemporaryDir root;
+    GameHistory::start(g.dir(), root.path());
+    PlanetForm f = shownForm(120);
+    f.PlanText[5] = QStringLiteral("77");
+    f.BaseText[0] = QStringLiteral("77");
+    const PlanetUpdateResult r = updatePlanet(PLANDATA, f);
+    const JournalReading journal = GameHistory::current()->read();
+    GameHistory::stop();
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(journal.entries.size(), 1);
+    QCOMPARE(journal.entries.at(0).action, QStringLiteral("Planet 120 (Vendara) updated"));
+    QCOMPARE(journal.entries.at(0).changes.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestPlanetUpdate)
