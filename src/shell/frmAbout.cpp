@@ -52,11 +52,7 @@ frmAbout::frmAbout(QWidget* parent) : GradientDialog(parent)
     lblInfo_->setObjectName(QStringLiteral("lblInfo"));
     lblInfo_->setTextFormat(Qt::PlainText);
     lblInfo_->setAlignment(Qt::AlignCenter);
-    // The text as built, shown with plain line feeds (a label would show a
-    // carriage return as a glyph of its own on some fonts).
-    QString shown = PLANDATA.AboutText;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lblInfo_->setText(shown);
+    lblInfo_->setText(PLANDATA.AboutText);
     QFont f = lblInfo_->font();
     f.setBold(true);
     f.setPointSizeF(10);
