@@ -95,8 +95,7 @@ void MapPicture::render()
 {
     if (layer_.size() != size())
         layer_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    QPainter painter(&layer_);
-    drawMapLayer(painter, layer_.size(), square_, planets_, shipsDrawn_ ? &ships_ : nullptr);
+    drawMapLayer(layer_, square_, planets_, shipsDrawn_ ? &ships_ : nullptr);
 }
 
 void MapPicture::paintEvent(QPaintEvent*)

@@ -2,6 +2,7 @@
 // planet positions, without a window.
 
 #include "data/Text.h"
+#include "map/MapDrawing.h"
 #include "map/MapView.h"
 #include "support/GameFixture.h"
 
@@ -28,6 +29,7 @@ private slots:
     void infoLinesAreExactPlanetsFirst();
     void namesOutsideTheirTablesShowTheNumber();
     void planetPositionsReadWholeShortOrMissing();
+    void dotsAreClippedAndDrawnInNumberOrder();
 };
 
 void TestMapView::zoomStepsAndLimits_data()
@@ -244,6 +246,45 @@ void TestMapView::planetPositionsReadWholeShortOrMissing()
     PlanetPositions none = readPlanetPositions(game.dir());
     QVERIFY(none.records.empty());
     QVERIFY(none.error.contains(QStringLiteral("XYPLAN.HST")));
+}
+
+void TestMapView::dotsAreClippedAndDrawnInNumberOrder()
+{
+    // One map unit per pixel: map square (0, 0)-(100, 100) on 100 x 100 pixels.
+    QImage layer(100, 100, QImage::Format_RGB32);
+    const QRectF square(0, 0, 100, 100);
+    std::vector<PlanetPositionRecord> planets = {
+        planetAt(50, 4000 - 50, 3),        // owned, then covered by planet 2
+        planetAt(50, 4000 - 50, 0),
+        planetAt(0, 4000 - 0, 1),          // on the corner: a quarter shows
+        planetAt(99, 4000 - 99, 0),        // at the far edge: 3 x 3 show
+        planetAt(-32768, -32768, 2),       // far off the map
+        planetAt(32767, 32767, 2),
+    };
+    ShipTable ships{};
+    ships[500] = {1, 1, 20, 4000 - 70};
+
+    auto colourAt = [&](int x, int y) { return layer.pixel(x, y) & 0xFFFFFF; };
+    drawMapLayer(layer, square, planets, nullptr);
+    QCOMPARE(colourAt(48, 48), 0x00FF00u);   // the 4 x 4 dot around (50, 50)
+    QCOMPARE(colourAt(51, 51), 0x00FF00u);
+    QCOMPARE(colourAt(47, 50), 0u);
+    QCOMPARE(colourAt(52, 50), 0u);
+    QCOMPARE(colourAt(0, 0), 0xFF0000u);
+    QCOMPARE(colourAt(1, 1), 0xFF0000u);
+    QCOMPARE(colourAt(2, 2), 0u);
+    QCOMPARE(colourAt(99, 99), 0x00FF00u);
+    QCOMPARE(colourAt(20, 70), 0u);          // ships not drawn
+
+    drawMapLayer(layer, square, planets, &ships);
+    QCOMPARE(colourAt(20, 70), 0xFFFFFFu);
+    QCOMPARE(colourAt(50, 50), 0x00FF00u);
+    // Ship slot 1 to 499 are empty, at game (0, 0): map (0, 4000), off the square.
+    int lit = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            lit += colourAt(x, y) != 0;
+    QCOMPARE(lit, 16 + 4 + 9 + 16);   // centre, corner quarter, edge 3 x 3, ship
 }
 
 QTEST_GUILESS_MAIN(TestMapView)
