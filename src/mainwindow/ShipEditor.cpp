@@ -1,27 +1,505 @@
-// Placeholder until the tab's editor is built: an empty panel with its Update button.
-#include "mainwindow/Editors.h"
+// The Ships tab: the ship list, the ship editor panel, the refit for a new
+// hull and the Add Ship Option. The checks and writes behind Update and the
+// refit's loadout are plain code in ShipEdits.
+#include "mainwindow/ShipEditor.h"
 
+#include "data/PlanData.h"
+#include "data/Text.h"
+#include "mainwindow/Editors.h"
+#include "mainwindow/ShipEdits.h"
+#include "pickers/Pickers.h"
+#include "shell/Widgets.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
-#include <QWidget>
+#include <QVBoxLayout>
 
 namespace orvanel {
 namespace {
 
+QString beamsCaption(qint16 count, qint16 type)
+{
+    return Str(count) + QStringLiteral(" - ") + nameOrNumber(PLANDATA.BeamName, type);
+}
+
+QString torpsCaption(qint16 launchers, qint16 type)
+{
+    return Str(launchers) + QStringLiteral(" - ") + nameOrNumber(PLANDATA.TorpedoName, type);
+}
+
+QString fightersCaption(qint16 bays)
+{
+    return Str(bays) + QStringLiteral(" - ") + QStringLiteral("Fighter Bays");
+}
+
+// Mission 9 is the owner's special mission.
+QString missionCaption(const ShipRecord& s)
+{
+    if (s.Mission == 9)
+        return nameOrNumber(PLANDATA.SpecialMissionName, s.Owner);
+    return nameOrNumber(PLANDATA.MissionName, s.Mission);
+}
+
+QString raceCaption(qint16 race)
+{
+    return nameOrNumber(PLANDATA.RaceShortName, race);
+}
+
 class ShipEditor final : public TabEditor {
 public:
-    explicit ShipEditor(EditorHost& host) : host_(host)
-    {
-        update_ = new QPushButton(QStringLiteral("Update"), host_.indexPanel(1));
-        update_->setObjectName(QStringLiteral("ShipUpdate"));
-    }
-    void FillList() override {}
-    void ShowDetail() override {}
+    explicit ShipEditor(EditorHost& host) : host_(host) { build(host_.indexPanel(ShipsTab)); }
+
+    void FillList() override;
+    void ShowDetail() override;
     QPushButton* updateButton() const override { return update_; }
+    void reloadShown(bool hasRecord) override;
+
+    void GetHullSpec(qint16 hullspecNum);
+    bool addShipMode() const { return addShipMode_; }
+    void setAddShipMode(bool on) { addShipMode_ = on; }
 
 private:
+    void build(QWidget* panel);
+    LimitedLineEdit* makeText(int index, int typingLimit, QWidget* parent);
+    QLabel* makeLabel(int index, const QString& caption, QWidget* parent);
+    QPushButton* makeCommand(int index, const QString& caption, QWidget* parent);
+    void commandClicked(int k);
+    void ownerClicked();
+    void updateClicked();
+    void clearPanel();
+    QWidget* window() const { return host_.hostWindow(); }
+
     EditorHost& host_;
+    bool addShipMode_ = false;
+    bool shown_ = false;  // a ship is on screen (CurrentRecord is its slot)
+    std::array<LimitedLineEdit*, 16> text_{};
+    std::array<QLabel*, 21> label_{};
+    std::array<QPushButton*, 6> command_{};
+    QPushButton* owner_ = nullptr;
     QPushButton* update_ = nullptr;
 };
+
+// ---- Building the panel ---------------------------------------------------
+
+LimitedLineEdit* ShipEditor::makeText(int index, int typingLimit, QWidget* parent)
+{
+    auto* box = new LimitedLineEdit(parent, typingLimit);
+    box->setObjectName(arrayName(QStringLiteral("ShipText"), index));
+    connect(box, &LimitedLineEdit::focused, this, [this] { setPendingMark(update_, true); });
+    text_[static_cast<size_t>(index)] = box;
+    return box;
+}
+
+QLabel* ShipEditor::makeLabel(int index, const QString& caption, QWidget* parent)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(arrayName(QStringLiteral("ShipLabel"), index));
+    label_[static_cast<size_t>(index)] = l;
+    return l;
+}
+
+QPushButton* ShipEditor::makeCommand(int index, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(arrayName(QStringLiteral("ShipCommand"), index));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, index] { commandClicked(index); });
+    command_[static_cast<size_t>(index)] = b;
+    return b;
+}
+
+void ShipEditor::build(QWidget* panel)
+{
+    auto* row = new QHBoxLayout(panel);
+
+    // Identity column: title, name, friendly code, owner, hull, Update.
+    auto* idColumn = new QVBoxLayout;
+    QLabel* title = makeLabel(0, QStringLiteral("Ship ID & Name"), panel);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    title->setFont(titleFont);
+    idColumn->addWidget(title);
+    auto* idGrid = new QGridLayout;
+    idGrid->addWidget(makeLabel(1, QStringLiteral("Name"), panel), 0, 0);
+    idGrid->addWidget(makeText(0, 0, panel), 0, 1);
+    text_[0]->setText(QStringLiteral("Hull Name"));
+    idGrid->addWidget(makeLabel(2, QStringLiteral("FCode"), panel), 1, 0);
+    idGrid->addWidget(makeText(1, 3, panel), 1, 1);
+    text_[1]->setText(QStringLiteral("Fcode"));
+    text_[1]->setMaximumWidth(60);
+    idColumn->addLayout(idGrid);
+    owner_ = new QPushButton(QStringLiteral("Owner"), panel);
+    owner_->setObjectName(arrayName(QStringLiteral("PlanCommand"), 3));
+    owner_->setAutoDefault(false);
+    connect(owner_, &QPushButton::clicked, this, [this] { ownerClicked(); });
+    idColumn->addWidget(owner_);
+    QPushButton* hullButton = makeCommand(5, QStringLiteral("Ship Type"), panel);
+    hullButton->setToolTip(QStringLiteral("To change or add hull type"));
+    idColumn->addWidget(hullButton);
+    idColumn->addStretch(1);
+    update_ = new QPushButton(QStringLiteral("Update"), panel);
+    update_->setObjectName(QStringLiteral("ShipUpdate"));
+    update_->setToolTip(QStringLiteral("Update the host files"));
+    update_->setAutoDefault(false);
+    connect(update_, &QPushButton::clicked, this, [this] { updateClicked(); });
+    registerShipUpdateButton(update_);
+    idColumn->addWidget(update_);
+    row->addLayout(idColumn, 3);
+
+    // Ship Equipment: engines, beams, torpedoes or fighters, enemy, mission.
+    auto* equipment = new QGroupBox(QStringLiteral("Ship Equipment"), panel);
+    equipment->setObjectName(arrayName(QStringLiteral("ShipFrame"), 0));
+    auto* eq = new QGridLayout(equipment);
+    eq->addWidget(makeLabel(3, QStringLiteral("Engines"), equipment), 0, 0);
+    eq->addWidget(makeCommand(0, QString(), equipment), 0, 1, 1, 2);
+    eq->addWidget(makeLabel(4, QStringLiteral("Beams"), equipment), 1, 0);
+    eq->addWidget(makeCommand(1, QString(), equipment), 1, 1, 1, 2);
+    eq->addWidget(makeLabel(5, QString(), equipment), 2, 0);
+    eq->addWidget(makeCommand(2, QStringLiteral("Torps or Fighters"), equipment), 2, 1);
+    eq->addWidget(makeText(2, 0, equipment), 2, 2);
+    text_[2]->setMaximumWidth(60);
+    eq->addWidget(makeLabel(6, QStringLiteral("Enemy"), equipment), 3, 0);
+    eq->addWidget(makeCommand(3, QString(), equipment), 3, 1, 1, 2);
+    eq->addWidget(makeLabel(7, QStringLiteral("Mission"), equipment), 4, 0);
+    eq->addWidget(makeCommand(4, QString(), equipment), 4, 1, 1, 2);
+    eq->setColumnStretch(1, 1);
+    eq->setRowStretch(5, 1);
+    row->addWidget(equipment, 4);
+
+    // Coords: position, waypoint, warp, damage.
+    auto* coords = new QGroupBox(QStringLiteral("Coords"), panel);
+    coords->setObjectName(arrayName(QStringLiteral("ShipFrame"), 1));
+    auto* co = new QGridLayout(coords);
+    struct Row { int label; const char* caption; int box; int limit; };
+    static constexpr Row coordRows[] = {
+        {8, "X-Coord", 3, 4}, {9, "Y-Coord", 4, 4}, {10, "X-Way", 5, 4},
+        {11, "Y-Way", 6, 4},  {12, "Warp", 7, 1},   {13, "Damage", 8, 3}};
+    int r = 0;
+    for (const Row& c : coordRows) {
+        co->addWidget(makeLabel(c.label, QLatin1String(c.caption), coords), r, 0);
+        co->addWidget(makeText(c.box, c.limit, coords), r, 1);
+        ++r;
+    }
+    co->setRowStretch(r, 1);
+    row->addWidget(coords, 2);
+
+    // Cargo: fuel above a line, money below another.
+    auto* cargo = new QGroupBox(QStringLiteral("Cargo"), panel);
+    cargo->setObjectName(QStringLiteral("SSFrame6"));
+    auto* ca = new QGridLayout(cargo);
+    auto line = [cargo] {
+        auto* f = new QFrame(cargo);
+        f->setFrameShape(QFrame::HLine);
+        f->setFrameShadow(QFrame::Sunken);
+        return f;
+    };
+    static constexpr Row cargoRows[] = {
+        {14, "Neutronium", 9, 0}, {15, "Molybdenum", 10, 0}, {16, "Tritanium", 11, 0},
+        {17, "Duranium", 12, 0},  {18, "Supplies", 13, 0},   {19, "Colonists", 15, 0},
+        {20, "Money", 14, 0}};
+    r = 0;
+    for (const Row& c : cargoRows) {
+        if (c.label == 15 || c.label == 20)
+            ca->addWidget(line(), r++, 0, 1, 2);
+        ca->addWidget(makeLabel(c.label, QLatin1String(c.caption), cargo), r, 0);
+        ca->addWidget(makeText(c.box, c.limit, cargo), r, 1);
+        ++r;
+    }
+    ca->setRowStretch(r, 1);
+    row->addWidget(cargo, 2);
+}
+
+// ---- The list and the detail display --------------------------------------
+
+void ShipEditor::FillList()
+{
+    const int filter = host_.raceFilter();
+    if (filter == 0) {
+        showPleaseSelectRace(window());
+        return;
+    }
+    ListState& s = host_.listState();
+    s.ListKind = 2;
+    host_.setHourglass(true);
+    s.ListMap.fill(0);
+    s.ListCount = 0;
+    QListWidget* list = host_.list(ShipsTab);
+    list->clear();
+    for (const ShipListLine& line : shipListLines(PLANDATA, filter, addShipMode_)) {
+        list->addItem(line.text);
+        ++s.ListCount;
+        s.ListMap[static_cast<size_t>(s.ListCount)] = line.slot;
+    }
+    host_.setHourglass(false);
+    if (s.ListCount > 0) {
+        PLANDATA.CurrentRecord = s.ListMap[1];
+        host_.selectListLine(ShipsTab, 1);
+    }
+}
+
+void ShipEditor::ShowDetail()
+{
+    const ReadResult read = readRecord(PLANDATA.GameDir, PLANDATA.CurrentRecord, PLANDATA.CurShip);
+    shown_ = true;
+    const ShipRecord& s = PLANDATA.CurShip;
+    for (int k = 0; k <= 4; ++k)
+        command_[static_cast<size_t>(k)]->setText(QString());
+    label_[4]->setText(QString());
+    label_[5]->setText(QString());
+
+    text_[0]->setText(s.Name);
+    label_[0]->setText(QStringLiteral("Ship#") + Str(s.Id));
+    command_[5]->setText(s.Owner > 0 ? nameOrNumber(PLANDATA.HullName, s.Hull) : QStringLiteral("Hull Type"));
+    text_[1]->setText(s.FCode);
+    command_[0]->setText(nameOrNumber(PLANDATA.EngineName, s.Engine));
+    if (s.BeamType > 0) {
+        command_[1]->setText(beamsCaption(s.BeamCount, s.BeamType));
+        label_[4]->setText(QStringLiteral("Beams"));
+    }
+    text_[2]->setText(plainNumber(s.Ammo));
+    text_[2]->setVisible(false);
+    if (s.FighterBays > 0) {
+        command_[2]->setText(fightersCaption(s.FighterBays));
+        label_[5]->setText(QStringLiteral("Fighters"));
+        text_[2]->setVisible(true);
+    }
+    if (s.TorpType > 0) {
+        command_[2]->setText(torpsCaption(s.TorpLaunchers, s.TorpType));
+        label_[5]->setText(QStringLiteral("Torps"));
+        text_[2]->setVisible(true);
+    }
+    owner_->setText(raceCaption(s.Owner));
+    command_[3]->setText(raceCaption(s.Enemy));
+    command_[4]->setText(missionCaption(s));
+
+    // Waypoints are shown where they lead; no waypoint shows an empty box.
+    text_[3]->setText(plainNumber(s.X));
+    text_[4]->setText(plainNumber(s.Y));
+    text_[5]->setText(s.WaypointDX != 0 ? plainNumber(qint32(s.X) + s.WaypointDX) : QString());
+    text_[6]->setText(s.WaypointDY != 0 ? plainNumber(qint32(s.Y) + s.WaypointDY) : QString());
+    text_[7]->setText(plainNumber(s.Warp));
+    text_[8]->setText(plainNumber(s.Damage));
+    text_[9]->setText(plainNumber(s.Neutronium));
+    text_[10]->setText(plainNumber(s.Molybdenum));
+    text_[11]->setText(plainNumber(s.Tritanium));
+    text_[12]->setText(plainNumber(s.Duranium));
+    text_[13]->setText(plainNumber(s.Supplies));
+    text_[14]->setText(plainNumber(s.Money));
+    text_[15]->setText(plainNumber(s.Colonists));
+
+    if (!read.ok())
+        showRefusal(window(), read.error);
+}
+
+void ShipEditor::reloadShown(bool hasRecord)
+{
+    if (hasRecord)
+        ShowDetail();
+    else
+        clearPanel();
+}
+
+// No ship on screen: empty boxes and captions, and Update refuses.
+void ShipEditor::clearPanel()
+{
+    shown_ = false;
+    for (LimitedLineEdit* t : text_)
+        t->clear();
+    for (int k = 0; k <= 4; ++k)
+        command_[static_cast<size_t>(k)]->setText(QString());
+    command_[5]->setText(QStringLiteral("Ship Type"));
+    owner_->setText(QStringLiteral("Owner"));
+    label_[0]->setText(QStringLiteral("Ship ID & Name"));
+    label_[4]->setText(QString());
+    label_[5]->setText(QString());
+    text_[2]->setVisible(false);
+    setPendingMark(update_, false);
+}
+
+// ---- The buttons ----------------------------------------------------------
+
+void ShipEditor::commandClicked(int k)
+{
+    ShipRecord& s = PLANDATA.CurShip;
+    PLANDATA.ShipCommandIndex = k;
+    switch (k) {
+    case 0:
+        setPendingMark(update_, true);
+        showPartPicker(window());
+        command_[0]->setText(nameOrNumber(PLANDATA.EngineName, s.Engine));
+        break;
+    case 1:
+        if (s.BeamCount > 0) {
+            setPendingMark(update_, true);
+            showPartPicker(window());
+            command_[1]->setText(beamsCaption(s.BeamCount, s.BeamType));
+        }
+        break;
+    case 2:
+        if (s.TorpType > 0) {
+            setPendingMark(update_, true);
+            showPartPicker(window());
+            command_[2]->setText(torpsCaption(s.TorpLaunchers, s.TorpType));
+        }
+        break;
+    case 3:
+        setPendingMark(update_, true);
+        showColonyPicker(window());
+        command_[3]->setText(raceCaption(s.Enemy));
+        break;
+    case 4:
+        setPendingMark(update_, true);
+        showColonyPicker(window());
+        command_[4]->setText(missionCaption(s));
+        break;
+    case 5:
+        showHullNamePicker(window());
+        if (PLANDATA.PickedHull > 0)
+            GetHullSpec(static_cast<qint16>(PLANDATA.PickedHull));
+        break;
+    default:
+        break;
+    }
+    PLANDATA.ShipCommandIndex = -1;
+}
+
+void ShipEditor::ownerClicked()
+{
+    PLANDATA.PlanCommandIndex = 3;
+    setPendingMark(update_, true);
+    showColonyPicker(window());
+    owner_->setText(raceCaption(PLANDATA.CurShip.Owner));
+    // The special mission on mission 9 is the new owner's.
+    command_[4]->setText(missionCaption(PLANDATA.CurShip));
+    PLANDATA.PlanCommandIndex = -1;
+}
+
+void ShipEditor::GetHullSpec(qint16 hullspecNum)
+{
+    if (hullspecNum < 1 || hullspecNum > 150 || !shown_)
+        return;
+    HullRecord hull;
+    const ReadResult hullRead = readRecord(PLANDATA.GameDir, hullspecNum, hull);
+    if (!hullRead.ok()) {
+        showRefusal(window(), hullRead.error + QStringLiteral("\nThe ship was not refitted."));
+        return;
+    }
+    ShipRecord ship;
+    const ReadResult shipRead = readRecord(PLANDATA.GameDir, PLANDATA.CurrentRecord, ship);
+    if (!shipRead.ok()) {
+        showRefusal(window(), shipRead.error + QStringLiteral("\nThe ship was not refitted."));
+        return;
+    }
+    PLANDATA.CurHull = hull;
+    PLANDATA.CurShip = refitShip(ship, hull, hullspecNum, addShipMode_, host_.raceFilter());
+    const ShipRecord& s = PLANDATA.CurShip;
+    setPendingMark(update_, true);
+
+    for (int k = 0; k <= 2; ++k) {
+        command_[static_cast<size_t>(k)]->setText(QString());
+        command_[static_cast<size_t>(k)]->setEnabled(false);
+    }
+    label_[4]->setText(QString());
+    label_[5]->setText(QString());
+
+    const QString hullName = nameOrNumber(PLANDATA.HullName, hullspecNum);
+    text_[0]->setText(hullName);
+    label_[0]->setText(QStringLiteral("Ship#") + Str(s.Id));
+    command_[5]->setText(hullName);
+    if (addShipMode_) {
+        text_[1]->setText(s.FCode);
+        text_[3]->setText(plainNumber(s.X));
+        text_[4]->setText(plainNumber(s.Y));
+        text_[5]->setText(plainNumber(s.WaypointDX));
+        text_[6]->setText(plainNumber(s.WaypointDY));
+        text_[7]->setText(plainNumber(s.Warp));
+        text_[8]->setText(plainNumber(s.Damage));
+        command_[3]->setEnabled(true);
+    }
+    // The record was read again: show the enemy it now holds, not one picked before.
+    command_[3]->setText(raceCaption(s.Enemy));
+
+    command_[0]->setEnabled(true);
+    command_[0]->setText(nameOrNumber(PLANDATA.EngineName, s.Engine));
+    if (hull.Beams >= 1) {
+        command_[1]->setEnabled(true);
+        command_[1]->setText(beamsCaption(s.BeamCount, s.BeamType));
+        label_[4]->setText(QStringLiteral("Beams"));
+    }
+    text_[2]->setText(QStringLiteral("0"));
+    text_[2]->setVisible(false);
+    if (hull.FighterBays > 0) {
+        command_[2]->setEnabled(true);
+        command_[2]->setText(fightersCaption(s.FighterBays));
+        label_[5]->setText(QStringLiteral("Fighters"));
+        text_[2]->setVisible(true);
+    }
+    if (hull.TorpLaunchers >= 1) {
+        command_[2]->setEnabled(true);
+        command_[2]->setText(torpsCaption(s.TorpLaunchers, s.TorpType));
+        label_[5]->setText(QStringLiteral("Torps"));
+        text_[2]->setVisible(true);
+    }
+    owner_->setText(raceCaption(s.Owner));
+    command_[4]->setEnabled(true);
+    command_[4]->setText(nameOrNumber(PLANDATA.MissionName, 0));
+    text_[9]->setText(QStringLiteral("10"));
+    for (int k = 10; k <= 15; ++k)
+        text_[static_cast<size_t>(k)]->setText(QStringLiteral("0"));
+}
+
+void ShipEditor::updateClicked()
+{
+    if (!hasPendingMark(update_)) {
+        showNothingToUpdate(window());
+        return;
+    }
+    if (!shown_) {
+        showRefusal(window(), QStringLiteral("No ship is shown; nothing was written."));
+        return;
+    }
+    ShipBoxes boxes;
+    for (size_t k = 0; k < text_.size(); ++k)
+        boxes.text[k] = text_[k]->text();
+    boxes.ammoCaption = label_[5]->text();
+
+    host_.setHourglass(true);
+    const ShipUpdateResult result = updateShip(PLANDATA, PLANDATA.CurrentRecord, boxes);
+    host_.setHourglass(false);
+    switch (result.outcome) {
+    case ShipUpdateResult::FuelError:
+        showMessage(window(), QStringLiteral("Fuel Error"), result.message, QMessageBox::Warning);
+        return;
+    case ShipUpdateResult::CargoError:
+        showMessage(window(), QStringLiteral("Cargo Error"), result.message, QMessageBox::Warning);
+        return;
+    case ShipUpdateResult::Refused:
+    case ShipUpdateResult::WriteFailed:
+        showRefusal(window(), result.message);
+        return;
+    case ShipUpdateResult::Written:
+        break;
+    }
+    setPendingMark(update_, false);
+
+    // Keep the user's place: the refill selects line 1; go back to the line
+    // that was selected when the refilled list still has it.
+    const int remembered = host_.selectedListLine(ShipsTab);
+    FillList();
+    if (remembered > 1 && remembered <= host_.listState().ListCount)
+        host_.selectListLine(ShipsTab, remembered);
+}
+
+ShipEditor* shipEditorOf(EditorHost& host)
+{
+    return dynamic_cast<ShipEditor*>(host.editor(ShipsTab));
+}
 
 } // namespace
 
@@ -30,8 +508,28 @@ std::unique_ptr<TabEditor> makeShipEditor(EditorHost& host)
     return std::make_unique<ShipEditor>(host);
 }
 
-} // namespace orvanel
+void GetHullSpec(EditorHost& host, qint16 hullspecNum)
+{
+    if (ShipEditor* e = shipEditorOf(host))
+        e->GetHullSpec(hullspecNum);
+}
 
-namespace orvanel {
-void addShipOptionChanged(EditorHost&, bool) {}
+bool addShipMode(EditorHost& host)
+{
+    ShipEditor* e = shipEditorOf(host);
+    return e && e->addShipMode();
+}
+
+void addShipOptionChanged(EditorHost& host, bool on)
+{
+    ShipEditor* e = shipEditorOf(host);
+    if (!e)
+        return;
+    e->setAddShipMode(on);
+    // Rebuild at once only when the ship list is the one on screen; otherwise
+    // the next filling of the ship list follows the new state.
+    if (host.listState().ListKind == 2 && host.currentTab() == ShipsTab)
+        e->FillList();
+}
+
 } // namespace orvanel
