@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -213,6 +214,14 @@ void ShipEditor::build(QWidget* panel)
     }
     ca->setRowStretch(r, 1);
     row->addWidget(cargo, 2);
+
+    // Captions stand on the window's dark gradient: light text reads there.
+    QPalette light = panel->palette();
+    light.setColor(QPalette::WindowText, Qt::white);
+    for (QLabel* l : label_)
+        l->setPalette(light);
+    for (QGroupBox* frame : {equipment, coords, cargo})
+        frame->setPalette(light);
 }
 
 // ---- The list and the detail display --------------------------------------

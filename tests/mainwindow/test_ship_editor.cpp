@@ -9,6 +9,7 @@
 #include "support/GameFixture.h"
 #include "support/ModalHelpers.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -112,6 +113,8 @@ private slots:
     void addShipInAnEmptySlot();
     void refitShowsTheRecordsEnemyAndKeepsButtonStates();
     void vanishedFileIsReported();
+    void pickersFillTheShip();
+    void hullPickerRefitsOnlyOnOk();
 
 private:
     QWidget* panel() const { return host->indexPanel(ShipsTab); }
@@ -508,6 +511,88 @@ void TestShipEditor::vanishedFileIsReported()
     QVERIFY(!QFile::exists(game->path(HostFile::Ship)));
     QVERIFY(PLANDATA.ShipIndex == index);
     QVERIFY(hasPendingMark(host->editor(ShipsTab)->updateButton()));
+}
+
+// Clicks a picker's button `name` when the picker opens.
+void clickInNextPicker(const QString& name)
+{
+    onNextModal([name](QWidget* w) {
+        if (auto* b = w->findChild<QPushButton*>(name))
+            b->click();
+        else
+            w->close();
+    });
+}
+
+void TestShipEditor::pickersFillTheShip()
+{
+    show(3);
+    host->clickLine(ShipsTab, lineOf(Carrier));
+    auto* update = host->editor(ShipsTab)->updateButton();
+
+    struct Case { const char* button; const char* pick; QString caption; };
+    const Case cases[] = {
+        {"ShipCommand(0)", "cmdsPickParts(3)", QStringLiteral("T3 - StarDrive 3")},
+        {"ShipCommand(1)", "cmdsPickParts(3)", QStringLiteral(" 6 - T2 - Plasma Bolt")},
+        {"ShipCommand(3)", "cmdsPickRace(6)", PLANDATA.RaceShortName[6]},
+        {"ShipCommand(4)", "cmdsPickRace(9)", PLANDATA.SpecialMissionName[3]},
+        {"PlanCommand(3)", "cmdsPickRace(4)", PLANDATA.RaceShortName[4]},
+    };
+    for (const Case& c : cases) {
+        host->clickLine(ShipsTab, lineOf(Carrier));  // the mark upright again
+        clickInNextPicker(QLatin1String(c.pick));
+        QTest::mouseClick(ctl<QPushButton>(QLatin1String(c.button)), Qt::LeftButton);
+        QCOMPARE(caption(QLatin1String(c.button)), c.caption);
+        QVERIFY(hasPendingMark(update));
+        QCOMPARE(PLANDATA.ShipCommandIndex, -1);
+        QCOMPARE(PLANDATA.PlanCommandIndex, -1);
+    }
+    // The last pick made the ship race 4's: Update writes it and the race 3
+    // list loses it.
+    QCOMPARE(PLANDATA.CurShip.Owner, qint16(4));
+    QCOMPARE(pressUpdateQuietly(), 0);
+    QCOMPARE(PLANDATA.ShipIndex[Carrier][0], qint16(4));
+    QCOMPARE(lineOf(Carrier), 0);
+
+    // A carrier's "Torps or Fighters" button opens no picker.
+    show(12);
+    host->clickLine(ShipsTab, lineOf(Carrier));
+    bool opened = false;
+    onNextModal([&opened](QWidget* w) { opened = true; w->close(); }, 200);
+    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("ShipCommand(2)")), Qt::LeftButton);
+    QTest::qWait(300);
+    QVERIFY(!opened);
+    QVERIFY(!hasPendingMark(update));
+}
+
+void TestShipEditor::hullPickerRefitsOnlyOnOk()
+{
+    show(3);
+    host->clickLine(ShipsTab, lineOf(Carrier));
+    auto* hullButton = ctl<QPushButton>(QStringLiteral("ShipCommand(5)"));
+    const QByteArray shown = PLANDATA.CurShip.encode();
+
+    // Cancel, and the close box, leave the ship as it is.
+    clickInNextPicker(QStringLiteral("Cancel_PickHull"));
+    QTest::mouseClick(hullButton, Qt::LeftButton);
+    onNextModal([](QWidget* w) { w->close(); });
+    QTest::mouseClick(hullButton, Qt::LeftButton);
+    QCOMPARE(PLANDATA.CurShip.encode(), shown);
+    QCOMPARE(hullButton->text(), hullName(Hull));
+    QVERIFY(!hasPendingMark(host->editor(ShipsTab)->updateButton()));
+
+    // Ok on the bare hull refits the ship for it.
+    onNextModal([](QWidget* w) {
+        auto* combo = w->findChild<QComboBox*>(QStringLiteral("HullName_Combo"));
+        combo->setCurrentIndex(combo->findText(hullName(BareHull)));
+        w->findChild<QPushButton*>(QStringLiteral("Exit_PickHull"))->click();
+    });
+    QTest::mouseClick(hullButton, Qt::LeftButton);
+    QCOMPARE(PLANDATA.CurShip.Hull, qint16(BareHull));
+    QCOMPARE(hullButton->text(), hullName(BareHull));
+    QCOMPARE(text(0), hullName(BareHull));
+    QVERIFY(hasPendingMark(host->editor(ShipsTab)->updateButton()));
+    QCOMPARE(PLANDATA.ShipCommandIndex, -1);
 }
 
 QTEST_MAIN(TestShipEditor)
