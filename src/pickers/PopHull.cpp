@@ -36,6 +36,9 @@ PopHull::PopHull(QWidget* parent) : GradientDialog(parent)
         label->setObjectName(arrayName(QStringLiteral("HullParts"), s));
         label->setTextFormat(Qt::PlainText);
         label->setMinimumWidth(220);
+        QPalette light = label->palette();  // readable on the dark lower bands
+        light.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(light);
         auto* box = new LimitedLineEdit(PanelHullParts_);
         box->setObjectName(arrayName(QStringLiteral("TextHullParts"), s));
         box->setFixedWidth(60);

@@ -45,14 +45,22 @@ void frmPopColn::showNames(int count, const QString* names)
         // A race name is shown as it is: "&" is not a shortcut marker here.
         button(k)->setText(QString(names[k]).replace(QLatin1Char('&'), QStringLiteral("&&")));
         button(k)->setChecked(false);
+        QFont f = button(k)->font();
+        f.setBold(false);
+        button(k)->setFont(f);
     }
 }
 
 void frmPopColn::markCurrent(qint64 value, int buttons)
 {
     // A value beyond the buttons shown (an owner of 40) marks nothing.
-    if (value >= 0 && value < buttons)
-        button(static_cast<int>(value))->setChecked(true);
+    if (value >= 0 && value < buttons) {
+        QPushButton* b = button(static_cast<int>(value));
+        b->setChecked(true);
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+    }
 }
 
 void frmPopColn::fillForRequest()
