@@ -1,6 +1,7 @@
 #include "pickers/PopAHull.h"
 
 #include "data/PlanData.h"
+#include "pickers/PickerFrame.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -15,14 +16,7 @@ PopAHull::PopAHull(QWidget* parent) : GradientDialog(parent)
     setObjectName(QStringLiteral("PopAHull"));
     setWindowTitle(QStringLiteral("Hull Names"));
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    outer->setContentsMargins(8, 8, 8, 8);
-
-    PanelParts_ = new QFrame(this);
-    PanelParts_->setObjectName(QStringLiteral("PanelParts"));
-    PanelParts_->setFrameShape(QFrame::Panel);
-    PanelParts_->setFrameShadow(QFrame::Raised);
+    PanelParts_ = buildPickerFrame(this, QStringLiteral("PanelParts")).panel;
     auto* panel = new QVBoxLayout(PanelParts_);
     panel->setContentsMargins(10, 10, 10, 10);
 
@@ -50,7 +44,6 @@ PopAHull::PopAHull(QWidget* parent) : GradientDialog(parent)
     buttons->addWidget(Cancel_PickHull_);
     buttons->addStretch();
     panel->addLayout(buttons);
-    outer->addWidget(PanelParts_);
 
     connect(Exit_PickHull_, &QPushButton::clicked, this, &PopAHull::okClicked);
     connect(Cancel_PickHull_, &QPushButton::clicked, this, &PopAHull::reject);

@@ -3,6 +3,7 @@
 #include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
+#include "pickers/PickerFrame.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -19,14 +20,9 @@ PopHull::PopHull(QWidget* parent) : GradientDialog(parent)
     setWindowTitle(QStringLiteral("Hull Storage"));
     owner_ = d.CurBase.Owner;
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    outer->setContentsMargins(8, 8, 8, 8);
-
-    PanelHullParts_ = new QFrame(this);
-    PanelHullParts_->setObjectName(QStringLiteral("PanelHullParts"));
-    PanelHullParts_->setFrameShape(QFrame::Panel);
-    PanelHullParts_->setFrameShadow(QFrame::Raised);
+    const PickerFrame frame = buildPickerFrame(this, QStringLiteral("PanelHullParts"));
+    QVBoxLayout* outer = frame.outer;
+    PanelHullParts_ = frame.panel;
     auto* grid = new QGridLayout(PanelHullParts_);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setHorizontalSpacing(6);
@@ -57,7 +53,6 @@ PopHull::PopHull(QWidget* parent) : GradientDialog(parent)
             box->hide();
         }
     }
-    outer->addWidget(PanelHullParts_);
 
     Exit_ = new QPushButton(QStringLiteral("Exit"), this);
     Exit_->setObjectName(QStringLiteral("Exit"));

@@ -3,6 +3,7 @@
 #include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
+#include "pickers/PickerFrame.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -42,14 +43,9 @@ frmPopParts::frmPopParts(QWidget* parent) : GradientDialog(parent)
     setObjectName(QStringLiteral("frmPopParts"));
     setWindowTitle(QStringLiteral("Starbase Parts"));
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    outer->setContentsMargins(8, 8, 8, 8);
-
-    PanelParts_ = new QFrame(this);
-    PanelParts_->setObjectName(QStringLiteral("PanelParts"));
-    PanelParts_->setFrameShape(QFrame::Panel);
-    PanelParts_->setFrameShadow(QFrame::Raised);
+    const PickerFrame frame = buildPickerFrame(this, QStringLiteral("PanelParts"));
+    QVBoxLayout* outer = frame.outer;
+    PanelParts_ = frame.panel;
     auto* grid = new QGridLayout(PanelParts_);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setHorizontalSpacing(6);
@@ -69,7 +65,6 @@ frmPopParts::frmPopParts(QWidget* parent) : GradientDialog(parent)
         cmdsPickParts_[static_cast<size_t>(k)] = b;
         TextPickParts_[static_cast<size_t>(k)] = box;
     }
-    outer->addWidget(PanelParts_);
 
     ExitPickParts_ = new QPushButton(QStringLiteral("Exit"), this);
     ExitPickParts_->setObjectName(QStringLiteral("ExitPickParts"));
