@@ -242,10 +242,16 @@ void frmFileOpen::loadGame()
 {
     // The directory may have changed since the last look.
     CheckHostFiles();
-    if (!lastCheck_.complete())
-        return;
-
     const QString path = dirDir_->path();
+    if (!lastCheck_.complete()) {
+        const int box = qMax(0, lastCheck_.firstMissing());
+        showMessage(this, QStringLiteral("Load Game"),
+                    QStringLiteral("The game cannot be loaded: %1 is missing from %2.")
+                        .arg(hostFileName(RequiredHostFiles[static_cast<size_t>(box)]), gameDirFor(path)),
+                    QMessageBox::Critical);
+        return;
+    }
+
     const QString previousDir = PLANDATA.GameDir;
     PLANDATA.GameDir = gameDirFor(path);
     const LoadOutcome outcome = Orvanel::loadTables();

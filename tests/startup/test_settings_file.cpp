@@ -1,0 +1,139 @@
+// The settings file: its layout on disk, what reads back, where it lives.
+#include "startup/SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace orvanel;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestSettingsFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { setSettingsFilePath(QString()); }
+    void writtenInTheIniLayout();
+    void pathsReadBackWhole_data();
+    void pathsReadBackWhole();
+    void readsNoneWhenNothingIsRemembered_data();
+    void readsNoneWhenNothingIsRemembered();
+    void keepsTheRestOfTheFile();
+    void locationBesideTheProgramOrInTheConfigDir();
+    void readOnlyProgramDirUsesTheConfigDir();
+
+private:
+    std::unique_ptr<QTemporaryDir> temp_;
+    QString ini_;
+};
+
+void TestSettingsFile::init()
+{
+    temp_ = std::make_unique<QTemporaryDir>();
+    ini_ = temp_->filePath(QStringLiteral("orvanel.ini"));
+    setSettingsFilePath(ini_);
+}
+
+void TestSettingsFile::writtenInTheIniLayout()
+{
+    QVERIFY(writeGamePath(QStringLiteral("/games/my game")));
+    QCOMPARE(fileBytes(ini_), QByteArray("[ORVANEL]\nGamePath=/games/my game\n"));
+    // Writing again replaces the value, not adds a second key.
+    QVERIFY(writeGamePath(QStringLiteral("/")));
+    QCOMPARE(fileBytes(ini_), QByteArray("[ORVANEL]\nGamePath=/\n"));
+}
+
+void TestSettingsFile::pathsReadBackWhole_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("root") << "/";
+    QTest::newRow("blanks and an equals sign") << "/home/host/my games/a=b";
+    QTest::newRow("quotes and semicolons") << "/g/\"x\";y";
+    QTest::newRow("non-Latin characters") << QStringLiteral("/home/h\u00f6st/\u6e38\u620f");
+    QTest::newRow("longer than 127 characters") << "/" + QString(200, QLatin1Char('d'));
+}
+
+void TestSettingsFile::pathsReadBackWhole()
+{
+    QFETCH(QString, path);
+    QVERIFY(writeGamePath(path));
+    QCOMPARE(readGamePath(), path);
+}
+
+void TestSettingsFile::readsNoneWhenNothingIsRemembered_data()
+{
+    QTest::addColumn<QByteArray>("content");   // empty: no file at all
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("other section") << QByteArray("[OTHER]\nGamePath=/x\n");
+    QTest::newRow("no key") << QByteArray("[ORVANEL]\nOther=/x\n");
+    QTest::newRow("empty value") << QByteArray("[ORVANEL]\nGamePath=\n");
+    QTest::newRow("blank-padded empty value") << QByteArray("[ORVANEL]\nGamePath=" + QByteArray(128, ' ') + "\n");
+}
+
+void TestSettingsFile::readsNoneWhenNothingIsRemembered()
+{
+    QFETCH(QByteArray, content);
+    if (!content.isEmpty())
+        writeFile(ini_, content);
+    QCOMPARE(readGamePath(), QStringLiteral("NONE"));
+}
+
+void TestSettingsFile::keepsTheRestOfTheFile()
+{
+    // A file written elsewhere: CR LF lines, another section, the value padded
+    // to 128 characters, names in other case.
+    const QByteArray padded = "/old/dir" + QByteArray(120, ' ');
+    writeFile(ini_, "[Other]\r\nKey=1\r\n\r\n[orvanel]\r\ngamepath=" + padded + "\r\nMore=2\r\n");
+    QCOMPARE(readGamePath(), QStringLiteral("/old/dir"));
+    QVERIFY(writeGamePath(QStringLiteral("/new/dir")));
+    QCOMPARE(fileBytes(ini_), QByteArray("[Other]\nKey=1\n\n[orvanel]\nGamePath=/new/dir\nMore=2\n"));
+    QCOMPARE(readGamePath(), QStringLiteral("/new/dir"));
+}
+
+void TestSettingsFile::locationBesideTheProgramOrInTheConfigDir()
+{
+    const QString programDir = temp_->filePath(QStringLiteral("bin"));
+    const QString configDir = temp_->filePath(QStringLiteral("config/orvanel"));
+    QVERIFY(QDir().mkpath(programDir));
+    QCOMPARE(settingsFileLocation(programDir + QLatin1Char('/'), configDir),
+             programDir + QStringLiteral("/orvanel.ini"));
+    // A program directory the user cannot write to: the user's config directory,
+    // created when the file is first written.
+    const QString gone = temp_->filePath(QStringLiteral("no such dir"));
+    const QString fallback = settingsFileLocation(gone + QLatin1Char('/'), configDir);
+    QCOMPARE(fallback, configDir + QStringLiteral("/orvanel.ini"));
+    setSettingsFilePath(fallback);
+    QVERIFY(writeGamePath(QStringLiteral("/g")));
+    QCOMPARE(readGamePath(), QStringLiteral("/g"));
+}
+
+void TestSettingsFile::readOnlyProgramDirUsesTheConfigDir()
+{
+    const QString programDir = temp_->filePath(QStringLiteral("bin"));
+    const QString configDir = temp_->filePath(QStringLiteral("config/orvanel"));
+    QVERIFY(QDir().mkpath(programDir));
+    QFile::setPermissions(programDir, QFile::ReadOwner | QFile::ExeOwner);
+    if (QFileInfo(programDir).isWritable())
+        QSKIP("running with rights that write into any directory");
+    QCOMPARE(settingsFileLocation(programDir, configDir), configDir + QStringLiteral("/orvanel.ini"));
+}
+
+QTEST_GUILESS_MAIN(TestSettingsFile)
+#include "test_settings_file.moc"

@@ -1,0 +1,290 @@
+// The start of the program as a user meets it: the splash, the chooser, Load
+// Game into the main window, File, Load Game again, Cancel, Exit.
+#include "data/PlanData.h"
+#include "data/Records.h"
+#include "mainwindow/Orvanel.h"
+#include "startup/SettingsFile.h"
+#include "startup/Startup.h"
+#include "startup/frmFileOpen.h"
+#include "startup/frmSplash.h"
+#include "support/GameFixture.h"
+#include "support/ModalHelpers.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace orvanel;
+using namespace orvanel::test;
+
+namespace {
+
+QString withoutSlash(const QString& dir)
+{
+    return dir.chopped(1);
+}
+
+void setRaceActive(const GameFixture& game, int race, qint16 value)
+{
+    QByteArray gen = game.bytes(HostFile::GenHst);
+    const qint64 at = GameHeader::position(race);
+    gen[at] = char(value & 0xff);
+    gen[at + 1] = char((value >> 8) & 0xff);
+    game.setBytes(HostFile::GenHst, gen);
+}
+
+void clickLoadGame(frmFileOpen* chooser)
+{
+    QTest::mouseClick(control<QPushButton>(chooser, QStringLiteral("cmdLoadGame")), Qt::LeftButton);
+}
+
+QAction* menuItem(QWidget* window, const char* name)
+{
+    return window->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void splashThenChooser();
+    void cancelOnTheFirstChooserEndsTheProgram_data();
+    void cancelOnTheFirstChooserEndsTheProgram();
+    void loadGameRemembersTheDirectoryAndShowsTheGame();
+    void reopenedChooserCancelledReturnsToTheSameGame_data();
+    void reopenedChooserCancelledReturnsToTheSameGame();
+    void secondGameInTheSameRunReplacesTheWindow();
+    void loadWarningsAreShownOnce();
+    void exitAndCloseBoxEndTheProgram_data();
+    void exitAndCloseBoxEndTheProgram();
+
+private:
+    Orvanel* loadFrom(const GameFixture& game);
+
+    std::unique_ptr<QTemporaryDir> settingsDir_;
+    QString ini_;
+    int ends_ = 0;
+};
+
+void TestStartup::init()
+{
+    resetPlanData();
+    settingsDir_ = std::make_unique<QTemporaryDir>();
+    ini_ = settingsDir_->filePath(QStringLiteral("orvanel.ini"));
+    setSettingsFilePath(ini_);
+    ends_ = 0;
+    setProgramEndHandler([this] { ++ends_; });
+}
+
+void TestStartup::cleanup()
+{
+    if (chooserWindow() || mainWindow())
+        endProgram();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setSettingsFilePath(QString());
+}
+
+Orvanel* TestStartup::loadFrom(const GameFixture& game)
+{
+    showChooser();
+    frmFileOpen* chooser = chooserWindow();
+    chooser->findChild<QWidget*>(QStringLiteral("dirDir"))->setProperty("path", game.dir());
+    clickLoadGame(chooser);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return mainWindow();
+}
+
+void TestStartup::splashThenChooser()
+{
+    frmSplash::setWaitMilliseconds(400);
+    QString seenTitle;
+    bool chooserDuringSplash = true;
+    QTimer::singleShot(100, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmSplash") && w->isVisible())
+                seenTitle = w->windowTitle();
+        chooserDuringSplash = chooserWindow() != nullptr;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    startProgram();
+    QVERIFY(clock.elapsed() >= 400);
+    QCOMPARE(seenTitle, QStringLiteral("Open Kestrane Files"));
+    QVERIFY(!chooserDuringSplash);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(w->objectName() != QLatin1String("frmSplash"));
+    QVERIFY(chooserWindow() && chooserWindow()->isVisible());
+    QVERIFY(!chooserWindow()->isModal());
+    QCOMPARE(ends_, 0);
+    frmSplash::setWaitMilliseconds(4000);
+}
+
+void TestStartup::cancelOnTheFirstChooserEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestStartup::cancelOnTheFirstChooserEndsTheProgram()
+{
+    QFETCH(bool, closeBox);
+    showChooser();
+    QPointer<frmFileOpen> chooser = chooserWindow();
+    if (closeBox)
+        chooser->close();
+    else
+        QTest::mouseClick(control<QPushButton>(chooser, QStringLiteral("cmdCancel")), Qt::LeftButton);
+    QCOMPARE(ends_, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!chooser);
+    QVERIFY(!QFile::exists(ini_));
+}
+
+void TestStartup::loadGameRemembersTheDirectoryAndShowsTheGame()
+{
+    GameFixture game;
+    QVERIFY(!QFile::exists(ini_));
+    Orvanel* main = loadFrom(game);
+    QVERIFY(main);
+    QVERIFY(main->isVisible());
+    QVERIFY(!chooserWindow());
+    QCOMPARE(PLANDATA.GameDir, game.dir());
+    QCOMPARE(PLANDATA.GameLoaded, 1);
+    QCOMPARE(PLANDATA.ShipXyPresent, 1);
+    QCOMPARE(PLANDATA.StormFilesMissing, 0);
+    QVERIFY(PLANDATA.AboutText.contains(QStringLiteral("Version 2.00.00")));
+    QFile ini(ini_);
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QCOMPARE(ini.readAll(), "[ORVANEL]\nGamePath=" + withoutSlash(game.dir()).toUtf8() + "\n");
+    QCOMPARE(main->findChild<QPushButton*>(QStringLiteral("cmdsRaceCheck(1)"))->text(), PLANDATA.RaceAdjective[1]);
+
+    // The next start opens the chooser where the game was.
+    endProgram();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    resetPlanData();
+    showChooser();
+    QCOMPARE(chooserWindow()->findChild<QWidget*>(QStringLiteral("dirDir"))->property("path").toString(),
+             withoutSlash(game.dir()));
+}
+
+void TestStartup::reopenedChooserCancelledReturnsToTheSameGame_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestStartup::reopenedChooserCancelledReturnsToTheSameGame()
+{
+    QFETCH(bool, closeBox);
+    GameFixture game;
+    GameFixture other(2);
+    QFile::remove(other.dir() + QStringLiteral("SHIPXY.HST"));
+    QFile::remove(other.dir() + QStringLiteral("STORM.NM"));
+    Orvanel* main = loadFrom(game);
+    QVERIFY(main);
+
+    menuItem(main, "mnuLoadGame")->trigger();
+    QTRY_VERIFY(chooserWindow() && chooserWindow()->isVisible());
+    QVERIFY(!main->isVisible());
+    QCOMPARE(chooserWindow()->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(QApplication::activeModalWidget(), chooserWindow());
+    // Looking at another game on the way changes nothing.
+    chooserWindow()->findChild<QWidget*>(QStringLiteral("dirDir"))->setProperty("path", other.dir());
+    if (closeBox)
+        chooserWindow()->close();
+    else
+        QTest::mouseClick(control<QPushButton>(chooserWindow(), QStringLiteral("cmdCancel")), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!chooserWindow());
+    QCOMPARE(mainWindow(), main);
+    QVERIFY(main->isVisible());
+    QCOMPARE(ends_, 0);
+    QCOMPARE(PLANDATA.GameDir, game.dir());
+    QCOMPARE(PLANDATA.ShipXyPresent, 1);
+    QCOMPARE(PLANDATA.StormFilesMissing, 0);
+}
+
+void TestStartup::secondGameInTheSameRunReplacesTheWindow()
+{
+    GameFixture first;
+    GameFixture second(2);
+    setRaceActive(second, 3, 0);
+    setRaceActive(second, 8, 1);
+    QFile::remove(second.dir() + QStringLiteral("GREY.HST"));
+    QFile::remove(second.dir() + QStringLiteral("SHIPXY.HST"));
+
+    QPointer<Orvanel> oldMain = loadFrom(first);
+    QVERIFY(oldMain);
+    QVERIFY(!oldMain->findChild<QPushButton*>(QStringLiteral("cmdsRaceCheck(8)"))->isEnabled());
+    menuItem(oldMain, "mnuLoadGame")->trigger();
+    QTRY_VERIFY(chooserWindow() && chooserWindow()->isVisible());
+    frmFileOpen* chooser = chooserWindow();
+    chooser->findChild<QWidget*>(QStringLiteral("dirDir"))->setProperty("path", second.dir());
+    clickLoadGame(chooser);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(!oldMain);
+    Orvanel* main = mainWindow();
+    QVERIFY(main && main->isVisible());
+    QCOMPARE(PLANDATA.GameDir, second.dir());
+    QVERIFY(!main->findChild<QPushButton*>(QStringLiteral("cmdsRaceCheck(3)"))->isEnabled());
+    QVERIFY(main->findChild<QPushButton*>(QStringLiteral("cmdsRaceCheck(8)"))->isEnabled());
+    QVERIFY(!menuItem(main, "mnuRace(3)")->isChecked());
+    QVERIFY(menuItem(main, "mnuRace(8)")->isChecked());
+    QVERIFY(!main->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->isTabEnabled(2));
+    QCOMPARE(PLANDATA.ShipXyPresent, 0);
+    QCOMPARE(PLANDATA.StormFilesMissing, 1);
+    QCOMPARE(readGamePath(), withoutSlash(second.dir()));
+}
+
+void TestStartup::loadWarningsAreShownOnce()
+{
+    GameFixture game;
+    QVERIFY(QFile::remove(game.dir() + QStringLiteral("GEN.HST")));
+    MessageBoxAnswerer boxes;
+    Orvanel* main = loadFrom(game);
+    QVERIFY(main);
+    QTRY_COMPARE(boxes.seen().size(), 1);
+    QVERIFY(boxes.seen().first().text.contains(QStringLiteral("GEN.HST")));
+    QCOMPARE(boxes.seen().first().icon, QMessageBox::Warning);
+    // Without GEN.HST no race takes part.
+    for (int r = 1; r <= 11; ++r)
+        QVERIFY(!main->findChild<QPushButton*>(arrayName(QStringLiteral("cmdsRaceCheck"), r))->isEnabled());
+    QTest::qWait(50);
+    QCOMPARE(boxes.seen().size(), 1);
+}
+
+void TestStartup::exitAndCloseBoxEndTheProgram_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("File, Exit") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestStartup::exitAndCloseBoxEndTheProgram()
+{
+    QFETCH(bool, closeBox);
+    GameFixture game;
+    QPointer<Orvanel> main = loadFrom(game);
+    QVERIFY(main);
+    if (closeBox)
+        main->close();
+    else
+        menuItem(main, "mnuExit")->trigger();
+    QTRY_COMPARE(ends_, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!main);
+    QVERIFY(!mainWindow());
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
