@@ -23,7 +23,7 @@ QPointer<Map> g_map;
 constexpr QSize DefaultClient(639, 508);
 constexpr QRect DefaultPicture(116, 8, 517, 329);
 constexpr QRect DefaultList(8, 344, 625, 130);
-constexpr int ColumnRight = 112;  // the left column's labels wrap before the map
+constexpr int ColumnRight = 114;  // the left column's labels wrap before the map
 
 const QString CaptionText = QStringLiteral("Planet and Ship Locations - Click Screen to display info");
 const QString FailureTitle = QStringLiteral("MAP Error");
@@ -128,9 +128,13 @@ Map::Map(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(DefaultClient);
     setMinimumSize(DefaultClient / 2);
+    // The small type the left column was laid out for.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
 
     close_ = button(this, QStringLiteral("Menu_Close"), QStringLiteral("Close"), QRect(20, 8, 73, 29));
-    legend(this, QStringLiteral("lblUnowned"), QStringLiteral("Un-Owned Planets = Green"), QPoint(20, 60), 36);
+    legend(this, QStringLiteral("lblUnowned"), QStringLiteral("Un-Owned Planets = Green"), QPoint(20, 60), 40);
     legend(this, QStringLiteral("lblOwned"), QStringLiteral("Owned Planets = Red"), QPoint(16, 100), 36);
     legend(this, QStringLiteral("lblShips"), QStringLiteral("Ships = White"), QPoint(16, 140));
     zoomIn_ = button(this, QStringLiteral("Zoom_Command"), QStringLiteral("Zoom"), QRect(20, 192, 73, 25));
@@ -171,23 +175,28 @@ void Map::drawOnCreation()
                     QMessageBox::Critical, QMessageBox::Ok);
 }
 
-void Map::MovePict()
+QString Map::drawPersistentLayer()
 {
     PlanetPositions planets = readPlanets();
     picture_->drawMap(view_.visibleSquare(), std::move(planets.records), &PLANDATA.ShipIndex);
-    if (!planets.ok())
-        reportFailure(planets.error);
+    return planets.error;
+}
+
+void Map::MovePict()
+{
+    const QString error = drawPersistentLayer();
+    if (!error.isEmpty())
+        reportFailure(error);
 }
 
 void Map::redraw()
 {
     // Draw everything first (the mark included), then tell of a failure, so
     // the map behind the message shows all that could be drawn.
-    PlanetPositions planets = readPlanets();
-    picture_->drawMap(view_.visibleSquare(), std::move(planets.records), &PLANDATA.ShipIndex);
+    const QString error = drawPersistentLayer();
     drawStoredMark();
-    if (!planets.ok())
-        reportFailure(planets.error);
+    if (!error.isEmpty())
+        reportFailure(error);
 }
 
 void Map::drawStoredMark()

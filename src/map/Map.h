@@ -84,8 +84,11 @@ protected:
 private:
     void zoomClicked(bool in);
     void picturePressed(Qt::MouseButton button, QPointF mapPoint);
-    // The drawing sequence shared by MovePict, Zoom and Un-Zoom. Reports a
-    // failure to read the planets after drawing all it can.
+    // Wipes and draws the map for the current view; returns why the planets
+    // could not all be read (empty when they were), having drawn all it could.
+    QString drawPersistentLayer();
+    // The redraw of Zoom, Un-Zoom and the right click: the map, then the
+    // stored mark, then a report of any failure.
     void redraw();
     void drawStoredMark();
     void reportFailure(const QString& error);
