@@ -113,6 +113,7 @@ private slots:
     void addShipInAnEmptySlot();
     void refitShowsTheRecordsEnemyAndKeepsButtonStates();
     void vanishedFileIsReported();
+    void clearedPanelRefusesUpdate();
     void pickersFillTheShip();
     void hullPickerRefitsOnlyOnOk();
 
@@ -511,6 +512,20 @@ void TestShipEditor::vanishedFileIsReported()
     QVERIFY(!QFile::exists(game->path(HostFile::Ship)));
     QVERIFY(PLANDATA.ShipIndex == index);
     QVERIFY(hasPendingMark(host->editor(ShipsTab)->updateButton()));
+}
+
+void TestShipEditor::clearedPanelRefusesUpdate()
+{
+    show(3);
+    const auto before = game->snapshot();
+    host->editor(ShipsTab)->reloadShown(false);  // the refilled list had no line left
+    QCOMPARE(text(3), QString());
+    QCOMPARE(caption(QStringLiteral("ShipCommand(5)")), QStringLiteral("Ship Type"));
+    type(3, QStringLiteral("5"));
+    const auto seen = pressUpdate();
+    QVERIFY(seen->shown);
+    QCOMPARE(seen->title, QStringLiteral("Error"));
+    QVERIFY(changedFiles(before, game->snapshot()).isEmpty());
 }
 
 // Clicks a picker's button `name` when the picker opens.
