@@ -118,6 +118,14 @@ void MapPicture::mousePressEvent(QMouseEvent* event)
     emit pressed(event->button(), pixelToMap(square_, QSizeF(size()), event->position()));
 }
 
+void MapPicture::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Each button press of a double click has already come as a press of its
+    // own; the double click itself is no further press (two right clicks
+    // re-centre twice, never three times).
+    event->accept();
+}
+
 // --- the window -------------------------------------------------------------
 
 Map::Map(QWidget* parent)

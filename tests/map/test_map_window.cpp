@@ -214,6 +214,13 @@ void TestMapWindow::clicksListMarkAndRecentre()
     QCOMPARE(picture(map)->square().center(), QPointF(map->view().CenterX, map->view().CenterY));
     QCOMPARE(picture(map)->drawnMark(), std::optional<QPointF>(QPointF(mark)));
     QCOMPARE(listShown(map), lines);
+
+    // The double-click event that follows a second press is no third press.
+    const QPoint centre(map->view().CenterX, map->view().CenterY);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(10, 10), picture(map)->mapToGlobal(QPointF(10, 10)),
+                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(picture(map), &dbl);
+    QCOMPARE(QPoint(map->view().CenterX, map->view().CenterY), centre);
 }
 
 void TestMapWindow::zoomGoesToTheMark()
