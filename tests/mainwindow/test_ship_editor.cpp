@@ -8,6 +8,7 @@
 #include "support/FakeEditorHost.h"
 #include "support/GameFixture.h"
 #include "support/ModalHelpers.h"
+#include "test_ship_fixture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -26,16 +27,6 @@ constexpr int Odd = 13;      // values outside every name table
 constexpr int Empty = 14;    // an empty slot whose record still names hull 7
 constexpr int Hull = 7;      // tank 120, hold 50, 4 beams, 2 bays, no launchers
 constexpr int BareHull = 8;  // no beams, no bays, 3 launchers
-
-template <class R, class F>
-void patch(const GameFixture& g, qint64 n, F change)
-{
-    QByteArray file = g.bytes(R::File);
-    R r = R::decode(file.mid(R::position(n), R::Size));
-    change(r);
-    file.replace(R::position(n), R::Size, r.encode());
-    g.setBytes(R::File, file);
-}
 
 void prepareGame(const GameFixture& g)
 {

@@ -4,6 +4,7 @@
 #include "data/Text.h"
 #include "mainwindow/ShipEdits.h"
 #include "support/GameFixture.h"
+#include "test_ship_fixture.h"
 
 #include <QFile>
 #include <QtTest>
@@ -16,27 +17,14 @@ namespace {
 constexpr int Slot = 12;
 constexpr int Hull = 7;  // given a 120 fuel tank and a 50 cargo hold below
 
-// Patches ship `slot` of the fixture's SHIP.HST.
-template <class F>
-void patchShip(const GameFixture& g, int slot, F change)
-{
-    QByteArray file = g.bytes(HostFile::Ship);
-    ShipRecord s = ShipRecord::decode(file.mid(ShipRecord::position(slot), ShipRecord::Size));
-    change(s);
-    file.replace(ShipRecord::position(slot), ShipRecord::Size, s.encode());
-    g.setBytes(HostFile::Ship, file);
-}
-
 // A sample game whose slot 12 is a ship of race 3 on hull 7 (tank 120, hold 50).
 void prepareGame(const GameFixture& g)
 {
-    QByteArray hulls = g.bytes(HostFile::HullSpec);
-    HullRecord h = HullRecord::decode(hulls.mid(HullRecord::position(Hull), HullRecord::Size));
-    h.FuelTank = 120;
-    h.CargoHold = 50;
-    hulls.replace(HullRecord::position(Hull), HullRecord::Size, h.encode());
-    g.setBytes(HostFile::HullSpec, hulls);
-    patchShip(g, Slot, [](ShipRecord& s) {
+    patch<HullRecord>(g, Hull, [](HullRecord& h) {
+        h.FuelTank = 120;
+        h.CargoHold = 50;
+    });
+    patch<ShipRecord>(g, Slot, [](ShipRecord& s) {
         s.Owner = 3;
         s.Hull = Hull;
         s.X = 1000;
