@@ -1,8 +1,22 @@
-// Placeholder until the tab's editor is built: an empty panel with its Update button.
+// The Mines tab: the minefields of the chosen race, one minefield's position,
+// owner, mine count and web flag, and its Update.
 #include "mainwindow/Editors.h"
+#include "mainwindow/MinesStormMarkers.h"
 
+#include "data/PlanData.h"
+#include "data/Text.h"
+#include "pickers/Pickers.h"
+#include "shell/Widgets.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
-#include <QWidget>
+#include <QVBoxLayout>
+
+#include <array>
 
 namespace orvanel {
 namespace {
@@ -11,16 +25,166 @@ class MinesEditor final : public TabEditor {
 public:
     explicit MinesEditor(EditorHost& host) : host_(host)
     {
-        update_ = new QPushButton(QStringLiteral("Update"), host_.indexPanel(4));
+        QWidget* panel = host_.indexPanel(MinesTab);
+        auto* outer = panel->layout() ? nullptr : new QVBoxLayout(panel);
+        auto* frame = new QGroupBox(QStringLiteral("Mine Fields"), panel);
+        frame->setObjectName(QStringLiteral("MinesFrame"));
+        if (outer) {
+            outer->addWidget(frame);
+            outer->addStretch(1);
+        }
+        auto* grid = new QGridLayout(frame);
+
+        command_ = new QPushButton(QStringLiteral("Race"), frame);
+        command_->setObjectName(QStringLiteral("MinesCommand"));
+        grid->addWidget(command_, 0, 0, 1, 2);
+
+        const std::array<QString, 4> captions = {QString(), QStringLiteral("X-Coord"), QStringLiteral("Y-Coord"),
+                                                 QStringLiteral("# Mines")};
+        for (int i = 1; i <= 3; ++i) {
+            auto* label = new QLabel(captions[static_cast<size_t>(i)], frame);
+            label->setObjectName(arrayName(QStringLiteral("MinesLabel"), i));
+            auto* box = new LimitedLineEdit(frame, i <= 2 ? 4 : 0);
+            box->setObjectName(arrayName(QStringLiteral("MinesText"), i));
+            label->setBuddy(box);
+            grid->addWidget(label, i, 0);
+            grid->addWidget(box, i, 1);
+            text_[static_cast<size_t>(i)] = box;
+            connect(box, &LimitedLineEdit::focused, this, [this] { setPendingMark(update_, true); });
+        }
+
+        option_ = new QCheckBox(QStringLiteral("Web Mines"), frame);
+        option_->setObjectName(QStringLiteral("MinesOption"));
+        grid->addWidget(option_, 4, 0, 1, 2);
+
+        update_ = new QPushButton(QStringLiteral("Update"), frame);
         update_->setObjectName(QStringLiteral("MinesUpdate"));
+        grid->addWidget(update_, 5, 0, 1, 2);
+        grid->setColumnStretch(2, 1);
+
+        connect(command_, &QPushButton::clicked, this, [this] { pickOwner(); });
+        connect(option_, &QCheckBox::clicked, this, [this] { setPendingMark(update_, true); });
+        connect(update_, &QPushButton::clicked, this, [this] { updateClicked(); });
+        clearPanel();
     }
-    void FillList() override {}
-    void ShowDetail() override {}
+
     QPushButton* updateButton() const override { return update_; }
 
+    // FillMinesList
+    void FillList() override
+    {
+        if (host_.raceFilter() == 0) {
+            showPleaseSelectRace(host_.hostWindow());
+            return;
+        }
+        ListState& s = host_.listState();
+        s.ListKind = 5;
+        QListWidget* list = host_.list(MinesTab);
+        list->clear();
+        s.ListMap.fill(0);
+        s.ListCount = 0;
+
+        const MinorListing listing =
+            listMinefields(PLANDATA.GameDir, host_.raceFilter(), PLANDATA.RaceShortName);
+        for (qsizetype k = 0; k < listing.lines.size(); ++k) {
+            list->addItem(listing.lines.at(k));
+            ++s.ListCount;
+            s.ListMap[static_cast<size_t>(s.ListCount)] = listing.numbers.at(k);
+        }
+        if (!listing.problem.isEmpty())
+            showRefusal(host_.hostWindow(), listing.problem);
+        if (s.ListCount > 0) {
+            PLANDATA.CurrentRecord = s.ListMap[1];
+            host_.selectListLine(MinesTab, 1);
+        } else {
+            clearPanel();
+        }
+    }
+
+    // ShowMinesDetail
+    void ShowDetail() override
+    {
+        const ReadResult r = readRecord(PLANDATA.GameDir, PLANDATA.CurrentRecord, PLANDATA.CurMinefield);
+        if (!r.ok()) {
+            clearPanel();
+            showRefusal(host_.hostWindow(), r.error);
+            return;
+        }
+        const MinefieldRecord& m = PLANDATA.CurMinefield;
+        command_->setText(ownerName());
+        text_[1]->setText(plainNumber(m.X));
+        text_[2]->setText(plainNumber(m.Y));
+        text_[3]->setText(plainNumber(m.Units));
+        option_->setChecked(m.Type != 0);
+        shown_ = PLANDATA.CurrentRecord;
+    }
+
+    void reloadShown(bool hasRecord) override
+    {
+        if (hasRecord)
+            ShowDetail();
+        else
+            clearPanel();
+    }
+
 private:
+    QString ownerName() const
+    {
+        return nameOrNumber(PLANDATA.RaceShortName, PLANDATA.CurMinefield.Owner);
+    }
+
+    void clearPanel()
+    {
+        shown_ = 0;
+        command_->setText(QStringLiteral("Race"));
+        for (int i = 1; i <= 3; ++i)
+            text_[static_cast<size_t>(i)]->clear();
+        option_->setChecked(false);
+    }
+
+    void pickOwner()
+    {
+        PLANDATA.MinesCommandIndex = 1;
+        setPendingMark(update_, true);
+        showColonyPicker(host_.hostWindow());
+        if (shown_ > 0)
+            command_->setText(ownerName());
+        PLANDATA.MinesCommandIndex = -1;
+    }
+
+    void updateClicked()
+    {
+        if (shown_ <= 0) {
+            showRefusal(host_.hostWindow(), QStringLiteral("No minefield is shown: choose one in the list first."));
+            return;
+        }
+        MinesBoxes boxes;
+        boxes.X = text_[1]->text();
+        boxes.Y = text_[2]->text();
+        boxes.Units = text_[3]->text();
+        boxes.Web = option_->isChecked();
+        QString error;
+        const std::optional<MinefieldRecord> written =
+            updateMinefield(PLANDATA.GameDir, shown_, PLANDATA.CurMinefield, boxes, &error);
+        if (!written) {
+            showRefusal(host_.hostWindow(), error);
+            return;
+        }
+        PLANDATA.CurMinefield = *written;
+        setPendingMark(update_, false);
+
+        const int remembered = host_.selectedListLine(MinesTab);
+        FillList();
+        if (remembered > 1 && remembered <= host_.listState().ListCount)
+            host_.selectListLine(MinesTab, remembered);
+    }
+
     EditorHost& host_;
+    QPushButton* command_ = nullptr;
+    std::array<LimitedLineEdit*, 4> text_{};  // MinesText(1..3)
+    QCheckBox* option_ = nullptr;
     QPushButton* update_ = nullptr;
+    qint32 shown_ = 0;  // the minefield on the panel, 0 for none
 };
 
 } // namespace

@@ -1,8 +1,21 @@
-// Placeholder until the tab's editor is built: an empty panel with its Update button.
+// The Storm tab: all 50 ion storm slots with their names, one storm's
+// position, heading, voltage and radius, and its Update. Storms belong to no
+// race, so the race filter plays no part here.
 #include "mainwindow/Editors.h"
+#include "mainwindow/MinesStormMarkers.h"
 
+#include "data/PlanData.h"
+#include "data/Text.h"
+#include "shell/Widgets.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
-#include <QWidget>
+#include <QVBoxLayout>
+
+#include <array>
 
 namespace orvanel {
 namespace {
@@ -11,16 +24,144 @@ class StormEditor final : public TabEditor {
 public:
     explicit StormEditor(EditorHost& host) : host_(host)
     {
-        update_ = new QPushButton(QStringLiteral("Update"), host_.indexPanel(2));
+        QWidget* holder = host_.indexPanel(StormTab);
+        auto* outer = holder->layout() ? nullptr : new QVBoxLayout(holder);
+        auto* panel = new QGroupBox(QStringLiteral("ION Storms"), holder);
+        panel->setObjectName(QStringLiteral("StormPanel"));
+        if (outer) {
+            outer->addWidget(panel);
+            outer->addStretch(1);
+        }
+        auto* grid = new QGridLayout(panel);
+
+        title_ = new QLabel(QStringLiteral("Storm Name"), panel);
+        title_->setObjectName(arrayName(QStringLiteral("StormLabel"), 5));
+        grid->addWidget(title_, 0, 0, 1, 3);
+
+        const std::array<QString, 5> captions = {QStringLiteral("X-Coord"), QStringLiteral("Y-Coord"),
+                                                 QStringLiteral("Heading"), QStringLiteral("Voltage"),
+                                                 QStringLiteral("Radius")};
+        for (int i = 0; i < 5; ++i) {
+            auto* label = new QLabel(captions[static_cast<size_t>(i)], panel);
+            label->setObjectName(arrayName(QStringLiteral("StormLabel"), i));
+            auto* box = new LimitedLineEdit(panel, i <= 1 ? 4 : 0);
+            box->setObjectName(arrayName(QStringLiteral("StormText"), i));
+            label->setBuddy(box);
+            grid->addWidget(label, i + 1, 0);
+            grid->addWidget(box, i + 1, 1);
+            text_[static_cast<size_t>(i)] = box;
+            connect(box, &LimitedLineEdit::focused, this, [this] { setPendingMark(update_, true); });
+        }
+
+        update_ = new QPushButton(QStringLiteral("Update"), panel);
         update_->setObjectName(QStringLiteral("StormUpdate"));
+        grid->addWidget(update_, 6, 0, 1, 2);
+        grid->setColumnStretch(2, 1);
+        connect(update_, &QPushButton::clicked, this, [this] { updateClicked(); });
+        clearPanel();
     }
-    void FillList() override {}
-    void ShowDetail() override {}
+
     QPushButton* updateButton() const override { return update_; }
 
+    // FillStormList
+    void FillList() override
+    {
+        ListState& s = host_.listState();
+        s.ListKind = 3;
+        QListWidget* list = host_.list(StormTab);
+        list->clear();
+        PLANDATA.StormListMap.fill(0);
+        s.ListCount = 0;
+
+        const MinorListing listing = listStorms(PLANDATA.GameDir);
+        for (qsizetype k = 0; k < listing.lines.size(); ++k) {
+            list->addItem(listing.lines.at(k));
+            ++s.ListCount;
+            PLANDATA.StormListMap[static_cast<size_t>(s.ListCount)] = static_cast<qint16>(listing.numbers.at(k));
+        }
+        if (!listing.problem.isEmpty())
+            showRefusal(host_.hostWindow(), listing.problem);
+        if (s.ListCount > 0) {
+            PLANDATA.CurrentRecord = 1;
+            host_.selectListLine(StormTab, 1);
+        } else {
+            clearPanel();
+        }
+    }
+
+    // ShowStormDetail
+    void ShowDetail() override
+    {
+        const qint32 n = PLANDATA.CurrentRecord;
+        StormNameRecord name;
+        ReadResult r = readRecord(PLANDATA.GameDir, n, PLANDATA.CurStorm);
+        if (r.ok())
+            r = readRecord(PLANDATA.GameDir, n, name);
+        if (!r.ok()) {
+            clearPanel();
+            showRefusal(host_.hostWindow(), r.error);
+            return;
+        }
+        const IonStormRecord& st = PLANDATA.CurStorm;
+        title_->setText(stormTitle(n, name.Name));
+        text_[0]->setText(plainNumber(st.X));
+        text_[1]->setText(plainNumber(st.Y));
+        text_[2]->setText(plainNumber(st.Heading));
+        text_[3]->setText(plainNumber(st.Voltage));
+        text_[4]->setText(plainNumber(st.Radius));
+        shown_ = n;
+    }
+
+    void reloadShown(bool hasRecord) override
+    {
+        if (hasRecord)
+            ShowDetail();
+        else
+            clearPanel();
+    }
+
 private:
+    void clearPanel()
+    {
+        shown_ = 0;
+        title_->setText(QStringLiteral("Storm Name"));
+        for (LimitedLineEdit* box : text_)
+            box->clear();
+    }
+
+    void updateClicked()
+    {
+        if (shown_ <= 0) {
+            showRefusal(host_.hostWindow(), QStringLiteral("No ion storm is shown: choose one in the list first."));
+            return;
+        }
+        StormBoxes boxes;
+        boxes.X = text_[0]->text();
+        boxes.Y = text_[1]->text();
+        boxes.Heading = text_[2]->text();
+        boxes.Voltage = text_[3]->text();
+        boxes.Radius = text_[4]->text();
+        QString error;
+        const std::optional<IonStormRecord> written =
+            updateStorm(PLANDATA.GameDir, shown_, PLANDATA.CurStorm, boxes, &error);
+        if (!written) {
+            showRefusal(host_.hostWindow(), error);
+            return;
+        }
+        PLANDATA.CurStorm = *written;
+        setPendingMark(update_, false);
+
+        const int remembered = host_.selectedListLine(StormTab);
+        FillList();
+        if (remembered > 1 && remembered <= host_.listState().ListCount)
+            host_.selectListLine(StormTab, remembered);
+    }
+
     EditorHost& host_;
+    QLabel* title_ = nullptr;                 // StormLabel(5)
+    std::array<LimitedLineEdit*, 5> text_{};  // StormText(0..4)
     QPushButton* update_ = nullptr;
+    qint32 shown_ = 0;  // the storm on the panel, 0 for none
 };
 
 } // namespace

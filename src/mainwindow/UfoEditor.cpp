@@ -1,8 +1,21 @@
-// Placeholder until the tab's editor is built: an empty panel with its Update button.
+// The UFO tab: all 100 marker slots, one marker's description lines and
+// position and, for a jump gate or asteroid marker, the fields of its gate or
+// asteroid records, and its Update. Markers belong to no race.
 #include "mainwindow/Editors.h"
+#include "mainwindow/MinesStormMarkers.h"
 
+#include "data/PlanData.h"
+#include "data/Text.h"
+#include "shell/Widgets.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
-#include <QWidget>
+#include <QVBoxLayout>
+
+#include <array>
 
 namespace orvanel {
 namespace {
@@ -11,16 +24,180 @@ class UfoEditor final : public TabEditor {
 public:
     explicit UfoEditor(EditorHost& host) : host_(host)
     {
-        update_ = new QPushButton(QStringLiteral("Update"), host_.indexPanel(3));
+        QWidget* holder = host_.indexPanel(UfoTab);
+        auto* outer = holder->layout() ? nullptr : new QVBoxLayout(holder);
+        auto* panel = new QGroupBox(holder);
+        panel->setObjectName(QStringLiteral("UfoPanel"));
+        if (outer) {
+            outer->addWidget(panel);
+            outer->addStretch(1);
+        }
+        auto* grid = new QGridLayout(panel);
+
+        const std::array<QString, 8> captions = {
+            QStringLiteral("UFO Name"), QStringLiteral("Info1"),   QStringLiteral("Info2"), QStringLiteral("X-Coord"),
+            QStringLiteral("Y-Coord"),  QStringLiteral("A"),       QStringLiteral("B"),     QStringLiteral("C")};
+        for (int i = 0; i < 8; ++i) {
+            auto* label = new QLabel(captions[static_cast<size_t>(i)], panel);
+            label->setObjectName(arrayName(QStringLiteral("UfoLabel"), i));
+            label_[static_cast<size_t>(i)] = label;
+        }
+        grid->addWidget(label_[0], 0, 0, 1, 3);
+        for (int i = 0; i < 7; ++i) {
+            auto* box = new LimitedLineEdit(panel);
+            box->setObjectName(arrayName(QStringLiteral("UfoText"), i));
+            label_[static_cast<size_t>(i + 1)]->setBuddy(box);
+            grid->addWidget(label_[static_cast<size_t>(i + 1)], i + 1, 0);
+            // Info1 and Info2 are the wide boxes.
+            grid->addWidget(box, i + 1, 1, 1, i <= 1 ? 2 : 1);
+            text_[static_cast<size_t>(i)] = box;
+            connect(box, &LimitedLineEdit::focused, this, [this] { setPendingMark(update_, true); });
+        }
+        text_[0]->setMinimumWidth(220);
+
+        update_ = new QPushButton(QStringLiteral("Update"), panel);
         update_->setObjectName(QStringLiteral("UfoUpdate"));
+        grid->addWidget(update_, 8, 0, 1, 2);
+        grid->setColumnStretch(3, 1);
+        connect(update_, &QPushButton::clicked, this, [this] { updateClicked(); });
+        clearPanel();
     }
-    void FillList() override {}
-    void ShowDetail() override {}
+
     QPushButton* updateButton() const override { return update_; }
 
+    // FillUfoList
+    void FillList() override
+    {
+        ListState& s = host_.listState();
+        s.ListKind = 4;
+        QListWidget* list = host_.list(UfoTab);
+        list->clear();
+        s.ListMap.fill(0);
+        s.ListCount = 0;
+
+        const MinorListing listing = listMarkers(PLANDATA.GameDir);
+        for (qsizetype k = 0; k < listing.lines.size(); ++k) {
+            list->addItem(listing.lines.at(k));
+            ++s.ListCount;
+            s.ListMap[static_cast<size_t>(s.ListCount)] = listing.numbers.at(k);
+        }
+        if (!listing.problem.isEmpty())
+            showRefusal(host_.hostWindow(), listing.problem);
+        if (s.ListCount > 0) {
+            PLANDATA.CurrentRecord = 1;
+            host_.selectListLine(UfoTab, 1);
+        } else {
+            clearPanel();
+        }
+    }
+
+    // ShowUfoDetail
+    void ShowDetail() override
+    {
+        const qint32 n = PLANDATA.CurrentRecord;
+        QString error;
+        const std::optional<MarkerDetail> d = readMarkerDetail(PLANDATA.GameDir, n, &error);
+        if (!d) {
+            clearPanel();
+            showRefusal(host_.hostWindow(), error);
+            return;
+        }
+        PLANDATA.CurMarker = d->marker;
+        const MarkerRecord& m = PLANDATA.CurMarker;
+        label_[0]->setText(markerTitle(n, m));
+        text_[0]->setText(shownInfo(m.Info1));
+        text_[1]->setText(shownInfo(m.Info2));
+        text_[2]->setText(plainNumber(m.X));
+        text_[3]->setText(plainNumber(m.Y));
+        shown_ = n;
+
+        const bool extra = d->kind == MarkerKind::JumpGate || d->kind == MarkerKind::Asteroid;
+        setExtraRowsVisible(extra);
+        if (extra) {
+            // A marker with no record of its own shows its captions over
+            // empty boxes, never the values of the marker shown before.
+            const std::array<QString, 3> captions = markerExtraCaptions(d->kind);
+            for (size_t k = 0; k < 3; ++k) {
+                label_[5 + k]->setText(captions[k]);
+                text_[4 + k]->setText(d->matches > 0 ? plainNumber(d->extra[k]) : QString());
+            }
+            if (d->matches > 0) {
+                if (d->kind == MarkerKind::JumpGate)
+                    PLANDATA.CurJumpGate = d->gate;
+                else
+                    PLANDATA.CurAsteroid = d->asteroid;
+            }
+            if (!d->problem.isEmpty())
+                showRefusal(host_.hostWindow(), d->problem);
+        } else if (d->kind == MarkerKind::Unknown) {
+            showMessage(host_.hostWindow(), QStringLiteral("Error"), unknownMarkerTypeMessage(m.Type),
+                        QMessageBox::Warning);
+        }
+    }
+
+    void reloadShown(bool hasRecord) override
+    {
+        if (hasRecord)
+            ShowDetail();
+        else
+            clearPanel();
+    }
+
 private:
+    void setExtraRowsVisible(bool visible)
+    {
+        for (size_t k = 0; k < 3; ++k) {
+            label_[5 + k]->setVisible(visible);
+            text_[4 + k]->setVisible(visible);
+        }
+    }
+
+    void clearPanel()
+    {
+        shown_ = 0;
+        label_[0]->setText(QStringLiteral("UFO Name"));
+        for (LimitedLineEdit* box : text_)
+            box->clear();
+        setExtraRowsVisible(false);
+    }
+
+    void updateClicked()
+    {
+        if (shown_ <= 0) {
+            showRefusal(host_.hostWindow(), QStringLiteral("No marker is shown: choose one in the list first."));
+            return;
+        }
+        MarkerBoxes boxes;
+        boxes.Info1 = text_[0]->text();
+        boxes.Info2 = text_[1]->text();
+        boxes.X = text_[2]->text();
+        boxes.Y = text_[3]->text();
+        for (size_t k = 0; k < 3; ++k)
+            boxes.extra[k] = text_[4 + k]->text();
+        QString error;
+        const std::optional<MarkerUpdate> written =
+            updateMarker(PLANDATA.GameDir, shown_, PLANDATA.CurMarker, boxes, &error);
+        if (!written) {
+            showRefusal(host_.hostWindow(), error);
+            return;
+        }
+        PLANDATA.CurMarker = written->marker;
+        if (written->extraRecordsWritten > 0) {
+            if (markerKind(written->marker.Type) == MarkerKind::JumpGate)
+                PLANDATA.CurJumpGate = written->lastGate;
+            else
+                PLANDATA.CurAsteroid = written->lastAsteroid;
+        }
+        setPendingMark(update_, false);
+        if (!written->notice.isEmpty())
+            showRefusal(host_.hostWindow(), written->notice);
+    }
+
     EditorHost& host_;
+    std::array<QLabel*, 8> label_{};          // UfoLabel(0..7)
+    std::array<LimitedLineEdit*, 7> text_{};  // UfoText(0..6)
     QPushButton* update_ = nullptr;
+    qint32 shown_ = 0;  // the marker on the panel, 0 for none
 };
 
 } // namespace
