@@ -44,9 +44,14 @@ QFont listFont()
 // text on the usual face.
 void setRaceButtonChosen(QPushButton* button, bool chosen)
 {
+    // The disabled look stays the toolkit's, so a race that does not take
+    // part reads as greyed out.
     QPalette p = button->palette();
-    p.setColor(QPalette::ButtonText, chosen ? Qt::white : Qt::black);
-    p.setColor(QPalette::Button, chosen ? QColor(24, 40, 110) : QApplication::palette().color(QPalette::Button));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::ButtonText, chosen ? Qt::white : Qt::black);
+        p.setColor(group, QPalette::Button,
+                   chosen ? QColor(24, 40, 110) : QApplication::palette().color(group, QPalette::Button));
+    }
     button->setPalette(p);
 }
 

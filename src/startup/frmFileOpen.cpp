@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace orvanel {
@@ -60,9 +61,19 @@ DirectoryList::DirectoryList(QWidget* parent) : QTreeView(parent)
         path_ = normalised(model_->filePath(index));
         emit pathChanged(path_);
     });
+    // A click on the directory already chosen looks at it again (files may
+    // have arrived since).
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (normalised(model_->filePath(index)) == path_)
+            emit pathChanged(path_);
+    });
     // The tree fills in the background; once the chosen directory's parent is
     // read, bring the directory into view.
-    connect(model_, &QFileSystemModel::directoryLoaded, this, [this] { showPathInTree(); });
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        const QString dir = normalised(loaded);
+        if (path_ == dir || path_.startsWith(dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/')))
+            showPathInTree();
+    });
 }
 
 QString DirectoryList::normalised(const QString& path)
@@ -85,11 +96,13 @@ void DirectoryList::setPath(const QString& path)
 void DirectoryList::showPathInTree()
 {
     const QModelIndex index = model_->index(path_);
-    if (!index.isValid() || index == currentIndex())
+    if (!index.isValid())
         return;
     settingPath_ = true;
-    setCurrentIndex(index);
-    expand(index);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        expand(up);
+    if (index != currentIndex())
+        setCurrentIndex(index);
     scrollTo(index, QAbstractItemView::PositionAtCenter);
     settingPath_ = false;
 }
@@ -135,6 +148,7 @@ frmFileOpen::frmFileOpen(QWidget* parent) : GradientDialog(parent)
     frmFrame_ = new QGroupBox(QStringLiteral("KESTRANE HOST FILES"), this);
     frmFrame_->setObjectName(QStringLiteral("frmFrame"));
     frmFrame_->setAutoFillBackground(true);
+    frmFrame_->setAlignment(Qt::AlignHCenter);
     auto* boxes = new QVBoxLayout(frmFrame_);
     for (size_t box = 0; box < RequiredHostFiles.size(); ++box) {
         auto* check = new QCheckBox(hostFileName(RequiredHostFiles[box]), frmFrame_);
@@ -189,7 +203,10 @@ QString frmFileOpen::gameDirFor(const QString& path)
 void frmFileOpen::showEvent(QShowEvent* event)
 {
     GradientDialog::showEvent(event);
-    activate();
+    // Shown by the program (at start, or from File, Load Game), not restored
+    // from the task bar: a restore keeps the user's place.
+    if (!event->spontaneous())
+        activate();
 }
 
 void frmFileOpen::activate()

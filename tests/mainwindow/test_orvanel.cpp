@@ -193,7 +193,7 @@ void TestOrvanel::raceButtonChoosesTheRaceAndFillsTheList()
     QTest::mouseClick(raceButton(&w, 3), Qt::LeftButton);
     QCOMPARE(w.raceFilter(), 3);
     for (int k = 1; k <= 12; ++k)
-        QCOMPARE(raceButton(&w, k)->palette().color(QPalette::ButtonText), QColor(k == 3 ? Qt::white : Qt::black));
+        QCOMPARE(raceButton(&w, k)->palette().color(QPalette::Active, QPalette::ButtonText), QColor(k == 3 ? Qt::white : Qt::black));
     // The Planets tab is filled for race 3.
     const ListState& s = w.listState();
     QCOMPARE(s.ListKind, 1);
@@ -204,10 +204,11 @@ void TestOrvanel::raceButtonChoosesTheRaceAndFillsTheList()
     QCOMPARE(PLANDATA.CurrentRecord, s.ListMap[1]);
     QCOMPARE(w.selectedListLine(0), 1);
 
+    const int linesOfRace3 = s.ListCount;
     QTest::mouseClick(raceButton(&w, 12), Qt::LeftButton);
     QCOMPARE(w.raceFilter(), 12);
-    QCOMPARE(raceButton(&w, 3)->palette().color(QPalette::ButtonText), QColor(Qt::black));
-    QVERIFY(w.listState().ListCount > s.ListCount || w.listState().ListCount == 500);
+    QCOMPARE(raceButton(&w, 3)->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
+    QVERIFY(s.ListCount > linesOfRace3);
 }
 
 void TestOrvanel::raceFilteredTabsAskForARaceFirst_data()
