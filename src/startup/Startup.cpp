@@ -2,6 +2,7 @@
 
 #include "map/Map.h"
 #include "mainwindow/Orvanel.h"
+#include "shell/AppIcon.h"
 #include "shell/Widgets.h"
 #include "startup/frmFileOpen.h"
 #include "startup/frmSplash.h"
@@ -35,6 +36,7 @@ void startProgram()
     // The program decides when it ends (File, Exit, or Cancel before any
     // game was loaded), not the last window that closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(appIcon());
     frmSplash::run();
     showChooser();
 }
