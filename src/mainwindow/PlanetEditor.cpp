@@ -127,6 +127,8 @@ PlanetEditor::PlanetEditor(EditorHost& host) : host_(host)
     QWidget* panel = host_.indexPanel(PlanetsTab);
     auto* root = new QWidget(panel);
     root->setObjectName(QStringLiteral("PlanetTabRoot"));
+    // The button row's captions need the panel colour behind them too.
+    root->setAutoFillBackground(true);
     if (panel->layout()) {
         panel->layout()->addWidget(root);
     } else {
@@ -208,7 +210,7 @@ QFrame* PlanetEditor::buildPlanetView()
     }
 
     auto* h = new QHBoxLayout;
-    v->addLayout(h, 1);
+    v->addLayout(h);
 
     // Left column: the seven labelled boxes.
     auto* left = new QGridLayout;
@@ -265,6 +267,7 @@ QFrame* PlanetEditor::buildPlanetView()
     p->setRowStretch(5, 1);
     h->addWidget(population);
     h->addStretch(1);
+    v->addStretch(1);
     return view;
 }
 
@@ -276,7 +279,8 @@ QFrame* PlanetEditor::buildStarbaseView()
     auto* top = new QHBoxLayout;
     building_ = new QLabel;
     building_->setObjectName(arrayName(QStringLiteral("BaseLabel"), 7));
-    top->addWidget(building_, 1);
+    top->addWidget(building_);
+    top->addStretch(1);  // keeps the option at the right end when the label is hidden
     baseOption_ = new QRadioButton(QStringLiteral("Build Starbase"));
     baseOption_->setObjectName(QStringLiteral("BaseOption"));
     QObject::connect(baseOption_, &QRadioButton::toggled, this, [this](bool on) {
@@ -298,7 +302,7 @@ QFrame* PlanetEditor::buildStarbaseView()
     }
 
     auto* frames = new QHBoxLayout;
-    v->addLayout(frames, 1);
+    v->addLayout(frames);
 
     auto* repair = new QGroupBox(QStringLiteral("Repair or Recycle Ship"));
     auto* rl = new QGridLayout(repair);
@@ -357,6 +361,7 @@ QFrame* PlanetEditor::buildStarbaseView()
     bottom->addWidget(mission_);
     bottom->addStretch(1);
     v->addLayout(bottom);
+    v->addStretch(1);
     return view;
 }
 
@@ -412,6 +417,10 @@ void PlanetEditor::ShowDetail()
 {
     const QString& dir = PLANDATA.GameDir;
     const qint32 n = PLANDATA.CurrentRecord;
+    if (n < 1 || n > 500) {
+        clearShown();
+        return;
+    }
     const ReadResult planet = readRecord(dir, n, PLANDATA.CurPlanet);
     const ReadResult base = readRecord(dir, n, PLANDATA.CurBase);
     hasRecord_ = true;
