@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,6 +34,10 @@ public:
             outer->addWidget(frame);
             outer->addStretch(1);
         }
+        // Captions stand on the window's dark gradient: light text reads there.
+        QPalette light = frame->palette();
+        light.setColor(QPalette::WindowText, Qt::white);
+        frame->setPalette(light);
         auto* grid = new QGridLayout(frame);
 
         command_ = new QPushButton(QStringLiteral("Race"), frame);

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,6 +33,10 @@ public:
             outer->addWidget(panel);
             outer->addStretch(1);
         }
+        // Captions stand on the window's dark gradient: light text reads there.
+        QPalette light = panel->palette();
+        light.setColor(QPalette::WindowText, Qt::white);
+        panel->setPalette(light);
         auto* grid = new QGridLayout(panel);
 
         const std::array<QString, 8> captions = {

@@ -245,6 +245,11 @@ void TestMines::updateWritesOnlyThatRecord()
     QTest::mouseClick(t.update(), Qt::LeftButton);
     setWriteObserver({});
     QCOMPARE(writes, 1);
+
+    // A click on the web flag sets the mark too, and changes nothing until Update.
+    QTest::mouseClick(t.option(), Qt::LeftButton);
+    QVERIFY(hasPendingMark(t.update()));
+    QCOMPARE(t.onDisk(17).Type, 1);
     QVERIFY(boxes.seen().isEmpty());
 }
 
