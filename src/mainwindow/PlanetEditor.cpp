@@ -69,6 +69,19 @@ QLabel* caption(const QString& text, QWidget* parent = nullptr)
     return new QLabel(text, parent);
 }
 
+// The caption of PlanCommand(i): the owner's race, the native race or the
+// government of the planet in CurPlanet (a value outside its table as its number).
+QString planCommandCaption(int i)
+{
+    const PlanetRecord& p = PLANDATA.CurPlanet;
+    switch (i) {
+    case 0: return nameOrNumber(PLANDATA.RaceShortName, p.Owner);
+    case 1: return nameOrNumber(PLANDATA.NativeName, p.Species);
+    case 2: return nameOrNumber(PLANDATA.GovernmentName, p.Government);
+    default: return {};
+    }
+}
+
 class PlanetEditor final : public TabEditor {
 public:
     explicit PlanetEditor(EditorHost& host);
@@ -442,38 +455,10 @@ void PlanetEditor::showPlanetFields()
 {
     const PlanetRecord& p = PLANDATA.CurPlanet;
     planLabel_->setText(nameOrNumber(PLANDATA.PlanetName, p.Id));
-    const qint64 values[26] = {0,
-                               0,
-                               100 - qint64(p.ClimateCode),
-                               p.Money,
-                               p.Supply,
-                               p.Mines,
-                               p.Factories,
-                               p.Defense,
-                               p.SurfaceNeut,
-                               p.SurfaceTrit,
-                               p.SurfaceDurm,
-                               p.SurfaceMoly,
-                               p.GroundNeut,
-                               p.GroundTrit,
-                               p.GroundDurm,
-                               p.GroundMoly,
-                               p.RateNeut,
-                               p.RateTrit,
-                               p.RateDurm,
-                               p.RateMoly,
-                               p.Natives,
-                               p.NativeTaxes,
-                               p.NativeHappiness,
-                               p.Colonists,
-                               p.ColonistTaxes,
-                               p.ColonistHappiness};
-    planText_[1]->setText(p.FCode);
-    for (int i = 2; i <= 25; ++i)
-        planText_[static_cast<size_t>(i)]->setText(plainNumber(values[i]));
-    planCommand_[0]->setText(nameOrNumber(PLANDATA.RaceShortName, p.Owner));
-    planCommand_[1]->setText(nameOrNumber(PLANDATA.NativeName, p.Species));
-    planCommand_[2]->setText(nameOrNumber(PLANDATA.GovernmentName, p.Government));
+    for (int i = 1; i <= 25; ++i)
+        planText_[static_cast<size_t>(i)]->setText(planTextFor(p, i));
+    for (int i = 0; i <= 2; ++i)
+        planCommand_[static_cast<size_t>(i)]->setText(planCommandCaption(i));
 }
 
 void PlanetEditor::ShowStarbaseDetail()
@@ -487,10 +472,8 @@ void PlanetEditor::showStarbaseFields()
 {
     const StarbaseRecord& b = PLANDATA.CurBase;
     baseOption_->setVisible(b.Owner < 1);
-    const qint16 values[8] = {b.Defense, b.Fighters, b.Damage, b.EngineTech,
-                              b.HullTech, b.BeamTech, b.TorpTech, b.FixShip};
     for (int i = 0; i <= 7; ++i)
-        baseText_[static_cast<size_t>(i)]->setText(plainNumber(values[i]));
+        baseText_[static_cast<size_t>(i)]->setText(baseTextFor(b, i));
 
     building_->setVisible(b.BuildHull > 0);
     building_->setText(b.BuildHull > 0
@@ -552,13 +535,7 @@ void PlanetEditor::planCommandClicked(int i)
     PLANDATA.PlanCommandIndex = i;
     mark(true);
     showColonyPicker(host_.hostWindow());
-    const PlanetRecord& p = PLANDATA.CurPlanet;
-    if (i == 0)
-        planCommand_[0]->setText(nameOrNumber(PLANDATA.RaceShortName, p.Owner));
-    else if (i == 1)
-        planCommand_[1]->setText(nameOrNumber(PLANDATA.NativeName, p.Species));
-    else if (i == 2)
-        planCommand_[2]->setText(nameOrNumber(PLANDATA.GovernmentName, p.Government));
+    planCommand_[static_cast<size_t>(i)]->setText(planCommandCaption(i));
     PLANDATA.PlanCommandIndex = -1;
 }
 

@@ -133,6 +133,25 @@ QString baseTextCaption(int index)
     return QString::fromLatin1(baseBoxes()[static_cast<size_t>(index)].caption);
 }
 
+QString planTextFor(const PlanetRecord& planet, int index)
+{
+    if (index == 1)
+        return planet.FCode;
+    if (index == 2)
+        return plainNumber(100 - qint64(planet.ClimateCode));
+    if (index < 3 || index > 25)
+        return {};
+    const PlanBox& box = planBoxes()[static_cast<size_t>(index)];
+    return plainNumber(box.word ? qint64(planet.*box.word) : qint64(planet.*box.longField));
+}
+
+QString baseTextFor(const StarbaseRecord& base, int index)
+{
+    if (index < 0 || index > 7)
+        return {};
+    return plainNumber(base.*baseBoxes()[static_cast<size_t>(index)].word);
+}
+
 std::optional<PlanetAndBase> takeOverPlanetForm(const PlanetForm& form, const PlanetRecord& planet,
                                                 const StarbaseRecord& base, QString* error)
 {

@@ -32,6 +32,11 @@ struct PlanetForm {
 QString planTextCaption(int index);  // 1..25
 QString baseTextCaption(int index);  // 0..7
 
+// What a box shows for a record: the field in plain decimal (the friendly
+// code as stored, the climate as 100 - ClimateCode).
+QString planTextFor(const PlanetRecord& planet, int index);  // 1..25
+QString baseTextFor(const StarbaseRecord& base, int index);  // 0..7
+
 // The planet and starbase records with the form taken over: the boxes into
 // their fields, the climate as |c - 100|, the starbase owner set to the
 // planet's owner when the planet has or gets a starbase. Returns nothing

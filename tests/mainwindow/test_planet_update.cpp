@@ -36,18 +36,10 @@ PlanetForm shownForm(int n)
     const PlanetRecord& p = PLANDATA.CurPlanet;
     const StarbaseRecord& b = PLANDATA.CurBase;
     PlanetForm f;
-    const qint64 values[26] = {0, 0, 100 - qint64(p.ClimateCode), p.Money, p.Supply, p.Mines, p.Factories,
-                               p.Defense, p.SurfaceNeut, p.SurfaceTrit, p.SurfaceDurm, p.SurfaceMoly,
-                               p.GroundNeut, p.GroundTrit, p.GroundDurm, p.GroundMoly, p.RateNeut,
-                               p.RateTrit, p.RateDurm, p.RateMoly, p.Natives, p.NativeTaxes,
-                               p.NativeHappiness, p.Colonists, p.ColonistTaxes, p.ColonistHappiness};
-    f.PlanText[1] = p.FCode;
-    for (int i = 2; i <= 25; ++i)
-        f.PlanText[static_cast<size_t>(i)] = QString::number(values[i]);
-    const qint16 base[8] = {b.Defense, b.Fighters, b.Damage, b.EngineTech, b.HullTech, b.BeamTech, b.TorpTech,
-                            b.FixShip};
+    for (int i = 1; i <= 25; ++i)
+        f.PlanText[static_cast<size_t>(i)] = planTextFor(p, i);
     for (int i = 0; i <= 7; ++i)
-        f.BaseText[static_cast<size_t>(i)] = QString::number(base[i]);
+        f.BaseText[static_cast<size_t>(i)] = baseTextFor(b, i);
     if (b.FixAction >= 0 && b.FixAction <= 2)
         f.FixAction = b.FixAction;
     f.Mission = b.Mission;
