@@ -247,7 +247,7 @@ void TestMines::updateWritesOnlyThatRecord()
     QCOMPARE(writes, 1);
 
     // A click on the web flag sets the mark too, and changes nothing until Update.
-    QTest::mouseClick(t.option(), Qt::LeftButton);
+    QTest::mouseClick(t.option(), Qt::LeftButton, {}, QPoint(6, t.option()->height() / 2));
     QVERIFY(hasPendingMark(t.update()));
     QCOMPARE(t.onDisk(17).Type, 1);
     QVERIFY(boxes.seen().isEmpty());
