@@ -324,6 +324,16 @@ void TestPlanetEditor::pendingMarkAndNothingToUpdate()
     t.click(t.update());
     QVERIFY(!t.pending());
     QCOMPARE(changedFiles(before, t.game.snapshot()), QStringList());
+
+    // With no record shown (the list lost its last line) there is nothing to write.
+    t.host.editor(PlanetsTab)->reloadShown(false);
+    QCOMPARE(t.plan(5)->text(), QString());
+    t.click(t.plan(5));
+    auto nothing = answerNextMessageBox();
+    t.click(t.update());
+    QTRY_VERIFY(nothing->shown);
+    QCOMPARE(nothing->title, QStringLiteral("Sorry"));
+    QCOMPARE(changedFiles(before, t.game.snapshot()), QStringList());
 }
 
 void TestPlanetEditor::buildStarbase()
