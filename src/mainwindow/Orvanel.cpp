@@ -285,7 +285,8 @@ void Orvanel::tabChanged(int tab)
 
 void Orvanel::listLineChosen(int tab, int line)
 {
-    if (line < 1 || list(tab)->currentRow() < 0)
+    // Only the list now filled maps its lines to records.
+    if (line < 1 || list(tab)->currentRow() < 0 || tabOfListKind(listState_.ListKind) != tab)
         return;
     listLineClicked(*this, line);
 }

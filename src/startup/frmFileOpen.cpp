@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -207,6 +208,17 @@ void frmFileOpen::showEvent(QShowEvent* event)
     // from the task bar: a restore keeps the user's place.
     if (!event->spontaneous())
         activate();
+}
+
+void frmFileOpen::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does not stand for Cancel here: on the first chooser Cancel ends
+    // the program, which a key pressed to leave the path box must not do.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    GradientDialog::keyPressEvent(event);
 }
 
 void frmFileOpen::activate()

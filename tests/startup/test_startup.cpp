@@ -57,6 +57,7 @@ private slots:
     void splashThenChooser();
     void cancelOnTheFirstChooserEndsTheProgram_data();
     void cancelOnTheFirstChooserEndsTheProgram();
+    void escapeInThePathBoxKeepsTheChooser();
     void loadGameRemembersTheDirectoryAndShowsTheGame();
     void reopenedChooserCancelledReturnsToTheSameGame_data();
     void reopenedChooserCancelledReturnsToTheSameGame();
@@ -146,6 +147,19 @@ void TestStartup::cancelOnTheFirstChooserEndsTheProgram()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!chooser);
     QVERIFY(!QFile::exists(ini_));
+}
+
+void TestStartup::escapeInThePathBoxKeepsTheChooser()
+{
+    showChooser();
+    frmFileOpen* chooser = chooserWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(chooser));
+    QWidget* box = control<QWidget>(chooser, QStringLiteral("txtPath"));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Escape);
+    QCOMPARE(ends_, 0);
+    QCOMPARE(chooserWindow(), chooser);
+    QVERIFY(chooser->isVisible());
 }
 
 void TestStartup::loadGameRemembersTheDirectoryAndShowsTheGame()
