@@ -2,6 +2,7 @@
 // owner, mine count and web flag, and its Update.
 #include "mainwindow/Editors.h"
 #include "mainwindow/MinesStormMarkers.h"
+#include "mainwindow/MinesStormUfoEditor.h"
 
 #include "data/PlanData.h"
 #include "data/Text.h"
@@ -12,32 +13,18 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
-#include <QPalette>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <array>
 
 namespace orvanel {
 namespace {
 
-class MinesEditor final : public TabEditor {
+class MinesEditor final : public MinesStormUfoEditor {
 public:
-    explicit MinesEditor(EditorHost& host) : host_(host)
+    explicit MinesEditor(EditorHost& host) : MinesStormUfoEditor(host, MinesTab)
     {
-        QWidget* panel = host_.indexPanel(MinesTab);
-        auto* outer = panel->layout() ? nullptr : new QVBoxLayout(panel);
-        auto* frame = new QGroupBox(QStringLiteral("Mine Fields"), panel);
-        frame->setObjectName(QStringLiteral("MinesFrame"));
-        if (outer) {
-            outer->addWidget(frame);
-            outer->addStretch(1);
-        }
-        // Captions stand on the window's dark gradient: light text reads there.
-        QPalette light = frame->palette();
-        light.setColor(QPalette::WindowText, Qt::white);
-        frame->setPalette(light);
+        QGroupBox* frame = addFrame(QStringLiteral("Mine Fields"), QStringLiteral("MinesFrame"));
         auto* grid = new QGridLayout(frame);
 
         command_ = new QPushButton(QStringLiteral("Race"), frame);
@@ -83,27 +70,9 @@ public:
             return;
         }
         ListState& s = host_.listState();
-        s.ListKind = 5;
-        QListWidget* list = host_.list(MinesTab);
-        list->clear();
         s.ListMap.fill(0);
-        s.ListCount = 0;
-
-        const MinorListing listing =
-            listMinefields(PLANDATA.GameDir, host_.raceFilter(), PLANDATA.RaceShortName);
-        for (qsizetype k = 0; k < listing.lines.size(); ++k) {
-            list->addItem(listing.lines.at(k));
-            ++s.ListCount;
-            s.ListMap[static_cast<size_t>(s.ListCount)] = listing.numbers.at(k);
-        }
-        if (!listing.problem.isEmpty())
-            showRefusal(host_.hostWindow(), listing.problem);
-        if (s.ListCount > 0) {
-            PLANDATA.CurrentRecord = s.ListMap[1];
-            host_.selectListLine(MinesTab, 1);
-        } else {
-            clearPanel();
-        }
+        showListing(5, listMinefields(PLANDATA.GameDir, host_.raceFilter(), PLANDATA.RaceShortName),
+                    [&s](int line, qint32 n) { s.ListMap[static_cast<size_t>(line)] = n; });
     }
 
     // ShowMinesDetail
@@ -112,7 +81,7 @@ public:
         const ReadResult r = readRecord(PLANDATA.GameDir, PLANDATA.CurrentRecord, PLANDATA.CurMinefield);
         if (!r.ok()) {
             clearPanel();
-            showRefusal(host_.hostWindow(), r.error);
+            refuse(r.error);
             return;
         }
         const MinefieldRecord& m = PLANDATA.CurMinefield;
@@ -124,21 +93,13 @@ public:
         shown_ = PLANDATA.CurrentRecord;
     }
 
-    void reloadShown(bool hasRecord) override
-    {
-        if (hasRecord)
-            ShowDetail();
-        else
-            clearPanel();
-    }
-
 private:
     QString ownerName() const
     {
         return nameOrNumber(PLANDATA.RaceShortName, PLANDATA.CurMinefield.Owner);
     }
 
-    void clearPanel()
+    void clearPanel() override
     {
         shown_ = 0;
         command_->setText(QStringLiteral("Race"));
@@ -160,7 +121,7 @@ private:
     void updateClicked()
     {
         if (shown_ <= 0) {
-            showRefusal(host_.hostWindow(), QStringLiteral("No minefield is shown: choose one in the list first."));
+            refuse(QStringLiteral("No minefield is shown: choose one in the list first."));
             return;
         }
         MinesBoxes boxes;
@@ -172,19 +133,15 @@ private:
         const std::optional<MinefieldRecord> written =
             updateMinefield(PLANDATA.GameDir, shown_, PLANDATA.CurMinefield, boxes, &error);
         if (!written) {
-            showRefusal(host_.hostWindow(), error);
+            refuse(error);
             return;
         }
         PLANDATA.CurMinefield = *written;
         setPendingMark(update_, false);
 
-        const int remembered = host_.selectedListLine(MinesTab);
-        FillList();
-        if (remembered > 1 && remembered <= host_.listState().ListCount)
-            host_.selectListLine(MinesTab, remembered);
+        refillKeepingLine();
     }
 
-    EditorHost& host_;
     QPushButton* command_ = nullptr;
     std::array<LimitedLineEdit*, 4> text_{};  // MinesText(1..3)
     QCheckBox* option_ = nullptr;

@@ -3,6 +3,7 @@
 // race, so the race filter plays no part here.
 #include "mainwindow/Editors.h"
 #include "mainwindow/MinesStormMarkers.h"
+#include "mainwindow/MinesStormUfoEditor.h"
 
 #include "data/PlanData.h"
 #include "data/Text.h"
@@ -11,32 +12,18 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
-#include <QPalette>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <array>
 
 namespace orvanel {
 namespace {
 
-class StormEditor final : public TabEditor {
+class StormEditor final : public MinesStormUfoEditor {
 public:
-    explicit StormEditor(EditorHost& host) : host_(host)
+    explicit StormEditor(EditorHost& host) : MinesStormUfoEditor(host, StormTab)
     {
-        QWidget* holder = host_.indexPanel(StormTab);
-        auto* outer = holder->layout() ? nullptr : new QVBoxLayout(holder);
-        auto* panel = new QGroupBox(QStringLiteral("ION Storms"), holder);
-        panel->setObjectName(QStringLiteral("StormPanel"));
-        if (outer) {
-            outer->addWidget(panel);
-            outer->addStretch(1);
-        }
-        // Captions stand on the window's dark gradient: light text reads there.
-        QPalette light = panel->palette();
-        light.setColor(QPalette::WindowText, Qt::white);
-        panel->setPalette(light);
+        QGroupBox* panel = addFrame(QStringLiteral("ION Storms"), QStringLiteral("StormPanel"));
         auto* grid = new QGridLayout(panel);
 
         title_ = new QLabel(QStringLiteral("Storm Name"), panel);
@@ -71,27 +58,10 @@ public:
     // FillStormList
     void FillList() override
     {
-        ListState& s = host_.listState();
-        s.ListKind = 3;
-        QListWidget* list = host_.list(StormTab);
-        list->clear();
         PLANDATA.StormListMap.fill(0);
-        s.ListCount = 0;
-
-        const MinorListing listing = listStorms(PLANDATA.GameDir);
-        for (qsizetype k = 0; k < listing.lines.size(); ++k) {
-            list->addItem(listing.lines.at(k));
-            ++s.ListCount;
-            PLANDATA.StormListMap[static_cast<size_t>(s.ListCount)] = static_cast<qint16>(listing.numbers.at(k));
-        }
-        if (!listing.problem.isEmpty())
-            showRefusal(host_.hostWindow(), listing.problem);
-        if (s.ListCount > 0) {
-            PLANDATA.CurrentRecord = 1;
-            host_.selectListLine(StormTab, 1);
-        } else {
-            clearPanel();
-        }
+        showListing(3, listStorms(PLANDATA.GameDir), [](int line, qint32 n) {
+            PLANDATA.StormListMap[static_cast<size_t>(line)] = static_cast<qint16>(n);
+        });
     }
 
     // ShowStormDetail
@@ -104,7 +74,7 @@ public:
             r = readRecord(PLANDATA.GameDir, n, name);
         if (!r.ok()) {
             clearPanel();
-            showRefusal(host_.hostWindow(), r.error);
+            refuse(r.error);
             return;
         }
         const IonStormRecord& st = PLANDATA.CurStorm;
@@ -117,16 +87,8 @@ public:
         shown_ = n;
     }
 
-    void reloadShown(bool hasRecord) override
-    {
-        if (hasRecord)
-            ShowDetail();
-        else
-            clearPanel();
-    }
-
 private:
-    void clearPanel()
+    void clearPanel() override
     {
         shown_ = 0;
         title_->setText(QStringLiteral("Storm Name"));
@@ -137,7 +99,7 @@ private:
     void updateClicked()
     {
         if (shown_ <= 0) {
-            showRefusal(host_.hostWindow(), QStringLiteral("No ion storm is shown: choose one in the list first."));
+            refuse(QStringLiteral("No ion storm is shown: choose one in the list first."));
             return;
         }
         StormBoxes boxes;
@@ -150,19 +112,15 @@ private:
         const std::optional<IonStormRecord> written =
             updateStorm(PLANDATA.GameDir, shown_, PLANDATA.CurStorm, boxes, &error);
         if (!written) {
-            showRefusal(host_.hostWindow(), error);
+            refuse(error);
             return;
         }
         PLANDATA.CurStorm = *written;
         setPendingMark(update_, false);
 
-        const int remembered = host_.selectedListLine(StormTab);
-        FillList();
-        if (remembered > 1 && remembered <= host_.listState().ListCount)
-            host_.selectListLine(StormTab, remembered);
+        refillKeepingLine();
     }
 
-    EditorHost& host_;
     QLabel* title_ = nullptr;                 // StormLabel(5)
     std::array<LimitedLineEdit*, 5> text_{};  // StormText(0..4)
     QPushButton* update_ = nullptr;

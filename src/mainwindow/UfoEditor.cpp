@@ -3,6 +3,7 @@
 // asteroid records, and its Update. Markers belong to no race.
 #include "mainwindow/Editors.h"
 #include "mainwindow/MinesStormMarkers.h"
+#include "mainwindow/MinesStormUfoEditor.h"
 
 #include "data/PlanData.h"
 #include "data/Text.h"
@@ -11,32 +12,18 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
-#include <QPalette>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <array>
 
 namespace orvanel {
 namespace {
 
-class UfoEditor final : public TabEditor {
+class UfoEditor final : public MinesStormUfoEditor {
 public:
-    explicit UfoEditor(EditorHost& host) : host_(host)
+    explicit UfoEditor(EditorHost& host) : MinesStormUfoEditor(host, UfoTab)
     {
-        QWidget* holder = host_.indexPanel(UfoTab);
-        auto* outer = holder->layout() ? nullptr : new QVBoxLayout(holder);
-        auto* panel = new QGroupBox(holder);
-        panel->setObjectName(QStringLiteral("UfoPanel"));
-        if (outer) {
-            outer->addWidget(panel);
-            outer->addStretch(1);
-        }
-        // Captions stand on the window's dark gradient: light text reads there.
-        QPalette light = panel->palette();
-        light.setColor(QPalette::WindowText, Qt::white);
-        panel->setPalette(light);
+        QGroupBox* panel = addFrame(QString(), QStringLiteral("UfoPanel"));
         auto* grid = new QGridLayout(panel);
 
         const std::array<QString, 8> captions = {
@@ -74,26 +61,9 @@ public:
     void FillList() override
     {
         ListState& s = host_.listState();
-        s.ListKind = 4;
-        QListWidget* list = host_.list(UfoTab);
-        list->clear();
         s.ListMap.fill(0);
-        s.ListCount = 0;
-
-        const MinorListing listing = listMarkers(PLANDATA.GameDir);
-        for (qsizetype k = 0; k < listing.lines.size(); ++k) {
-            list->addItem(listing.lines.at(k));
-            ++s.ListCount;
-            s.ListMap[static_cast<size_t>(s.ListCount)] = listing.numbers.at(k);
-        }
-        if (!listing.problem.isEmpty())
-            showRefusal(host_.hostWindow(), listing.problem);
-        if (s.ListCount > 0) {
-            PLANDATA.CurrentRecord = 1;
-            host_.selectListLine(UfoTab, 1);
-        } else {
-            clearPanel();
-        }
+        showListing(4, listMarkers(PLANDATA.GameDir),
+                    [&s](int line, qint32 n) { s.ListMap[static_cast<size_t>(line)] = n; });
     }
 
     // ShowUfoDetail
@@ -104,7 +74,7 @@ public:
         const std::optional<MarkerDetail> d = readMarkerDetail(PLANDATA.GameDir, n, &error);
         if (!d) {
             clearPanel();
-            showRefusal(host_.hostWindow(), error);
+            refuse(error);
             return;
         }
         PLANDATA.CurMarker = d->marker;
@@ -133,19 +103,11 @@ public:
                     PLANDATA.CurAsteroid = d->asteroid;
             }
             if (!d->problem.isEmpty())
-                showRefusal(host_.hostWindow(), d->problem);
+                refuse(d->problem);
         } else if (d->kind == MarkerKind::Unknown) {
             showMessage(host_.hostWindow(), QStringLiteral("Error"), unknownMarkerTypeMessage(m.Type),
                         QMessageBox::Warning);
         }
-    }
-
-    void reloadShown(bool hasRecord) override
-    {
-        if (hasRecord)
-            ShowDetail();
-        else
-            clearPanel();
     }
 
 private:
@@ -157,7 +119,7 @@ private:
         }
     }
 
-    void clearPanel()
+    void clearPanel() override
     {
         shown_ = 0;
         label_[0]->setText(QStringLiteral("UFO Name"));
@@ -169,7 +131,7 @@ private:
     void updateClicked()
     {
         if (shown_ <= 0) {
-            showRefusal(host_.hostWindow(), QStringLiteral("No marker is shown: choose one in the list first."));
+            refuse(QStringLiteral("No marker is shown: choose one in the list first."));
             return;
         }
         MarkerBoxes boxes;
@@ -183,7 +145,7 @@ private:
         const std::optional<MarkerUpdate> written =
             updateMarker(PLANDATA.GameDir, shown_, PLANDATA.CurMarker, boxes, &error);
         if (!written) {
-            showRefusal(host_.hostWindow(), error);
+            refuse(error);
             return;
         }
         PLANDATA.CurMarker = written->marker;
@@ -195,10 +157,9 @@ private:
         }
         setPendingMark(update_, false);
         if (!written->notice.isEmpty())
-            showRefusal(host_.hostWindow(), written->notice);
+            refuse(written->notice);
     }
 
-    EditorHost& host_;
     std::array<QLabel*, 8> label_{};          // UfoLabel(0..7)
     std::array<LimitedLineEdit*, 7> text_{};  // UfoText(0..6)
     QPushButton* update_ = nullptr;

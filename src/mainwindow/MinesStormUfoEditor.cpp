@@ -1,0 +1,73 @@
+#include "mainwindow/MinesStormUfoEditor.h"
+
+#include "shell/Widgets.h"
+
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPalette>
+#include <QVBoxLayout>
+
+namespace orvanel {
+
+MinesStormUfoEditor::MinesStormUfoEditor(EditorHost& host, int tab) : host_(host), tab_(tab) {}
+
+void MinesStormUfoEditor::reloadShown(bool hasRecord)
+{
+    if (hasRecord)
+        ShowDetail();
+    else
+        clearPanel();
+}
+
+QGroupBox* MinesStormUfoEditor::addFrame(const QString& caption, const QString& objectName)
+{
+    QWidget* holder = host_.indexPanel(tab_);
+    auto* frame = new QGroupBox(caption, holder);
+    frame->setObjectName(objectName);
+    if (!holder->layout()) {
+        auto* outer = new QVBoxLayout(holder);
+        outer->addWidget(frame);
+        outer->addStretch(1);
+    }
+    // Captions stand on the window's dark gradient: light text reads there.
+    QPalette light = frame->palette();
+    light.setColor(QPalette::WindowText, Qt::white);
+    frame->setPalette(light);
+    return frame;
+}
+
+void MinesStormUfoEditor::showListing(int listKind, const MinorListing& listing,
+                                      const std::function<void(int line, qint32 record)>& mapLine)
+{
+    ListState& s = host_.listState();
+    s.ListKind = listKind;
+    QListWidget* list = host_.list(tab_);
+    list->clear();
+    s.ListCount = 0;
+    for (qsizetype k = 0; k < listing.lines.size(); ++k) {
+        list->addItem(listing.lines.at(k));
+        ++s.ListCount;
+        mapLine(s.ListCount, listing.numbers.at(k));
+    }
+    if (!listing.problem.isEmpty())
+        refuse(listing.problem);
+    if (s.ListCount > 0)
+        host_.selectListLine(tab_, 1);
+    else
+        clearPanel();
+}
+
+void MinesStormUfoEditor::refillKeepingLine()
+{
+    const int remembered = host_.selectedListLine(tab_);
+    FillList();
+    if (remembered > 1 && remembered <= host_.listState().ListCount)
+        host_.selectListLine(tab_, remembered);
+}
+
+void MinesStormUfoEditor::refuse(const QString& text)
+{
+    showRefusal(host_.hostWindow(), text);
+}
+
+} // namespace orvanel

@@ -1,0 +1,46 @@
+#pragma once
+// What the Mines, Storm and UFO editors share: the frame their controls stand
+// in, the filling of their list from a listing, the refill after an Update
+// that keeps the host's place, and a blank panel when no record is shown.
+
+#include "mainwindow/EditorHost.h"
+#include "mainwindow/MinesStormMarkers.h"
+
+#include <functional>
+
+class QGroupBox;
+
+namespace orvanel {
+
+class MinesStormUfoEditor : public TabEditor {
+public:
+    MinesStormUfoEditor(EditorHost& host, int tab);
+
+    void reloadShown(bool hasRecord) override;
+
+protected:
+    // Empties the panel's boxes; Update then refuses until a record is shown.
+    virtual void clearPanel() = 0;
+
+    // The frame of the panel, in the tab's detail panel, with light captions
+    // on the window's dark gradient.
+    QGroupBox* addFrame(const QString& caption, const QString& objectName);
+
+    // Fills the tab's list from `listing`: ListKind, the lines, ListCount and,
+    // through `mapLine(line, record)`, the line map. Reports a file problem,
+    // then selects line 1 (which shows its record) or clears the panel.
+    void showListing(int listKind, const MinorListing& listing,
+                     const std::function<void(int line, qint32 record)>& mapLine);
+
+    // After an Update: fills the list again and chooses the line chosen before,
+    // when it is still there (otherwise the refill's first line stands).
+    void refillKeepingLine();
+
+    // A refused Update or an unreadable record: title "Error", exclamation icon.
+    void refuse(const QString& text);
+
+    EditorHost& host_;
+    const int tab_;
+};
+
+} // namespace orvanel
