@@ -110,6 +110,11 @@ LoadOutcome loadGameTablesInto(const QString& dir, PlanData& target)
         || !readRequired(dir, HostFile::HullSpec, HullRecord::position(151), hulls, outcome, false)
         || !readRequired(dir, HostFile::TrueHull, TrueHullWord::position(12, 1), trueHull, outcome))
         return outcome;
+    // Fewer whole hull records is a game with fewer hull types; no hull at
+    // all, or a last record cut short, is a damaged file.
+    const qint64 hullBytes = hulls.bytes.size();
+    if (hullBytes < HullRecord::position(151) && (hullBytes < HullRecord::Size || hullBytes % HullRecord::Size != 0))
+        outcome.warnings << shortWarning(HostFile::HullSpec, hullBytes, HullRecord::position(151));
 
     // GEN.HST is read, never opened for writing: a missing or short header
     // leaves the races it does not cover out of the game.
