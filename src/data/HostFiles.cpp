@@ -4,6 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orvanel {
 namespace {
 
@@ -79,27 +86,44 @@ qint64 hostFileSize(const QString& dir, HostFile file)
 
 ReadResult readHostBytes(const QString& dir, HostFile file, qint64 position, qint64 length)
 {
+    // The map reads XYPLAN.HST at every redraw, so this path is kept to a few
+    // system calls: open the exact name first, look the name up without
+    // regard to case only when that fails.
     ReadResult r;
     r.bytes = QByteArray(length, '\0');
     const QString name = hostFileName(file);
-    const QString path = hostFilePath(dir, file);
-    if (path.isEmpty()) {
+    auto missing = [&](const QString& why) {
         r.status = ReadStatus::Missing;
-        r.error = QStringLiteral("%1 is missing from the game directory.").arg(name);
+        r.error = why;
         return r;
+    };
+    if (dir.isEmpty())
+        return missing(QStringLiteral("%1 is missing from the game directory.").arg(name));
+    QString path = QDir(dir).filePath(name);
+    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        path = findFileNoCase(dir, name);
+        if (path.isEmpty())
+            return missing(QStringLiteral("%1 is missing from the game directory.").arg(name));
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.status = ReadStatus::Missing;
-        r.error = QStringLiteral("%1 cannot be read: %2").arg(name, describe(f));
-        return r;
+    if (fd < 0)
+        return missing(QStringLiteral("%1 cannot be read: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return missing(QStringLiteral("%1 is not a file.").arg(name));
     }
     qint64 got = 0;
-    if (position >= 0 && f.seek(position)) {
-        got = f.read(r.bytes.data(), length);
-        if (got < 0)
-            got = 0;
+    while (position >= 0 && got < length) {
+        const ssize_t n = ::pread(fd, r.bytes.data() + got, static_cast<size_t>(length - got), position + got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
     }
+    ::close(fd);
     if (got < length) {
         r.status = ReadStatus::Short;
         r.error = QStringLiteral("%1 is shorter than the game needs.").arg(name);

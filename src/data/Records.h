@@ -61,7 +61,7 @@ struct PlanetRecord {
     qint16 ClimateCode = 0;
     // bytes 83..84 are not interpreted and live only in `raw`
 
-    QByteArray raw = QByteArray(Size, '\0');
+    QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)
     static PlanetRecord decode(const QByteArray& bytes);
     QByteArray encode() const;
 };
@@ -90,7 +90,7 @@ struct StarbaseRecord {
     qint16 BuildHull = 0;
     // bytes 0..1 and 144..155 are not interpreted and live only in `raw`
 
-    QByteArray raw = QByteArray(Size, '\0');
+    QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)
     static StarbaseRecord decode(const QByteArray& bytes);
     QByteArray encode() const;
 };
@@ -131,7 +131,7 @@ struct ShipRecord {
     std::array<qint16, 16> WordBlock75{};  // words 1..15
     qint16 Money = 0;
 
-    QByteArray raw = QByteArray(Size, '\0');
+    QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)
     static ShipRecord decode(const QByteArray& bytes);
     QByteArray encode() const;
 };
@@ -146,7 +146,7 @@ struct ShipXYRecord {
     qint16 Y = 0;
     // bytes 4..7 are not interpreted
 
-    QByteArray raw = QByteArray(Size, '\0');
+    QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)
     static ShipXYRecord decode(const QByteArray& bytes);
     QByteArray encode() const;
 };
@@ -164,7 +164,7 @@ struct HullRecord {
     qint16 TorpLaunchers = 0;
     qint16 Beams = 0;
 
-    QByteArray raw = QByteArray(Size, '\0');
+    QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)
     static HullRecord decode(const QByteArray& bytes);
     QByteArray encode() const;
 };
@@ -180,7 +180,7 @@ struct MinefieldRecord {
     qint32 Units = 0;
     qint16 Type = 0;
 
-    QByteArray raw = QByteArray(Size, '\0');
+    QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)
     static MinefieldRecord decode(const QByteArray& bytes);
     QByteArray encode() const;
 };
@@ -196,7 +196,7 @@ struct IonStormRecord {
     qint16 Voltage = 0;
     qint16 Heading = 0;
 
-    QByteArray raw = QByteArray(Size, '\0');
+    QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)
     static IonStormRecord decode(const QByteArray& bytes);
     QByteArray encode() const;
 };
@@ -209,7 +209,7 @@ struct StormNameRecord {
 
     QString Name;
 
-    QByteArray raw = QByteArray(Size, '\0');
+    QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)
     static StormNameRecord decode(const QByteArray& bytes);
     QByteArray encode() const;
 };
@@ -228,7 +228,7 @@ struct MarkerRecord {
     qint16 Heading = 0;
     qint16 Type = 0;  // 101 jump gate, 102 asteroid
 
-    QByteArray raw = QByteArray(Size, '\0');
+    QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)
     static MarkerRecord decode(const QByteArray& bytes);
     QByteArray encode() const;
 };
@@ -245,7 +245,7 @@ struct JumpGateRecord {
     qint16 Damage = 0;
     qint16 MarkerNumber = 0;
 
-    QByteArray raw = QByteArray(Size, '\0');
+    QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)
     static JumpGateRecord decode(const QByteArray& bytes);
     QByteArray encode() const;
 };
@@ -262,7 +262,7 @@ struct AsteroidRecord {
     qint16 Y = 0;
     qint16 Warp = 0;
 
-    QByteArray raw = QByteArray(Size, '\0');
+    QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)
     static AsteroidRecord decode(const QByteArray& bytes);
     QByteArray encode() const;
 };
@@ -277,7 +277,7 @@ struct PlanetPositionRecord {
     qint16 Y = 0;
     qint16 Owner = 0;
 
-    QByteArray raw = QByteArray(Size, '\0');
+    QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)
     static PlanetPositionRecord decode(const QByteArray& bytes);
     QByteArray encode() const;
 };
@@ -290,7 +290,7 @@ struct PlanetNameRecord {
 
     QString Name;
 
-    QByteArray raw = QByteArray(Size, '\0');
+    QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)
     static PlanetNameRecord decode(const QByteArray& bytes);
     QByteArray encode() const;
 };
@@ -304,7 +304,7 @@ struct GameHeader {
 
     qint16 RaceActive = 0;
 
-    QByteArray raw = QByteArray(Size, '\0');
+    QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)
     static GameHeader decode(const QByteArray& bytes);
     QByteArray encode() const;
 };

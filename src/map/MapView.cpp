@@ -99,9 +99,16 @@ PlanetPositions readPlanetPositions(const QString& gameDir)
         whole = static_cast<int>(std::clamp<qint64>(length / PlanetPositionRecord::Size, 0, planets));
     }
     out.records.reserve(static_cast<size_t>(whole));
-    for (int i = 1; i <= whole; ++i)
-        out.records.push_back(PlanetPositionRecord::decode(
-            r.bytes.mid(PlanetPositionRecord::position(i), PlanetPositionRecord::Size)));
+    // Every byte of a position record is a field, so the fields are taken
+    // straight from the bytes read (the map reads the file at every redraw).
+    for (int i = 1; i <= whole; ++i) {
+        const int at = static_cast<int>(PlanetPositionRecord::position(i));
+        PlanetPositionRecord p;
+        p.X = getWord(r.bytes, at);
+        p.Y = getWord(r.bytes, at + 2);
+        p.Owner = getWord(r.bytes, at + 4);
+        out.records.push_back(p);
+    }
     out.error = r.error;
     return out;
 }
