@@ -1,6 +1,7 @@
 #include "hulls/RaceHullList.h"
 
 #include "data/HostFiles.h"
+#include "data/History.h"
 #include "data/Records.h"
 
 namespace orvanel {
@@ -17,6 +18,7 @@ RaceHullSlots raceHullSlots(const PlanData& data, int race)
 
 bool writeRaceHullList(PlanData& data, int race, const RaceHullSlots& list, QString* error)
 {
+    JournalAction action(QStringLiteral("Hull list of race %1 updated").arg(race));
     if (race < 1 || race > 11) {
         if (error)
             *error = QStringLiteral("There is no race %1 in %2.").arg(race).arg(hostFileName(HostFile::TrueHull));

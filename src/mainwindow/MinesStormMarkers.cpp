@@ -1,6 +1,7 @@
 #include "mainwindow/MinesStormMarkers.h"
 
 #include "data/NumberEntry.h"
+#include "data/History.h"
 #include "data/Text.h"
 
 #include <QFileInfo>
@@ -132,6 +133,7 @@ std::optional<MinefieldRecord> minefieldFromBoxes(const MinefieldRecord& shown, 
 std::optional<MinefieldRecord> updateMinefield(const QString& dir, qint32 n, const MinefieldRecord& shown,
                                                const MinesBoxes& boxes, QString* error)
 {
+    JournalAction action(QStringLiteral("Minefield %1 updated").arg(n));
     const std::optional<MinefieldRecord> m = minefieldFromBoxes(shown, boxes, error);
     if (!m || !recordIsWritable<MinefieldRecord>(dir, n, MinefieldCount, QStringLiteral("minefield"), error))
         return std::nullopt;
@@ -191,6 +193,7 @@ std::optional<IonStormRecord> stormFromBoxes(const IonStormRecord& shown, const 
 std::optional<IonStormRecord> updateStorm(const QString& dir, qint32 n, const IonStormRecord& shown,
                                           const StormBoxes& boxes, QString* error)
 {
+    JournalAction action(QStringLiteral("Ion storm %1 updated").arg(n));
     const std::optional<IonStormRecord> s = stormFromBoxes(shown, boxes, error);
     if (!s || !recordIsWritable<IonStormRecord>(dir, n, StormCount, QStringLiteral("ion storm"), error))
         return std::nullopt;
@@ -334,6 +337,8 @@ std::optional<MarkerDetail> readMarkerDetail(const QString& dir, qint32 n, QStri
 std::optional<MarkerUpdate> updateMarker(const QString& dir, qint32 n, const MarkerRecord& shown,
                                          const MarkerBoxes& boxes, QString* error)
 {
+    // The marker and its gate or asteroid records are one change in the game's history.
+    JournalAction action(QStringLiteral("Marker %1 (%2) updated").arg(n).arg(shown.Name.trimmed()));
     const MarkerKind kind = markerKind(shown.Type);
     const bool hasExtra = kind == MarkerKind::JumpGate || kind == MarkerKind::Asteroid;
 

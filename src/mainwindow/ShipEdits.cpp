@@ -1,6 +1,7 @@
 #include "mainwindow/ShipEdits.h"
 
 #include "data/HostFiles.h"
+#include "data/History.h"
 #include "data/NumberEntry.h"
 #include "data/Text.h"
 
@@ -185,6 +186,8 @@ ShipUpdateResult updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes)
     if (slot < 1 || slot > 500)
         return refused(QStringLiteral("No ship is shown; nothing was written."));
     const auto& t = boxes.text;
+    // SHIP.HST and SHIPXY.HST are one change in the game's history.
+    JournalAction action(QStringLiteral("Ship %1 (%2) updated").arg(slot).arg(t[BoxName].trimmed()));
     QString error;
 
     // Every number must fit its 16-bit field before anything else is looked at.
