@@ -94,10 +94,25 @@ void GradientDialog::paintEvent(QPaintEvent*)
     PaintGradient(this);
 }
 
+namespace {
+MessageHandler& messageHandler()
+{
+    static MessageHandler handler;
+    return handler;
+}
+} // namespace
+
+void setMessageHandler(MessageHandler handler)
+{
+    messageHandler() = std::move(handler);
+}
+
 QMessageBox::StandardButton showMessage(QWidget* parent, const QString& title, const QString& text,
                                         QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton)
 {
+    if (const MessageHandler& handler = messageHandler())
+        return handler(title, text, icon, buttons);
     QMessageBox box(icon, title, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);

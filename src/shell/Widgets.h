@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <functional>
+
 namespace orvanel {
 
 // A text box with a typing limit. The limit holds for what the user types or
@@ -91,6 +93,14 @@ QMessageBox::StandardButton showMessage(QWidget* parent, const QString& title, c
                                         QMessageBox::Icon icon,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// Unattended runs (the fuzz harness) pass every message to a handler instead
+// of opening a box that would wait for a click. With a handler set,
+// showMessage calls it and returns its answer; an empty handler (the default)
+// brings the boxes back. Nothing else in the program sets one.
+using MessageHandler = std::function<QMessageBox::StandardButton(
+    const QString& title, const QString& text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons)>;
+void setMessageHandler(MessageHandler handler);
 
 // "Please select a race", title "Error", exclamation icon.
 void showPleaseSelectRace(QWidget* parent);

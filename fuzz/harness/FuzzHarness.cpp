@@ -1,0 +1,259 @@
+#include "FuzzHarness.h"
+
+#include "data/PlanData.h"
+#include "mainwindow/EditorHost.h"
+#include "mainwindow/Editors.h"
+#include "map/Map.h"
+#include "map/MapDrawing.h"
+#include "map/MapView.h"
+#include "shell/Widgets.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <set>
+
+namespace orvanel::fuzz {
+
+namespace {
+
+// A stand-in for the main window: the five lists and detail panels, a race
+// filter and the main window's list-click handler.
+class HarnessHost : public QWidget, public EditorHost {
+public:
+    HarnessHost()
+    {
+        setObjectName(QStringLiteral("Orvanel"));
+        auto* layout = new QVBoxLayout(this);
+        for (size_t i = 0; i < 5; ++i) {
+            lists_[i] = new QListWidget(this);
+            lists_[i]->setObjectName(arrayName(QStringLiteral("List1"), static_cast<int>(i)));
+            panels_[i] = new QWidget(this);
+            panels_[i]->setObjectName(arrayName(QStringLiteral("IndexPanel1"), static_cast<int>(i)));
+            layout->addWidget(lists_[i]);
+            layout->addWidget(panels_[i]);
+        }
+        editors_[PlanetsTab] = makePlanetEditor(*this);
+        editors_[ShipsTab] = makeShipEditor(*this);
+        editors_[StormTab] = makeStormEditor(*this);
+        editors_[UfoTab] = makeUfoEditor(*this);
+        editors_[MinesTab] = makeMinesEditor(*this);
+    }
+    ~HarnessHost() override
+    {
+        // The editors go before the panels that hold their controls.
+        for (auto& e : editors_)
+            e.reset();
+    }
+
+    int RaceFilter = 0;
+    int CurrentTab = 0;
+    ListState state;
+    int shows = 0;
+
+    QWidget* hostWindow() override { return this; }
+    int raceFilter() const override { return RaceFilter; }
+    int currentTab() const override { return CurrentTab; }
+    ListState& listState() override { return state; }
+    QListWidget* list(int tab) const override { return lists_[static_cast<size_t>(tab)]; }
+    QWidget* indexPanel(int tab) const override { return panels_[static_cast<size_t>(tab)]; }
+    void selectListLine(int tab, int line) override
+    {
+        QListWidget* l = list(tab);
+        l->setCurrentRow(line - 1);
+        ++shows;
+        listLineClicked(*this, line);
+    }
+    int selectedListLine(int tab) const override { return list(tab)->currentRow() + 1; }
+    void setHourglass(bool) override {}
+    TabEditor* editor(int tab) const override { return editors_[static_cast<size_t>(tab)].get(); }
+    void refreshAfterGameChange() override
+    {
+        if (TabEditor* e = editor(CurrentTab))
+            e->FillList();
+    }
+
+private:
+    std::array<QListWidget*, 5> lists_{};
+    std::array<QWidget*, 5> panels_{};
+    std::array<std::unique_ptr<TabEditor>, 5> editors_;
+};
+
+// Lines worth showing in a list of `count` lines: the first two, the middle
+// and the last.
+std::set<int> linesToShow(int count)
+{
+    std::set<int> lines;
+    for (int line : {1, 2, count / 2, count})
+        if (line >= 1 && line <= count)
+            lines.insert(line);
+    return lines;
+}
+
+void fillAndShow(HarnessHost& host, int tab, RunReport& report)
+{
+    host.CurrentTab = tab;
+    TabEditor* editor = host.editor(tab);
+    editor->FillList();
+    ++report.listFills;
+    // A list line maps to a record only while the list kind is this tab's.
+    if (tabOfListKind(host.state.ListKind) != tab)
+        return;
+    for (int line : linesToShow(host.list(tab)->count()))
+        host.selectListLine(tab, line);
+    editor->reloadShown(true);
+    editor->reloadShown(false);
+}
+
+void pressOn(QWidget* widget, Qt::MouseButton button, QPointF at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), button, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+// The map's drawing and hit test straight from its functions, over a few
+// views, then the map window itself with a few clicks and zooms.
+void exerciseMap(QWidget* parent, RunReport& report)
+{
+    const PlanetPositions planets = readPlanetPositions(PLANDATA.GameDir);
+
+    std::vector<MapView> views(3);
+    while (views[1].zoomIn()) {}
+    if (!planets.records.empty())
+        views[1].centreOn(gameToMap(planets.records.front().X, planets.records.front().Y));
+    while (views[2].zoomOut()) {}
+    views[2].centreOn(QPointF(-40000, 70000));
+
+    QImage layer(160, 120, QImage::Format_RGB32);
+    for (const MapView& view : views) {
+        const QRectF square = view.visibleSquare();
+        drawMapLayer(layer, square, planets.records, &PLANDATA.ShipIndex);
+        QPainter painter(&layer);
+        drawMarkCircles(painter, layer.size(), square, pixelToMap(square, layer.size(), QPointF(80, 60)));
+        (void)scaleText(view);
+    }
+
+    // Clicks on a few planets, a few ships and the corners of the game.
+    std::vector<QPointF> clicks = {gameToMap(0, 0), gameToMap(2000, 2000), gameToMap(-32768, 32767),
+                                   gameToMap(32767, -32768)};
+    for (size_t i = 0; i < planets.records.size() && i < 8; ++i)
+        clicks.push_back(gameToMap(planets.records[i].X, planets.records[i].Y));
+    for (size_t i = 1, taken = 0; i <= 500 && taken < 8; ++i) {
+        if (PLANDATA.ShipIndex[i][0] != 0) {
+            clicks.push_back(gameToMap(PLANDATA.ShipIndex[i][2], PLANDATA.ShipIndex[i][3]));
+            ++taken;
+        }
+    }
+    for (QPointF click : clicks)
+        report.infoLines += static_cast<int>(infoLinesAt(click, planets, PLANDATA).size());
+
+    // The window: its first drawing, a mark, a re-centring, zooms both ways.
+    auto* map = new Map(parent);
+    map->drawOnCreation();
+    if (auto* picture = map->findChild<MapPicture*>()) {
+        const QPointF middle(picture->width() / 2.0, picture->height() / 2.0);
+        pressOn(picture, Qt::LeftButton, middle);
+        pressOn(picture, Qt::RightButton, QPointF(1, 1));
+    }
+    for (const char* name : {"Zoom_Command", "Zoom_Command", "Unzoom_Command"})
+        if (auto* b = map->findChild<QPushButton*>(QString::fromLatin1(name)))
+            b->click();
+    delete map;
+}
+
+// The answer least likely to start anything: No, else Cancel, else OK.
+QMessageBox::StandardButton safeAnswer(QMessageBox::StandardButtons buttons)
+{
+    for (QMessageBox::StandardButton b : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok})
+        if (buttons & b)
+            return b;
+    return QMessageBox::NoButton;
+}
+
+} // namespace
+
+RunReport runOverGame(const QString& dir)
+{
+    RunReport report;
+    QString error;
+    const GameInput before = readGameDirectory(dir, &error);
+    if (!error.isEmpty()) {
+        report.problems << error;
+        return report;
+    }
+
+    setMessageHandler([&report](const QString&, const QString&, QMessageBox::Icon,
+                                QMessageBox::StandardButtons buttons) {
+        ++report.messages;
+        return safeAnswer(buttons);
+    });
+
+    // Load Game: the directory, the chooser's flags, the tables.
+    resetPlanData();
+    PLANDATA.GameDir = QDir(dir).absolutePath() + QLatin1Char('/');
+    PLANDATA.GameLoaded = 1;
+    PLANDATA.StormFilesMissing =
+        hostFilePath(dir, HostFile::StormNm).isEmpty() || hostFilePath(dir, HostFile::Grey).isEmpty() ? 1 : 0;
+    PLANDATA.ShipXyPresent = hostFilePath(dir, HostFile::ShipXY).isEmpty() ? 0 : 1;
+    FillNameTables();
+    const LoadOutcome outcome = LoadGameTables();
+    report.loaded = outcome.ok;
+    report.loadError = outcome.error;
+
+    {
+        HarnessHost host;
+        // Every race filter, from none chosen to All Races, on every tab.
+        for (int filter = 0; filter <= 12; ++filter) {
+            host.RaceFilter = filter;
+            for (int tab = PlanetsTab; tab <= MinesTab; ++tab)
+                fillAndShow(host, tab, report);
+        }
+        // The ship list with empty slots listed (the Add Ship Option).
+        for (int filter : {12, 1}) {
+            host.RaceFilter = filter;
+            host.CurrentTab = ShipsTab;
+            addShipOptionChanged(host, true);
+            fillAndShow(host, ShipsTab, report);
+            addShipOptionChanged(host, false);
+        }
+        exerciseMap(&host, report);
+        report.detailShows = host.shows;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setMessageHandler({});
+
+    const GameInput after = readGameDirectory(dir, &error);
+    for (int i = 0; i < HostFileCount; ++i) {
+        const GameEntry& a = before[static_cast<size_t>(i)];
+        const GameEntry& b = after[static_cast<size_t>(i)];
+        if (a.kind != b.kind || a.bytes != b.bytes)
+            report.problems << QStringLiteral("%1 changed").arg(hostFileName(AllHostFiles[i]));
+    }
+    if (!error.isEmpty())
+        report.problems << error;
+    return report;
+}
+
+RunReport runOverInput(const GameInput& game, const QString& dir)
+{
+    QString error;
+    if (!writeGameDirectory(game, dir, &error)) {
+        RunReport report;
+        report.problems << error;
+        return report;
+    }
+    return runOverGame(dir);
+}
+
+} // namespace orvanel::fuzz

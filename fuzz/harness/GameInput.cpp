@@ -1,0 +1,142 @@
+#include "GameInput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace orvanel::fuzz {
+
+namespace {
+
+quint32 wordAt(const uint8_t* p)
+{
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+void appendWord(QByteArray& out, quint32 w)
+{
+    for (int k = 0; k < 4; ++k)
+        out.append(static_cast<char>((w >> (8 * k)) & 0xFF));
+}
+
+// Removes a file or a whole directory at `path`, whatever is there.
+bool removePath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    QFile f(path);
+    f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
+    return f.remove();
+}
+
+} // namespace
+
+GameInput parseGameInput(const uint8_t* data, size_t size)
+{
+    GameInput game;
+    const size_t header = 4 * HostFileCount;
+    size_t at = qMin(size, header);
+    for (int i = 0; i < HostFileCount; ++i) {
+        GameEntry& e = game[static_cast<size_t>(i)];
+        if (size < 4 * static_cast<size_t>(i + 1))
+            break;  // no word for this file: it is missing
+        const quint32 w = wordAt(data + 4 * i);
+        if (w == MissingWord)
+            continue;
+        if (w == DirectoryWord) {
+            e.kind = GameEntry::Kind::Directory;
+            continue;
+        }
+        const size_t length = std::min<size_t>({static_cast<size_t>(w), size - at, static_cast<size_t>(MaxFileBytes)});
+        e.kind = GameEntry::Kind::File;
+        e.bytes = QByteArray(reinterpret_cast<const char*>(data + at), static_cast<qsizetype>(length));
+        at += length;
+    }
+    return game;
+}
+
+QByteArray encodeGameInput(const GameInput& game)
+{
+    QByteArray out;
+    for (const GameEntry& e : game) {
+        switch (e.kind) {
+        case GameEntry::Kind::Missing: appendWord(out, MissingWord); break;
+        case GameEntry::Kind::Directory: appendWord(out, DirectoryWord); break;
+        case GameEntry::Kind::File: appendWord(out, static_cast<quint32>(e.bytes.size())); break;
+        }
+    }
+    for (const GameEntry& e : game)
+        out.append(e.bytes);
+    return out;
+}
+
+GameInput readGameDirectory(const QString& dir, QString* error)
+{
+    GameInput game;
+    // Directories count too, so the lookup is over every entry, not files only.
+    const QFileInfoList entries =
+        QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (int i = 0; i < HostFileCount; ++i) {
+        QString path;
+        for (const QFileInfo& info : entries)
+            if (info.fileName().compare(hostFileName(AllHostFiles[i]), Qt::CaseInsensitive) == 0)
+                path = info.absoluteFilePath();
+        GameEntry& e = game[static_cast<size_t>(i)];
+        if (path.isEmpty())
+            continue;
+        if (QFileInfo(path).isDir()) {
+            e.kind = GameEntry::Kind::Directory;
+            continue;
+        }
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString());
+            return {};
+        }
+        e.kind = GameEntry::Kind::File;
+        e.bytes = f.readAll();
+    }
+    return game;
+}
+
+bool writeGameDirectory(const GameInput& game, const QString& dir, QString* error)
+{
+    auto fail = [&](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (!QDir().mkpath(dir))
+        return fail(QStringLiteral("%1 cannot be made").arg(dir));
+    // Every case of every host file name goes, so a lower-case twin left by
+    // an earlier input cannot stand in for a missing file.
+    const QDir d(dir);
+    for (const QFileInfo& info : d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        for (HostFile file : AllHostFiles) {
+            if (info.fileName().compare(hostFileName(file), Qt::CaseInsensitive) == 0
+                && !removePath(info.absoluteFilePath()))
+                return fail(QStringLiteral("%1 cannot be removed").arg(info.absoluteFilePath()));
+        }
+    }
+    for (int i = 0; i < HostFileCount; ++i) {
+        const GameEntry& e = game[static_cast<size_t>(i)];
+        const QString path = d.filePath(hostFileName(AllHostFiles[i]));
+        if (e.kind == GameEntry::Kind::Directory) {
+            if (!d.mkdir(hostFileName(AllHostFiles[i])))
+                return fail(QStringLiteral("%1 cannot be made").arg(path));
+        } else if (e.kind == GameEntry::Kind::File) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(e.bytes) != e.bytes.size())
+                return fail(QStringLiteral("%1 cannot be written: %2").arg(path, f.errorString()));
+        }
+    }
+    return true;
+}
+
+} // namespace orvanel::fuzz
