@@ -23,3 +23,9 @@ if [ "${ORVANEL_SKIP_SANITIZE:-0}" != 1 ]; then
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       ctest --output-on-failure --parallel "$(nproc)")
 fi
+
+# A short fuzz run over damaged game directories (ORVANEL_SKIP_FUZZ=1 leaves
+# it out).
+if [ "${ORVANEL_SKIP_FUZZ:-0}" != 1 ]; then
+  bash "$root/scripts/fuzz.sh"
+fi

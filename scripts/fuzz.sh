@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# A short, bounded fuzz run over damaged game directories. Builds the fuzz
+# target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
+# in build-fuzz (or $ORVANEL_FUZZ_BUILD_DIR), writes the seed corpus (the
+# sample games, and every host file missing, empty, short, long or replaced
+# by a directory) and fuzzes for $ORVANEL_FUZZ_SECONDS seconds (60). A crash,
+# a sanitizer report, a display that hangs or a host file that a display
+# changed fails the run; the input that did it is kept in artifacts/ of the
+# build directory, to be replayed as a case of tests/fuzz.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${ORVANEL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+seconds="${ORVANEL_FUZZ_SECONDS:-60}"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DORVANEL_FUZZ=ON \
+  -DORVANEL_BUILD_TESTS=OFF -DORVANEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" --target orvanel-fuzz-game orvanel-fuzz-seeds --parallel "$(nproc)"
+
+# A fresh corpus each run: the seeds are run first, and a corpus grown by
+# earlier runs would eat the time given to fuzzing.
+rm -rf "$build/fuzz-seeds" "$build/fuzz-corpus"
+mkdir -p "$build/fuzz-corpus" "$build/artifacts"
+"$build/fuzz/orvanel-fuzz-seeds" "$build/fuzz-seeds"
+
+# Leak reports are off (the toolkit's own allocations would drown them);
+# allocation stacks are not recorded, which makes each run several times
+# faster and still reports where a bad access happened.
+export QT_QPA_PLATFORM=offscreen
+ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  "$build/fuzz/orvanel-fuzz-game" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+  -print_final_stats=1 -artifact_prefix="$build/artifacts/" \
+  "$build/fuzz-corpus" "$build/fuzz-seeds"
