@@ -18,6 +18,10 @@
 #include <QtTest>
 
 #include <functional>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 using namespace orvanel;
@@ -44,10 +48,48 @@ const char* damageName(Damage d)
 constexpr Damage AllDamages[] = {Damage::Missing,    Damage::Empty,  Damage::OneByteShort, Damage::RecordShort,
                                  Damage::Longer,     Damage::Directory, Damage::ReadOnly};
 
+// Sets or clears the immutable flag of a file: the one way to make a file
+// unwritable for root, who passes every permission check. False when the
+// file system or the process cannot.
+bool setImmutable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Files made immutable, to be released before their temporary directory goes.
+QStringList& immutableFiles()
+{
+    static QStringList files;
+    return files;
+}
+
+void releaseImmutableFiles()
+{
+    for (const QString& path : immutableFiles())
+        setImmutable(path, false);
+    immutableFiles().clear();
+}
+
+// Releases them when a test leaves, before its game directory is removed.
+struct ImmutableRelease {
+    ~ImmutableRelease() { releaseImmutableFiles(); }
+};
+
 // Damages `file` of the game. `recordEnd` and `recordSize` say where the
 // record that matters ends: "short" cuts the file there, one byte or one
-// record before that end. Returns false when the damage cannot be made to
-// matter here (a read-only file does not stop root).
+// record before that end. Returns false when the damage cannot be made here
+// (root, whom permission bits do not stop, on a file system without the
+// immutable flag).
 bool damage(const GameFixture& game, HostFile file, Damage how, qint64 recordEnd, int recordSize)
 {
     const QString path = game.path(file);
@@ -63,9 +105,13 @@ bool damage(const GameFixture& game, HostFile file, Damage how, qint64 recordEnd
         QDir().mkpath(path);
         break;
     case Damage::ReadOnly:
-        if (::geteuid() == 0)
+        if (::geteuid() != 0) {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            break;
+        }
+        if (!setImmutable(path, true))
             return false;
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        immutableFiles() << path;
         break;
     }
     return true;
@@ -248,6 +294,7 @@ private slots:
             for (Damage how : AllDamages) {
                 const QString label = hostFileName(file) + QStringLiteral(" ") + QLatin1String(damageName(how));
                 GameFixture game;
+                const ImmutableRelease release;
                 if (!damage(game, file, how, end, record))
                     continue;
                 const auto before = snapshotOf(game);
@@ -262,6 +309,7 @@ private slots:
                     if (!quietlyShorter)
                         QVERIFY2(said.contains(hostFileName(file)), qPrintable(label + ": said " + said));
                 }
+                releaseImmutableFiles();
                 QVERIFY2(snapshotOf(game) == before, qPrintable(label + ": a file changed"));
                 QVERIFY2(!QFileInfo::exists(game.dir() + QStringLiteral("GEN.HST")) == (file == HostFile::GenHst && how == Damage::Missing),
                          qPrintable(label + ": GEN.HST was created"));
@@ -289,11 +337,12 @@ private slots:
         const Writer w = writers()[static_cast<size_t>(writer)];
         const Damage d = static_cast<Damage>(how);
         GameFixture game;
+        const ImmutableRelease release;
         game.loadIntoPlanData();
         w.display();
         const QByteArray intact = game.bytes(w.file);
         if (!damage(game, w.file, d, w.recordEnd, w.recordSize))
-            QSKIP("running as root: permission bits do not stop a write");
+            QSKIP("a read-only file cannot be made here: root passes permission bits, and the immutable flag is refused");
         const auto before = snapshotOf(game);
         const Tables tables = Tables::now();
 
