@@ -3,6 +3,7 @@
 #include "data/PlanData.h"
 #include "data/Text.h"
 #include "pickers/Pickers.h"
+#include "shell/ChangedOnDisk.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -160,7 +161,14 @@ void EditHull::changeSlot(int s)
 void EditHull::updateClicked()
 {
     QString error;
-    if (!writeRaceHullList(PLANDATA, EditRace, EditSlots, &error)) {
+    ChangedOnDiskBox question(this);
+    bool showCurrent = false;
+    if (!writeRaceHullList(PLANDATA, EditRace, EditSlots, &error, &question, &showCurrent)) {
+        if (showCurrent) {
+            // The host program wrote the list meanwhile: show what it holds now.
+            showRace(EditRace);
+            return;
+        }
         // The changes stay pending, so the host can try again.
         showRefusal(this, error);
         return;

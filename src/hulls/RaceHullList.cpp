@@ -16,7 +16,28 @@ RaceHullSlots raceHullSlots(const PlanData& data, int race)
     return list;
 }
 
-bool writeRaceHullList(PlanData& data, int race, const RaceHullSlots& list, QString* error)
+namespace {
+
+QByteArray raceHullBytes(const RaceHullSlots& list)
+{
+    QByteArray bytes(TrueHullWord::RaceSize, '\0');
+    for (int s = 1; s <= 20; ++s)
+        putWord(bytes, static_cast<int>(TrueHullWord::position(1, s)), list[static_cast<size_t>(s)]);
+    return bytes;
+}
+
+} // namespace
+
+QString raceHullListObjectName(const PlanData& data, int race)
+{
+    const QString name =
+        race >= 1 && race <= 11 ? data.RaceShortName[static_cast<size_t>(race)].trimmed() : QString();
+    return name.isEmpty() ? QStringLiteral("The hull list of race %1").arg(race)
+                          : QStringLiteral("The hull list of race %1 (%2)").arg(race).arg(name);
+}
+
+bool writeRaceHullList(PlanData& data, int race, const RaceHullSlots& list, QString* error,
+                       ChangedOnDiskQuestion* question, bool* showCurrent)
 {
     JournalAction action(QStringLiteral("Hull list of race %1 updated").arg(race));
     if (race < 1 || race > 11) {
@@ -24,9 +45,28 @@ bool writeRaceHullList(PlanData& data, int race, const RaceHullSlots& list, QStr
             *error = QStringLiteral("There is no race %1 in %2.").arg(race).arg(hostFileName(HostFile::TrueHull));
         return false;
     }
-    QByteArray bytes(TrueHullWord::RaceSize, '\0');
-    for (int s = 1; s <= 20; ++s)
-        putWord(bytes, static_cast<int>(TrueHullWord::position(1, s)), list[static_cast<size_t>(s)]);
+
+    // The host program may have written the race's list since it was loaded.
+    const qint64 position = TrueHullWord::racePosition(race);
+    const QString object = raceHullListObjectName(data, race);
+    const bool changed =
+        changedOnDisk(data.GameDir, HostFile::TrueHull, position, raceHullBytes(raceHullSlots(data, race)));
+    const DiskCheck check = confirmOverwrite(changed, object, question);
+    if (!mayWrite(check)) {
+        if (check == DiskCheck::ShowCurrent) {
+            const ReadResult now = readHostBytes(data.GameDir, HostFile::TrueHull, position, TrueHullWord::RaceSize);
+            for (int s = 1; s <= 20; ++s)
+                data.RaceHull[static_cast<size_t>(s)][static_cast<size_t>(race)] =
+                    getWord(now.bytes, static_cast<int>(TrueHullWord::position(1, s)));
+            if (showCurrent)
+                *showCurrent = true;
+        }
+        if (error)
+            *error = changedOnDiskMessage(object, check);
+        return false;
+    }
+
+    const QByteArray bytes = raceHullBytes(list);
     if (!writeHostBytes(data.GameDir, HostFile::TrueHull, TrueHullWord::racePosition(race), bytes, error))
         return false;
     // The table follows the file only once the file holds the new list.

@@ -1,6 +1,7 @@
 #pragma once
 // Writing a race's list of buildable hulls (plain code, no windows).
 
+#include "data/Baseline.h"
 #include "data/PlanData.h"
 
 #include <QString>
@@ -20,6 +21,16 @@ RaceHullSlots raceHullSlots(const PlanData& data, int race);
 // data.RaceHull. The other races' words are not touched. When the write
 // fails (the file is missing, too short, or cannot be written) nothing is
 // written, RaceHull keeps its old list, and `*error` names the file.
-bool writeRaceHullList(PlanData& data, int race, const RaceHullSlots& list, QString* error);
+//
+// RaceHull is what the editor showed of the race's list. When the race's 40
+// bytes in the file no longer hold it, `question` is asked whether to write
+// over them; with no question nothing is written. When the answer is to show
+// the list as it now is, nothing is written, RaceHull takes the race's list
+// from the file, `*showCurrent` is set and `*error` says so.
+bool writeRaceHullList(PlanData& data, int race, const RaceHullSlots& list, QString* error,
+                       ChangedOnDiskQuestion* question = nullptr, bool* showCurrent = nullptr);
+
+// "The hull list of race 3 (name)": the race's list as the host names it.
+QString raceHullListObjectName(const PlanData& data, int race);
 
 } // namespace orvanel

@@ -7,6 +7,7 @@
 #include "data/PlanData.h"
 #include "data/Text.h"
 #include "pickers/Pickers.h"
+#include "shell/ChangedOnDisk.h"
 #include "shell/Widgets.h"
 
 #include <QCheckBox>
@@ -130,8 +131,17 @@ private:
         boxes.Units = text_[3]->text();
         boxes.Web = option_->isChecked();
         QString error;
+        ChangedOnDiskBox question(host_.hostWindow());
+        bool showCurrent = false;
         const std::optional<MinefieldRecord> written =
-            updateMinefield(PLANDATA.GameDir, shown_, PLANDATA.CurMinefield, boxes, &error);
+            updateMinefield(PLANDATA.GameDir, shown_, PLANDATA.CurMinefield, boxes, &error, &question, &showCurrent);
+        if (!written && showCurrent) {
+            // The host program wrote the record meanwhile: show what it holds now.
+            PLANDATA.CurrentRecord = shown_;
+            ShowDetail();
+            setPendingMark(update_, false);
+            return;
+        }
         if (!written) {
             refuse(error);
             return;

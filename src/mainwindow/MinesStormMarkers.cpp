@@ -130,15 +130,44 @@ std::optional<MinefieldRecord> minefieldFromBoxes(const MinefieldRecord& shown, 
     return m;
 }
 
+
+namespace {
+
+// Whether record `n` may be written over: unchanged on disk since `shown`
+// was read, or the user said so. On overwrite, `record` takes the bytes it
+// does not interpret from the disk as it is now.
+template <class R>
+bool confirmRecordOnDisk(const QString& dir, qint32 n, const R& shown, R& record, const QString& object,
+                         ChangedOnDiskQuestion* question, QString* error, bool* showCurrent)
+{
+    const DiskCheck check = confirmOverwrite(recordChangedOnDisk<R>(dir, n, shown.raw), object, question);
+    if (check == DiskCheck::Overwrite)
+        takeUninterpretedFromDisk(dir, n, record);
+    if (mayWrite(check))
+        return true;
+    if (error)
+        *error = changedOnDiskMessage(object, check);
+    if (showCurrent)
+        *showCurrent = check == DiskCheck::ShowCurrent;
+    return false;
+}
+
+} // namespace
+
 std::optional<MinefieldRecord> updateMinefield(const QString& dir, qint32 n, const MinefieldRecord& shown,
-                                               const MinesBoxes& boxes, QString* error)
+                                               const MinesBoxes& boxes, QString* error,
+                                               ChangedOnDiskQuestion* question, bool* showCurrent)
 {
     JournalAction action(QStringLiteral("Minefield %1 updated").arg(n));
-    const std::optional<MinefieldRecord> m = minefieldFromBoxes(shown, boxes, error);
+    std::optional<MinefieldRecord> m = minefieldFromBoxes(shown, boxes, error);
     if (!m || !recordIsWritable<MinefieldRecord>(dir, n, MinefieldCount, QStringLiteral("minefield"), error))
+        return std::nullopt;
+    if (!confirmRecordOnDisk(dir, n, shown, *m, QStringLiteral("Minefield %1").arg(n), question, error,
+                             showCurrent))
         return std::nullopt;
     if (!writeRecord(dir, n, *m, error))
         return std::nullopt;
+    m->raw = m->encode();
     return m;
 }
 
@@ -191,14 +220,25 @@ std::optional<IonStormRecord> stormFromBoxes(const IonStormRecord& shown, const 
 }
 
 std::optional<IonStormRecord> updateStorm(const QString& dir, qint32 n, const IonStormRecord& shown,
-                                          const StormBoxes& boxes, QString* error)
+                                          const StormBoxes& boxes, QString* error,
+                                          ChangedOnDiskQuestion* question, bool* showCurrent)
 {
     JournalAction action(QStringLiteral("Ion storm %1 updated").arg(n));
-    const std::optional<IonStormRecord> s = stormFromBoxes(shown, boxes, error);
+    std::optional<IonStormRecord> s = stormFromBoxes(shown, boxes, error);
     if (!s || !recordIsWritable<IonStormRecord>(dir, n, StormCount, QStringLiteral("ion storm"), error))
+        return std::nullopt;
+    // The storm's name, from STORM.NM, only names it in the question.
+    QString object = QStringLiteral("Ion storm %1").arg(n);
+    if (recordChangedOnDisk<IonStormRecord>(dir, n, shown.raw)) {
+        StormNameRecord name;
+        if (readRecord(dir, n, name).ok() && !name.Name.trimmed().isEmpty())
+            object += QStringLiteral(" (%1)").arg(name.Name.trimmed());
+    }
+    if (!confirmRecordOnDisk(dir, n, shown, *s, object, question, error, showCurrent))
         return std::nullopt;
     if (!writeRecord(dir, n, *s, error))
         return std::nullopt;
+    s->raw = s->encode();
     return s;
 }
 
@@ -335,7 +375,8 @@ std::optional<MarkerDetail> readMarkerDetail(const QString& dir, qint32 n, QStri
 }
 
 std::optional<MarkerUpdate> updateMarker(const QString& dir, qint32 n, const MarkerRecord& shown,
-                                         const MarkerBoxes& boxes, QString* error)
+                                         const MarkerBoxes& boxes, QString* error,
+                                         ChangedOnDiskQuestion* question, bool* showCurrent)
 {
     // The marker and its gate or asteroid records are one change in the game's history.
     JournalAction action(QStringLiteral("Marker %1 (%2) updated").arg(n).arg(shown.Name.trimmed()));
@@ -369,6 +410,12 @@ std::optional<MarkerUpdate> updateMarker(const QString& dir, qint32 n, const Mar
         out.marker.Info2 = boxes.Info2;
     out.marker.X = x;
     out.marker.Y = y;
+
+    // The host program may have written the marker since it was shown; its
+    // gate or asteroid records are read and written in this one step below.
+    const QString object = QStringLiteral("Marker %1 (%2)").arg(n).arg(shown.Name.trimmed());
+    if (!confirmRecordOnDisk(dir, n, shown, out.marker, object, question, error, showCurrent))
+        return std::nullopt;
 
     QList<qint64> found;
     QByteArray all;
@@ -437,6 +484,7 @@ std::optional<MarkerUpdate> updateMarker(const QString& dir, qint32 n, const Mar
             *error += QStringLiteral("\n%1 of this marker's records had been written.").arg(out.extraRecordsWritten);
         return std::nullopt;
     }
+    out.marker.raw = out.marker.encode();
     return out;
 }
 

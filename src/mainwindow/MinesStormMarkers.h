@@ -6,7 +6,15 @@
 // Every Update checks every box first and writes nothing when one is refused;
 // a record is written only when it lies wholly inside its file, so no file
 // grows. The windows gather the boxes, call these and show the result.
+//
+// The `shown` record's bytes as read (its `raw`) are what the panel showed.
+// When the record on disk no longer holds them, `question` is asked whether
+// to write over it; with no question nothing is written. When the answer is
+// to show the record as it now is, nothing is written, `*error` says so and
+// `*showCurrent` is set. The record returned keeps the bytes written as its
+// `raw`, so a following Update of it asks nothing.
 
+#include "data/Baseline.h"
 #include "data/Records.h"
 
 #include <QList>
@@ -52,7 +60,9 @@ std::optional<MinefieldRecord> minefieldFromBoxes(const MinefieldRecord& shown, 
 // Checks the boxes and writes minefield `n`; the record written, or nothing
 // with `*error` set (and nothing written).
 std::optional<MinefieldRecord> updateMinefield(const QString& dir, qint32 n, const MinefieldRecord& shown,
-                                               const MinesBoxes& boxes, QString* error);
+                                               const MinesBoxes& boxes, QString* error,
+                                               ChangedOnDiskQuestion* question = nullptr,
+                                               bool* showCurrent = nullptr);
 
 // ---- Ion storms ------------------------------------------------------------
 
@@ -77,7 +87,8 @@ std::optional<IonStormRecord> stormFromBoxes(const IonStormRecord& shown, const 
 // Checks the boxes and writes storm `n` (16 bytes of GREY.HST; the storm's
 // name is never written).
 std::optional<IonStormRecord> updateStorm(const QString& dir, qint32 n, const IonStormRecord& shown,
-                                          const StormBoxes& boxes, QString* error);
+                                          const StormBoxes& boxes, QString* error,
+                                          ChangedOnDiskQuestion* question = nullptr, bool* showCurrent = nullptr);
 
 // ---- Markers ---------------------------------------------------------------
 
@@ -145,7 +156,9 @@ struct MarkerUpdate {
 // with the boxes (X and Y kept equal to the marker's; an asteroid also sets
 // the marker's heading and warp) and writes the marker's 78 bytes. A box that
 // `shown` already held (Info1 or Info2 not edited) keeps the field's bytes.
+// The gate and asteroid records are read and written in this one step.
 std::optional<MarkerUpdate> updateMarker(const QString& dir, qint32 n, const MarkerRecord& shown,
-                                         const MarkerBoxes& boxes, QString* error);
+                                         const MarkerBoxes& boxes, QString* error,
+                                         ChangedOnDiskQuestion* question = nullptr, bool* showCurrent = nullptr);
 
 } // namespace orvanel

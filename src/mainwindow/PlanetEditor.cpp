@@ -7,6 +7,7 @@
 #include "data/PlanData.h"
 #include "data/Text.h"
 #include "pickers/Pickers.h"
+#include "shell/ChangedOnDisk.h"
 #include "shell/Widgets.h"
 
 #include <QAbstractButton>
@@ -592,8 +593,15 @@ void PlanetEditor::updateClicked()
         return;
     }
     host_.setHourglass(true);
-    const PlanetUpdateResult result = updatePlanet(PLANDATA, gatherForm());
+    ChangedOnDiskBox question(host_.hostWindow());
+    const PlanetUpdateResult result = updatePlanet(PLANDATA, gatherForm(), &question);
     host_.setHourglass(false);
+    if (result.showCurrent) {
+        // The host program wrote the planet meanwhile: show what it holds now.
+        ShowDetail();
+        mark(false);
+        return;
+    }
     if (!result.ok) {
         showRefusal(host_.hostWindow(), result.error);
         return;

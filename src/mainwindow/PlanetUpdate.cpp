@@ -249,23 +249,49 @@ bool writePlanetAndBase(const QString& dir, qint32 n, const PlanetRecord& planet
     return true;
 }
 
-PlanetUpdateResult updatePlanet(PlanData& data, const PlanetForm& form)
+QString planetObjectName(const PlanData& data, qint32 n)
+{
+    const QString name = n >= 1 && n <= 500 ? data.PlanetName[static_cast<size_t>(n)].trimmed() : QString();
+    return QStringLiteral("Planet %1 (%2)").arg(n).arg(name);
+}
+
+PlanetUpdateResult updatePlanet(PlanData& data, const PlanetForm& form, ChangedOnDiskQuestion* question)
 {
     PlanetUpdateResult result;
     const qint32 n = data.CurrentRecord;
-    const auto records = takeOverPlanetForm(form, data.CurPlanet, data.CurBase, &result.error);
+    auto records = takeOverPlanetForm(form, data.CurPlanet, data.CurBase, &result.error);
     if (!records)
         return result;
+
+    // The host program may have written either record since it was shown.
+    const QString object = planetObjectName(data, n);
+    if (n >= 1 && n <= 500) {
+        const bool planetChanged = recordChangedOnDisk<PlanetRecord>(data.GameDir, n, data.CurPlanet.raw);
+        const bool baseChanged = recordChangedOnDisk<StarbaseRecord>(data.GameDir, n, data.CurBase.raw);
+        const QString asked = planetChanged ? object : QStringLiteral("The starbase of ") + object;
+        const DiskCheck check = confirmOverwrite(planetChanged || baseChanged, asked, question);
+        if (!mayWrite(check)) {
+            result.error = changedOnDiskMessage(asked, check);
+            result.showCurrent = check == DiskCheck::ShowCurrent;
+            return result;
+        }
+        if (check == DiskCheck::Overwrite) {
+            takeUninterpretedFromDisk(data.GameDir, n, records->planet);
+            takeUninterpretedFromDisk(data.GameDir, n, records->base);
+        }
+    }
     {
         // The two records are one change in the game's history.
-        const QString name = n >= 1 && n <= 500 ? data.PlanetName[static_cast<size_t>(n)].trimmed() : QString();
-        JournalAction action(QStringLiteral("Planet %1 (%2) updated").arg(n).arg(name));
+        JournalAction action(object + QStringLiteral(" updated"));
         if (!writePlanetAndBase(data.GameDir, n, records->planet, records->base, &result.error))
             return result;
     }
 
+    // What was written is now what the editor has seen of both records.
     data.CurPlanet = records->planet;
+    data.CurPlanet.raw = data.CurPlanet.encode();
     data.CurBase = records->base;
+    data.CurBase.raw = data.CurBase.encode();
     auto& entry = data.PlanetIndex[static_cast<size_t>(n)];
     entry[0] = records->planet.Owner;
     entry[1] = records->base.Owner > 0 ? 1 : 0;

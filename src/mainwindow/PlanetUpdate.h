@@ -6,6 +6,7 @@
 // anything is written; a refusal or a failed write leaves the files, the
 // record buffers and PlanetIndex as they were.
 
+#include "data/Baseline.h"
 #include "data/PlanData.h"
 
 #include <QString>
@@ -59,12 +60,23 @@ bool writePlanetAndBase(const QString& dir, qint32 n, const PlanetRecord& planet
 struct PlanetUpdateResult {
     bool ok = false;
     QString error;  // when !ok: why nothing was written
+    // When !ok: the planet or its starbase changed on disk since it was shown
+    // and the answer was to show it as it now is.
+    bool showCurrent = false;
 };
 
 // The whole Update of planet data.CurrentRecord: takes the form over into
 // data.CurPlanet and data.CurBase, writes both records and then sets the
 // planet's PlanetIndex entry (owner; has-starbase when the starbase written
 // has an owner above 0). On failure nothing in `data` changes.
-PlanetUpdateResult updatePlanet(PlanData& data, const PlanetForm& form);
+//
+// The bytes of CurPlanet and CurBase as read (their `raw`) are what was shown.
+// When either record on disk no longer holds them, `question` is asked
+// whether to write over it; with no question, nothing is written. After a
+// write the records' `raw` are the bytes written.
+PlanetUpdateResult updatePlanet(PlanData& data, const PlanetForm& form, ChangedOnDiskQuestion* question = nullptr);
+
+// "Planet 120 (Vendara)": the planet as the host names it.
+QString planetObjectName(const PlanData& data, qint32 n);
 
 } // namespace orvanel

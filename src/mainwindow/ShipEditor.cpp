@@ -8,6 +8,7 @@
 #include "mainwindow/Editors.h"
 #include "mainwindow/ShipEdits.h"
 #include "pickers/Pickers.h"
+#include "shell/ChangedOnDisk.h"
 #include "shell/Widgets.h"
 
 #include <QFrame>
@@ -479,9 +480,15 @@ void ShipEditor::updateClicked()
     boxes.ammoCaption = label_[5]->text();
 
     host_.setHourglass(true);
-    const ShipUpdateResult result = updateShip(PLANDATA, PLANDATA.CurrentRecord, boxes);
+    ChangedOnDiskBox question(window());
+    const ShipUpdateResult result = updateShip(PLANDATA, PLANDATA.CurrentRecord, boxes, &question);
     host_.setHourglass(false);
     switch (result.outcome) {
+    case ShipUpdateResult::ShowCurrent:
+        // The host program wrote the ship meanwhile: show what it holds now.
+        ShowDetail();
+        setPendingMark(update_, false);
+        return;
     case ShipUpdateResult::FuelError:
         showMessage(window(), QStringLiteral("Fuel Error"), result.message, QMessageBox::Warning);
         return;

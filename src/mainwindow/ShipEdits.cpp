@@ -181,7 +181,12 @@ QString recordProblem(const QString& dir, qint32 slot)
 
 } // namespace
 
-ShipUpdateResult updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes)
+QString shipObjectName(qint32 slot, const ShipRecord& shown)
+{
+    return QStringLiteral("Ship %1 (%2)").arg(slot).arg(shown.Name.trimmed());
+}
+
+ShipUpdateResult updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes, ChangedOnDiskQuestion* question)
 {
     if (slot < 1 || slot > 500)
         return refused(QStringLiteral("No ship is shown; nothing was written."));
@@ -237,6 +242,20 @@ ShipUpdateResult updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes)
         problem = recordProblem<ShipXYRecord>(d.GameDir, slot);
     if (!problem.isEmpty())
         return refused(problem);
+
+    // The host program may have written the ship since it was shown. Its
+    // SHIPXY.HST record is read and written in this one step below.
+    ShipRecord s = shown;
+    const QString object = shipObjectName(slot, shown);
+    const DiskCheck check =
+        confirmOverwrite(recordChangedOnDisk<ShipRecord>(d.GameDir, slot, shown.raw), object, question);
+    if (check == DiskCheck::ShowCurrent)
+        return {ShipUpdateResult::ShowCurrent, changedOnDiskMessage(object, check)};
+    if (!mayWrite(check))
+        return refused(changedOnDiskMessage(object, check));
+    if (check == DiskCheck::Overwrite)
+        takeUninterpretedFromDisk(d.GameDir, slot, s);
+
     ShipXYRecord xy;
     if (d.ShipXyPresent) {
         const ReadResult r = readRecord(d.GameDir, slot, xy);
@@ -244,7 +263,6 @@ ShipUpdateResult updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes)
             return refused(r.error + QStringLiteral("\nNothing was written."));
     }
 
-    ShipRecord s = shown;
     s.Name = fixedWidth(t[BoxName], 20);
     s.FCode = fixedWidth(t[BoxFCode], 3);
     s.Ammo = value[BoxAmmo];
@@ -267,6 +285,7 @@ ShipUpdateResult updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes)
 
     // SHIP.HST now holds the ship: the tables follow it.
     d.CurShip = s;
+    d.CurShip.raw = s.encode();
     auto& entry = d.ShipIndex[static_cast<size_t>(slot)];
     entry = {s.Owner, s.Hull, s.X, s.Y};
 

@@ -4,6 +4,7 @@
 // Update that checks the editor's boxes and writes SHIP.HST (and SHIPXY.HST).
 // Qt Core only, so tests drive it without a window.
 
+#include "data/Baseline.h"
 #include "data/PlanData.h"
 
 #include <QString>
@@ -79,6 +80,8 @@ struct ShipUpdateResult {
         CargoError,   // cargo above the hull's hold ("Cargo Error")
         Refused,      // a value that cannot be stored, or a record the files lack
         WriteFailed,  // a write failed; see message
+        ShowCurrent,  // the ship changed on disk since it was shown and the
+                      // answer was to show it as it now is; nothing written
     };
     Outcome outcome = Refused;
     QString message;
@@ -91,6 +94,15 @@ struct ShipUpdateResult {
 // its field and both records lie inside their files. On success CurShip,
 // CurShipXY and the slot's ShipIndex entries take the written values; on a
 // refusal or a failed SHIP.HST write they stay as they were.
-ShipUpdateResult updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes);
+//
+// The bytes of CurShip as read (its `raw`: the display, or the refit's
+// re-read) are what was shown. When SHIP.HST no longer holds them, `question`
+// is asked whether to write over the ship; with no question nothing is
+// written (Refused). After the write CurShip's `raw` are the bytes written.
+ShipUpdateResult updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes,
+                            ChangedOnDiskQuestion* question = nullptr);
+
+// "Ship 7 (name)": the ship as the host names it, with the name shown.
+QString shipObjectName(qint32 slot, const ShipRecord& shown);
 
 } // namespace orvanel

@@ -7,6 +7,7 @@
 
 #include "data/PlanData.h"
 #include "data/Text.h"
+#include "shell/ChangedOnDisk.h"
 #include "shell/Widgets.h"
 
 #include <QGridLayout>
@@ -109,8 +110,17 @@ private:
         boxes.Voltage = text_[3]->text();
         boxes.Radius = text_[4]->text();
         QString error;
+        ChangedOnDiskBox question(host_.hostWindow());
+        bool showCurrent = false;
         const std::optional<IonStormRecord> written =
-            updateStorm(PLANDATA.GameDir, shown_, PLANDATA.CurStorm, boxes, &error);
+            updateStorm(PLANDATA.GameDir, shown_, PLANDATA.CurStorm, boxes, &error, &question, &showCurrent);
+        if (!written && showCurrent) {
+            // The host program wrote the record meanwhile: show what it holds now.
+            PLANDATA.CurrentRecord = shown_;
+            ShowDetail();
+            setPendingMark(update_, false);
+            return;
+        }
         if (!written) {
             refuse(error);
             return;

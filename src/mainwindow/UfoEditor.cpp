@@ -7,6 +7,7 @@
 
 #include "data/PlanData.h"
 #include "data/Text.h"
+#include "shell/ChangedOnDisk.h"
 #include "shell/Widgets.h"
 
 #include <QGridLayout>
@@ -142,8 +143,17 @@ private:
         for (size_t k = 0; k < 3; ++k)
             boxes.extra[k] = text_[4 + k]->text();
         QString error;
+        ChangedOnDiskBox question(host_.hostWindow());
+        bool showCurrent = false;
         const std::optional<MarkerUpdate> written =
-            updateMarker(PLANDATA.GameDir, shown_, PLANDATA.CurMarker, boxes, &error);
+            updateMarker(PLANDATA.GameDir, shown_, PLANDATA.CurMarker, boxes, &error, &question, &showCurrent);
+        if (!written && showCurrent) {
+            // The host program wrote the record meanwhile: show what it holds now.
+            PLANDATA.CurrentRecord = shown_;
+            ShowDetail();
+            setPendingMark(update_, false);
+            return;
+        }
         if (!written) {
             refuse(error);
             return;

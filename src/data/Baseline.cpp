@@ -1,0 +1,40 @@
+#include "data/Baseline.h"
+
+namespace orvanel {
+
+bool changedOnDisk(const QString& dir, HostFile file, qint64 position, const QByteArray& baseline)
+{
+    if (baseline.isEmpty())
+        return false;
+    const ReadResult now = readHostBytes(dir, file, position, baseline.size());
+    return now.ok() && now.bytes != baseline;
+}
+
+DiskCheck confirmOverwrite(bool changed, const QString& object, ChangedOnDiskQuestion* question)
+{
+    if (!changed)
+        return DiskCheck::Unchanged;
+    if (!question)
+        return DiskCheck::Refused;
+    return question->overwrite(object) ? DiskCheck::Overwrite : DiskCheck::ShowCurrent;
+}
+
+QString changedOnDiskQuestionText(const QString& object)
+{
+    return QStringLiteral("%1 was changed on disk since it was shown; the host program may have written it.\n\n"
+                          "Overwrite it with your changes?\n"
+                          "Yes: write your changes over it.\n"
+                          "No: write nothing and show it as it now is.")
+        .arg(object);
+}
+
+QString changedOnDiskMessage(const QString& object, DiskCheck c)
+{
+    if (c == DiskCheck::ShowCurrent)
+        return QStringLiteral("%1 was left as it is on disk. Nothing was written.").arg(object);
+    return QStringLiteral("%1 was changed on disk since it was shown (the host program may have written it). "
+                          "Show it again before updating it. Nothing was written.")
+        .arg(object);
+}
+
+} // namespace orvanel

@@ -1,0 +1,21 @@
+#pragma once
+// The editors' answer to a record changed on disk since it was shown: a
+// message box titled "Changed on Disk" that names the object; Yes writes over
+// it, No shows it as it now is.
+
+#include "data/Baseline.h"
+
+class QWidget;
+
+namespace orvanel {
+
+class ChangedOnDiskBox : public ChangedOnDiskQuestion {
+public:
+    explicit ChangedOnDiskBox(QWidget* parent) : parent_(parent) {}
+    bool overwrite(const QString& object) override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace orvanel
