@@ -21,6 +21,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <functional>
+#include <vector>
+
 using namespace orvanel;
 using namespace orvanel::test;
 
@@ -182,6 +185,58 @@ private slots:
         QVERIFY(seen->shown);
         QCOMPARE(onDisk<ShipRecord>(t.game, slot).Name.trimmed(), QStringLiteral("Renamed again"));
         QCOMPARE(onDisk<ShipRecord>(t.game, slot).Damage, qint16(0));
+    }
+
+    // The Mines, Storm and UFO tabs: No shows the host's value, Yes writes the edit.
+    void minorTabs()
+    {
+        struct Case {
+            int tab;
+            std::unique_ptr<TabEditor> (*make)(EditorHost&);
+            QString object;                                        // "Minefield", ...
+            std::function<void(const GameFixture&, int)> hostWrite;  // sets the watched field to 77
+            QString watchedBox, typedBox, typed, typedAgain;
+            std::function<QString(const GameFixture&, int)> typedOnDisk;
+        };
+        const std::vector<Case> cases{
+            {MinesTab, makeMinesEditor, QStringLiteral("Minefield"),
+             [](const GameFixture& g, int n) { patch<MinefieldRecord>(g, n, [](MinefieldRecord& m) { m.Units = 77; }); },
+             "MinesText(3)", "MinesText(1)", "1010", "2020",
+             [](const GameFixture& g, int n) { return QString::number(onDisk<MinefieldRecord>(g, n).X); }},
+            {StormTab, makeStormEditor, QStringLiteral("Ion storm"),
+             [](const GameFixture& g, int n) { patch<IonStormRecord>(g, n, [](IonStormRecord& r) { r.Voltage = 77; }); },
+             "StormText(3)", "StormText(0)", "1010", "2020",
+             [](const GameFixture& g, int n) { return QString::number(onDisk<IonStormRecord>(g, n).X); }},
+            {UfoTab, makeUfoEditor, QStringLiteral("Marker"),
+             [](const GameFixture& g, int n) { patch<MarkerRecord>(g, n, [](MarkerRecord& m) { m.X = 77; }); },
+             "UfoText(2)", "UfoText(0)", "Seen", "Seen again",
+             [](const GameFixture& g, int n) { return onDisk<MarkerRecord>(g, n).Info1.trimmed(); }},
+        };
+        for (const Case& c : cases) {
+            TabWindow t(c.tab, c.make);
+            const int n = PLANDATA.CurrentRecord;
+            QVERIFY2(n > 0, qPrintable(c.object));
+            type(&t.host, c.typedBox, c.typed);
+            c.hostWrite(t.game, n);
+            auto before = t.game.snapshot();
+            auto seen = updateAnswering(t.update(), QMessageBox::No);
+            QCOMPARE(seen->title, QStringLiteral("Changed on Disk"));
+            QVERIFY2(seen->text.contains(QStringLiteral("%1 %2").arg(c.object).arg(n)), qPrintable(seen->text));
+            QVERIFY(changedFiles(before, t.game.snapshot()).isEmpty());
+            QCOMPARE(boxText(&t.host, c.watchedBox), QStringLiteral("77"));
+
+            type(&t.host, c.typedBox, c.typed);
+            c.hostWrite(t.game, n);
+            // What is shown now is what Update may write over; the same
+            // value written by the host again changes no byte.
+            QCOMPARE(updateQuietly(t.update()), 0);
+            QCOMPARE(c.typedOnDisk(t.game, n), c.typed);
+
+            // After the program's own write.
+            type(&t.host, c.typedBox, c.typedAgain);
+            QCOMPARE(updateQuietly(t.update()), 0);
+            QCOMPARE(c.typedOnDisk(t.game, n), c.typedAgain);
+        }
     }
 
     void hullListEditor()
