@@ -136,10 +136,7 @@ private:
         const std::optional<MinefieldRecord> written =
             updateMinefield(PLANDATA.GameDir, shown_, PLANDATA.CurMinefield, boxes, &error, &question, &showCurrent);
         if (!written && showCurrent) {
-            // The host program wrote the record meanwhile: show what it holds now.
-            PLANDATA.CurrentRecord = shown_;
-            ShowDetail();
-            setPendingMark(update_, false);
+            showAsItNowIs(shown_);
             return;
         }
         if (!written) {

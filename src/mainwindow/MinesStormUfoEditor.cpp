@@ -1,9 +1,11 @@
 #include "mainwindow/MinesStormUfoEditor.h"
 
+#include "data/PlanData.h"
 #include "shell/Widgets.h"
 
 #include <QGroupBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QPalette>
 #include <QVBoxLayout>
 
@@ -63,6 +65,13 @@ void MinesStormUfoEditor::refillKeepingLine()
     FillList();
     if (remembered > 1 && remembered <= host_.listState().ListCount)
         host_.selectListLine(tab_, remembered);
+}
+
+void MinesStormUfoEditor::showAsItNowIs(qint32 record)
+{
+    PLANDATA.CurrentRecord = record;
+    ShowDetail();
+    setPendingMark(updateButton(), false);
 }
 
 void MinesStormUfoEditor::refuse(const QString& text)

@@ -36,6 +36,10 @@ protected:
     // when it is still there (otherwise the refill's first line stands).
     void refillKeepingLine();
 
+    // The host program wrote `record` since it was shown and the user chose
+    // to see it as it now is: shows it freshly read, nothing pending.
+    void showAsItNowIs(qint32 record);
+
     // A refused Update or an unreadable record: title "Error", exclamation icon.
     void refuse(const QString& text);
 

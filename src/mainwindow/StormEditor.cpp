@@ -115,10 +115,7 @@ private:
         const std::optional<IonStormRecord> written =
             updateStorm(PLANDATA.GameDir, shown_, PLANDATA.CurStorm, boxes, &error, &question, &showCurrent);
         if (!written && showCurrent) {
-            // The host program wrote the record meanwhile: show what it holds now.
-            PLANDATA.CurrentRecord = shown_;
-            ShowDetail();
-            setPendingMark(update_, false);
+            showAsItNowIs(shown_);
             return;
         }
         if (!written) {

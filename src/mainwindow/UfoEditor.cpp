@@ -148,10 +148,7 @@ private:
         const std::optional<MarkerUpdate> written =
             updateMarker(PLANDATA.GameDir, shown_, PLANDATA.CurMarker, boxes, &error, &question, &showCurrent);
         if (!written && showCurrent) {
-            // The host program wrote the record meanwhile: show what it holds now.
-            PLANDATA.CurrentRecord = shown_;
-            ShowDetail();
-            setPendingMark(update_, false);
+            showAsItNowIs(shown_);
             return;
         }
         if (!written) {

@@ -77,19 +77,10 @@ R onDisk(const GameFixture& g, qint64 n)
 // rule stands in the way, and the name edited.
 ShipBoxes shipBoxes(const ShipRecord& s, int round)
 {
-    ShipBoxes b;
+    ShipBoxes b = boxesOf(s);
     b.text[BoxName] = QStringLiteral("Edited %1").arg(round);
-    b.text[BoxFCode] = s.FCode;
-    b.text[BoxX] = plainNumber(s.X);
-    b.text[BoxY] = plainNumber(s.Y);
-    b.text[BoxXWay] = s.WaypointDX ? plainNumber(s.X + s.WaypointDX) : QString();
-    b.text[BoxYWay] = s.WaypointDY ? plainNumber(s.Y + s.WaypointDY) : QString();
-    b.text[BoxWarp] = plainNumber(s.Warp);
-    b.text[BoxDamage] = plainNumber(s.Damage);
-    b.text[BoxMoney] = plainNumber(s.Money);
     for (int k : {BoxAmmo, BoxNeutronium, BoxMolybdenum, BoxTritanium, BoxDuranium, BoxSupplies, BoxColonists})
         b.text[static_cast<size_t>(k)] = QStringLiteral("0");
-    b.ammoCaption = QStringLiteral("Torps");
     return b;
 }
 
