@@ -21,7 +21,9 @@ public:
     State validate(QString& input, int& pos) const override
     {
         const int limit = box_->typingLimit();
-        if (limit > 0 && !box_->settingStoredText())
+        // Text the program sets leaves the box unmodified; only the user's
+        // typing and pasting marks it modified before it is validated.
+        if (limit > 0 && !box_->settingStoredText() && box_->isModified())
             input = LimitedLineEdit::limitEdit(box_->acceptedText(), input, limit, &pos);
         return Acceptable;
     }
@@ -41,8 +43,7 @@ LimitedLineEdit::LimitedLineEdit(QWidget* parent, int typingLimit)
 
 QString LimitedLineEdit::limitEdit(const QString& before, const QString& after, int limit, int* cursor)
 {
-    const qsizetype ceiling = qMax<qsizetype>(limit, before.size());
-    if (after.size() <= limit || after.size() <= before.size())
+    if (after.size() <= limit)
         return after;
     // Find the inserted part: what lies between the common start and end.
     qsizetype prefix = 0;
@@ -53,8 +54,17 @@ QString LimitedLineEdit::limitEdit(const QString& before, const QString& after, 
            && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
         ++suffix;
     const qsizetype insertedLength = after.size() - prefix - suffix;
+    if (insertedLength <= 0)
+        return after;  // only deleted: always allowed, even in an over-long stored value
+    // The inserted characters get what room the kept ones leave under the
+    // limit; a keystroke that finds no room changes nothing at all.
     const qsizetype untouched = prefix + suffix;
-    const qsizetype room = qMax<qsizetype>(0, qMin<qsizetype>(limit, ceiling) - untouched);
+    const qsizetype room = qMax<qsizetype>(0, limit - untouched);
+    if (room == 0) {
+        if (cursor)
+            *cursor = static_cast<int>(qMin(prefix, before.size()));
+        return before;
+    }
     const QString kept = after.mid(prefix, qMin(room, insertedLength));
     if (cursor)
         *cursor = static_cast<int>(prefix + kept.size());

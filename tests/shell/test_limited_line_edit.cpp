@@ -27,6 +27,7 @@ void TestLimitedLineEdit::typingAndPastingStopAtTheLimit_data()
     QTest::newRow("typing into an empty box") << "" << false << "12345" << "123";
     QTest::newRow("pasting into an empty box") << "" << true << "98765" << "987";
     QTest::newRow("typing over the selected stored value") << "-150" << false << "4567" << "456";
+    QTest::newRow("pasting over the selected stored value") << "-150" << true << "4567" << "456";
     QTest::newRow("pasting after what is there") << "1" << true << "2345" << "123";
     QTest::newRow("within the limit") << "" << false << "42" << "42";
 }
@@ -70,6 +71,15 @@ void TestLimitedLineEdit::storedValueLongerThanTheBoxIsShownWhole()
     QTest::keyClick(&box, Qt::Key_Backspace);
     QTest::keyClicks(&box, QStringLiteral("7"));
     QCOMPARE(box.text(), QStringLiteral("-15"));
+
+    // Set through a plain text box pointer, a stored value is shown whole too.
+    QLineEdit* plain = &box;
+    plain->setText(QStringLiteral("-1500"));
+    QCOMPARE(box.text(), QStringLiteral("-1500"));
+    // A keystroke that would replace one character of it finds no room: nothing changes.
+    box.setSelection(2, 1);
+    QTest::keyClicks(&box, QStringLiteral("4"));
+    QCOMPARE(box.text(), QStringLiteral("-1500"));
 }
 
 void TestLimitedLineEdit::focusSelectsAllAndReportsIt()
