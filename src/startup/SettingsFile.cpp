@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace orvanel {
 namespace {
 
@@ -71,8 +73,16 @@ QString ProgramDir()
 
 QString settingsFileLocation(const QString& programDir, const QString& configDir)
 {
+    // Portable use keeps the file beside the program; an installed program's
+    // directory (a system directory, even when root could write there) is
+    // left alone, and the user's configuration directory holds it instead.
     const QFileInfo program(programDir);
-    const QString dir = program.isDir() && program.isWritable() ? programDir : configDir;
+    const QString canonical = program.canonicalFilePath() + QLatin1Char('/');
+    static const QStringList systemDirs = {QStringLiteral("/usr/"), QStringLiteral("/bin/"), QStringLiteral("/sbin/"),
+                                           QStringLiteral("/opt/"), QStringLiteral("/snap/")};
+    const bool installed = std::any_of(systemDirs.begin(), systemDirs.end(),
+                                       [&](const QString& d) { return canonical.startsWith(d); });
+    const QString dir = program.isDir() && program.isWritable() && !installed ? programDir : configDir;
     return QDir(dir).filePath(QString::fromLatin1(SettingsFileName));
 }
 

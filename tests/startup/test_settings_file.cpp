@@ -38,6 +38,7 @@ private slots:
     void keepsTheRestOfTheFile();
     void locationBesideTheProgramOrInTheConfigDir();
     void readOnlyProgramDirUsesTheConfigDir();
+    void installedProgramUsesTheConfigDir();
 
 private:
     std::unique_ptr<QTemporaryDir> temp_;
@@ -133,6 +134,14 @@ void TestSettingsFile::readOnlyProgramDirUsesTheConfigDir()
     if (QFileInfo(programDir).isWritable())
         QSKIP("running with rights that write into any directory");
     QCOMPARE(settingsFileLocation(programDir, configDir), configDir + QStringLiteral("/orvanel.ini"));
+}
+
+void TestSettingsFile::installedProgramUsesTheConfigDir()
+{
+    // An installed program never writes beside itself, even where root could.
+    const QString configDir = temp_->filePath(QStringLiteral("config/orvanel"));
+    QCOMPARE(settingsFileLocation(QStringLiteral("/usr/bin/"), configDir), configDir + QStringLiteral("/orvanel.ini"));
+    QCOMPARE(settingsFileLocation(QStringLiteral("/usr/local/bin/"), configDir), configDir + QStringLiteral("/orvanel.ini"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)
