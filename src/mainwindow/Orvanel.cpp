@@ -1,5 +1,7 @@
 #include "mainwindow/Orvanel.h"
 
+#include "history/frmHistory.h"
+
 #include "hulls/EditHull.h"
 #include "map/Map.h"
 #include "mainwindow/Editors.h"
@@ -127,6 +129,10 @@ void Orvanel::buildMenus()
     QAction* hulls = tools->addAction(QStringLiteral("Edit TrueHull"));
     hulls->setObjectName(QStringLiteral("Menu_Hull_Edit"));
     connect(hulls, &QAction::triggered, this, [this] { showHullListEditor(this); });
+    QAction* history = tools->addAction(QStringLiteral("History..."));
+    history->setObjectName(QStringLiteral("mnuHistory"));
+    connect(history, &QAction::triggered, this,
+            [this] { showHistoryWindow(this, [this] { reloadAfterHistoryChange(); }); });
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
@@ -317,6 +323,24 @@ void Orvanel::setHourglass(bool on)
         QApplication::restoreOverrideCursor();
         --hourglassDepth_;
     }
+}
+
+void Orvanel::reloadAfterHistoryChange()
+{
+    const LoadOutcome outcome = loadGameTablesInto(PLANDATA.GameDir, PLANDATA);
+    if (!outcome.ok) {
+        showRefusal(this, outcome.error);
+        return;
+    }
+    for (int r = 1; r <= 11; ++r) {
+        const auto ri = static_cast<size_t>(r);
+        const bool active = PLANDATA.RaceActive[ri] == 1;
+        raceButtons_[ri]->setEnabled(active);
+        raceItems_[ri]->setChecked(active);
+    }
+    refreshAfterGameChange();
+    if (Map* map = openStarMap())
+        map->MovePict();
 }
 
 void Orvanel::refreshAfterGameChange()

@@ -52,6 +52,11 @@ public:
     // Race button `i` (1..11 a race, 12 All Races) chosen.
     void raceButtonClicked(int i);
 
+    // The game files were written back from the history (an undo, a restored
+    // backup): the tables are loaded again, and the race buttons, the Races
+    // menu, the list on screen, the record shown and an open star map follow.
+    void reloadAfterHistoryChange();
+
     // EditorHost
     QWidget* hostWindow() override { return this; }
     int raceFilter() const override { return RaceFilter_; }

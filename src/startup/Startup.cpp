@@ -1,5 +1,7 @@
 #include "startup/Startup.h"
 
+#include "data/History.h"
+#include "data/PlanData.h"
 #include "map/Map.h"
 #include "mainwindow/Orvanel.h"
 #include "shell/AppIcon.h"
@@ -70,6 +72,12 @@ void showLoadedMainWindow(const QStringList& warnings)
         mainInstance->deleteLater();
         mainInstance = nullptr;
     }
+    // Every write to this game from now on is journaled, with a backup of its
+    // files before the first one; history that cannot be kept is told once.
+    GameHistory::setProblemHandler([](const QString& message) {
+        showMessage(mainInstance, QStringLiteral("History"), message, QMessageBox::Warning);
+    });
+    GameHistory::start(PLANDATA.GameDir);
     auto* window = new Orvanel;
     mainInstance = window;
     QObject::connect(window, &Orvanel::loadGameRequested, window, &reopenChooser, Qt::QueuedConnection);

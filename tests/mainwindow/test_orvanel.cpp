@@ -148,7 +148,7 @@ void TestOrvanel::menusAndTheirItems_data()
                           << QStringList{"mnuLoadGame=&Load Game", "mnuBlank=", "mnuExit=E&xit"};
     QTest::newRow("Tools") << "&Tools"
                            << QStringList{"Menu_Map=View Map", "mnuBlank1=", "Menu_Final_Battle=Final Battle",
-                                          "Menu_Hull_Edit=Edit TrueHull"};
+                                          "Menu_Hull_Edit=Edit TrueHull", "mnuHistory=History..."};
     QTest::newRow("Options") << "&Options" << QStringList{"Menu_Add_Ship=Add Ship Option"};
     QStringList races;
     for (int r = 1; r <= 11; ++r)
