@@ -1,0 +1,99 @@
+// Makes the README's pictures: runs the editor on a fresh sample game, works
+// it as a host would (a race chosen, a planet shown; the star map with a
+// clicked point) and saves each window as a PNG.
+//   orvanel-screenshots OUTPUT_DIR
+// Run it offscreen (QT_QPA_PLATFORM=offscreen): scripts/screenshots.sh does.
+
+#include "data/PlanData.h"
+#include "data/SampleGame.h"
+#include "mainwindow/Orvanel.h"
+#include "map/Map.h"
+#include "shell/AppIcon.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+using namespace orvanel;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+bool save(QWidget* window, const QString& dir, const QString& name)
+{
+    settle();
+    const QString path = QDir(dir).filePath(name);
+    if (!window->grab().save(path))
+        return false;
+    QTextStream(stdout) << "wrote " << path << "\n";
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(appIcon());
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        QTextStream(stderr) << "usage: orvanel-screenshots OUTPUT_DIR\n";
+        return 2;
+    }
+    const QString out = args.at(1);
+    QDir().mkpath(out);
+
+    QTemporaryDir game;
+    QString error;
+    if (!writeSampleGame(game.path(), 1, &error)) {
+        QTextStream(stderr) << error << "\n";
+        return 1;
+    }
+    PLANDATA.GameDir = game.path() + QLatin1Char('/');
+    const LoadOutcome outcome = Orvanel::loadTables();
+    if (!outcome.ok) {
+        QTextStream(stderr) << outcome.error << "\n";
+        return 1;
+    }
+
+    Orvanel window;
+    window.resize(980, 780);
+    window.show();
+    settle();
+    window.raceButtonClicked(2);
+    if (!save(&window, out, QStringLiteral("main-window.png")))
+        return 1;
+    if (auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab1"))) {
+        tabs->setCurrentIndex(1);
+        if (!save(&window, out, QStringLiteral("ships-tab.png")))
+            return 1;
+        tabs->setCurrentIndex(0);
+    }
+
+    showStarMap(&window);
+    settle();
+    Map* map = openStarMap();
+    if (!map)
+        return 1;
+    if (QWidget* picture = map->findChild<QWidget*>(QStringLiteral("Picture1"))) {
+        const QPointF at(picture->width() * 0.42, picture->height() * 0.45);
+        QMouseEvent press(QEvent::MouseButtonPress, at, picture->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &press);
+    }
+    if (!save(map, out, QStringLiteral("star-map.png")))
+        return 1;
+    closeStarMap();
+    return 0;
+}
