@@ -130,19 +130,11 @@ private:
         boxes.Y = text_[2]->text();
         boxes.Units = text_[3]->text();
         boxes.Web = option_->isChecked();
-        QString error;
-        ChangedOnDiskBox question(host_.hostWindow());
-        bool showCurrent = false;
-        const std::optional<MinefieldRecord> written =
-            updateMinefield(PLANDATA.GameDir, shown_, PLANDATA.CurMinefield, boxes, &error, &question, &showCurrent);
-        if (!written && showCurrent) {
-            showAsItNowIs(shown_);
+        const std::optional<MinefieldRecord> written = runUpdate<MinefieldRecord>(shown_, [&](QString* error, ChangedOnDiskQuestion* question, bool* showCurrent) {
+            return updateMinefield(PLANDATA.GameDir, shown_, PLANDATA.CurMinefield, boxes, error, question, showCurrent);
+        });
+        if (!written)
             return;
-        }
-        if (!written) {
-            refuse(error);
-            return;
-        }
         PLANDATA.CurMinefield = *written;
         setPendingMark(update_, false);
 

@@ -5,8 +5,10 @@
 
 #include "mainwindow/EditorHost.h"
 #include "mainwindow/MinesStormMarkers.h"
+#include "shell/ChangedOnDisk.h"
 
 #include <functional>
+#include <optional>
 
 class QGroupBox;
 
@@ -42,6 +44,26 @@ protected:
 
     // A refused Update or an unreadable record: title "Error", exclamation icon.
     void refuse(const QString& text);
+
+    // Runs an Update of record `shown` through its plain operation
+    // `op(&error, &question, &showCurrent)`: a refusal is shown, a record the
+    // host program changed meanwhile is shown as it now is when the user
+    // chooses so, and the written result is handed back.
+    template <class Result, class Operation>
+    std::optional<Result> runUpdate(qint32 shown, Operation op)
+    {
+        QString error;
+        ChangedOnDiskBox question(host_.hostWindow());
+        bool showCurrent = false;
+        std::optional<Result> written = op(&error, &question, &showCurrent);
+        if (!written) {
+            if (showCurrent)
+                showAsItNowIs(shown);
+            else
+                refuse(error);
+        }
+        return written;
+    }
 
     EditorHost& host_;
     const int tab_;

@@ -109,19 +109,11 @@ private:
         boxes.Heading = text_[2]->text();
         boxes.Voltage = text_[3]->text();
         boxes.Radius = text_[4]->text();
-        QString error;
-        ChangedOnDiskBox question(host_.hostWindow());
-        bool showCurrent = false;
-        const std::optional<IonStormRecord> written =
-            updateStorm(PLANDATA.GameDir, shown_, PLANDATA.CurStorm, boxes, &error, &question, &showCurrent);
-        if (!written && showCurrent) {
-            showAsItNowIs(shown_);
+        const std::optional<IonStormRecord> written = runUpdate<IonStormRecord>(shown_, [&](QString* error, ChangedOnDiskQuestion* question, bool* showCurrent) {
+            return updateStorm(PLANDATA.GameDir, shown_, PLANDATA.CurStorm, boxes, error, question, showCurrent);
+        });
+        if (!written)
             return;
-        }
-        if (!written) {
-            refuse(error);
-            return;
-        }
         PLANDATA.CurStorm = *written;
         setPendingMark(update_, false);
 

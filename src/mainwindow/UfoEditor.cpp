@@ -142,19 +142,11 @@ private:
         boxes.Y = text_[3]->text();
         for (size_t k = 0; k < 3; ++k)
             boxes.extra[k] = text_[4 + k]->text();
-        QString error;
-        ChangedOnDiskBox question(host_.hostWindow());
-        bool showCurrent = false;
-        const std::optional<MarkerUpdate> written =
-            updateMarker(PLANDATA.GameDir, shown_, PLANDATA.CurMarker, boxes, &error, &question, &showCurrent);
-        if (!written && showCurrent) {
-            showAsItNowIs(shown_);
+        const std::optional<MarkerUpdate> written = runUpdate<MarkerUpdate>(shown_, [&](QString* error, ChangedOnDiskQuestion* question, bool* showCurrent) {
+            return updateMarker(PLANDATA.GameDir, shown_, PLANDATA.CurMarker, boxes, error, question, showCurrent);
+        });
+        if (!written)
             return;
-        }
-        if (!written) {
-            refuse(error);
-            return;
-        }
         PLANDATA.CurMarker = written->marker;
         if (written->extraRecordsWritten > 0) {
             if (markerKind(written->marker.Type) == MarkerKind::JumpGate)
