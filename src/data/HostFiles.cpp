@@ -200,6 +200,25 @@ bool writeHostBytes(const QString& dir, HostFile file, qint64 position, const QB
     return true;
 }
 
+QString recordWriteProblem(const QString& dir, HostFile file, qint64 position, qint64 length)
+{
+    const QString name = hostFileName(file);
+    const QString path = hostFilePath(dir, file);
+    if (path.isEmpty())
+        return QStringLiteral("%1 is missing from the game directory; nothing was written.").arg(name);
+    const qint64 size = QFileInfo(path).size();
+    if (position < 0 || size < position + length)
+        return QStringLiteral("%1 is too short to hold this record (%2 bytes); nothing was written.")
+            .arg(name)
+            .arg(size);
+    // Opening for reading and writing, without truncation, changes nothing;
+    // it fails where a write would (read-only or immutable files).
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return QStringLiteral("%1 cannot be written (%2); nothing was written.").arg(name, f.errorString());
+    return QString();
+}
+
 void setWriteObserver(WriteObserver o)
 {
     observer() = std::move(o);

@@ -86,6 +86,12 @@ QByteArray readWholeHostFile(const QString& dir, HostFile file, QString* error);
 bool writeHostBytes(const QString& dir, HostFile file, qint64 position, const QByteArray& bytes,
                     QString* error);
 
+// Why `length` bytes at `position` of a host file cannot be written, or
+// empty when they can: the file is missing, too short to hold them, or does
+// not open for writing. An operation that writes several records checks them
+// all with this before it writes any. Nothing is changed by the check.
+QString recordWriteProblem(const QString& dir, HostFile file, qint64 position, qint64 length);
+
 // Watches every successful write of the record writer (the history journal
 // listens here). `before` holds the bytes the write replaced.
 struct RecordWrite {

@@ -345,6 +345,13 @@ bool writeRecord(const QString& dir, qint64 n, const R& record, QString* error)
     return writeHostBytes(dir, R::File, R::position(n), record.encode(), error);
 }
 
+// Why record n cannot be written, or empty when it can (see recordWriteProblem).
+template <class R>
+QString recordWriteProblem(const QString& dir, qint64 n)
+{
+    return recordWriteProblem(dir, R::File, R::position(n), R::Size);
+}
+
 // How many whole-or-rounded records a gate or asteroid file holds: its length
 // divided by the record size, to the nearest whole number, halves to even.
 qint64 roundedRecordCount(qint64 fileLength, int recordSize);

@@ -4,7 +4,6 @@
 #include "data/History.h"
 #include "data/Text.h"
 
-#include <QFileInfo>
 
 namespace orvanel {
 namespace {
@@ -64,26 +63,18 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-// Refuses a record number outside the object's range or a record that does
-// not lie wholly inside its file: a write must never grow a file.
+// Refuses a record number outside the object's range or a record that cannot
+// be written whole: a write must never grow a file.
 template <class R>
 bool recordIsWritable(const QString& dir, qint32 n, int count, const QString& what, QString* error)
 {
-    const QString file = hostFileName(R::File);
     if (n < 1 || n > count) {
         setError(error, QStringLiteral("There is no %1 %2 to write; nothing was written.").arg(what).arg(n));
         return false;
     }
-    const qint64 length = hostFileSize(dir, R::File);
-    if (length < 0) {
-        setError(error, QStringLiteral("%1 is missing from the game directory; nothing was written.").arg(file));
-        return false;
-    }
-    if (!recordFits<R>(length, n)) {
-        setError(error, QStringLiteral("%1 %2 lies beyond the end of %3; nothing was written.")
-                            .arg(what.left(1).toUpper() + what.mid(1))
-                            .arg(n)
-                            .arg(file));
+    const QString problem = recordWriteProblem<R>(dir, n);
+    if (!problem.isEmpty()) {
+        setError(error, problem);
         return false;
     }
     return true;
@@ -433,14 +424,14 @@ std::optional<MarkerUpdate> updateMarker(const QString& dir, qint32 n, const Mar
                 return std::nullopt;
             }
             found = matchingRecords(all, kind, n);
-            if (!found.isEmpty() && !QFileInfo(hostFilePath(dir, file)).isWritable()) {
-                setError(error, QStringLiteral("%1 is read-only; nothing was written.").arg(fileName));
+            // The marker itself was checked above; its records here must be
+            // writable too before anything is written.
+            if (!found.isEmpty())
+                problem = recordWriteProblem(dir, file, 0, 0);
+            if (!problem.isEmpty()) {
+                setError(error, problem);
                 return std::nullopt;
             }
-        }
-        if (!QFileInfo(hostFilePath(dir, MarkerRecord::File)).isWritable()) {
-            setError(error, QStringLiteral("UFO.HST is read-only; nothing was written."));
-            return std::nullopt;
         }
     }
 

@@ -5,7 +5,6 @@
 #include "data/NumberEntry.h"
 #include "data/Text.h"
 
-#include <QFile>
 
 #include <cmath>
 
@@ -90,31 +89,6 @@ std::optional<qint16> climateCodeFor(const QString& text, QString* error)
         return std::nullopt;
     }
     return static_cast<qint16>(code);
-}
-
-// Checks that record `n` of `file` can be written: the file is there, holds
-// the whole record and opens for writing. Opening does not change the file.
-bool canWriteRecord(const QString& dir, HostFile file, qint64 position, int size, qint32 n,
-                    QString* error)
-{
-    const QString name = hostFileName(file);
-    const QString path = hostFilePath(dir, file);
-    if (path.isEmpty()) {
-        *error = QStringLiteral("%1 was not written: the file is missing from the game directory. "
-                                "Nothing was written.").arg(name);
-        return false;
-    }
-    if (hostFileSize(dir, file) < position + size) {
-        *error = QStringLiteral("%1 is too short to hold the record of planet %2. Nothing was written.")
-                     .arg(name).arg(n);
-        return false;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite)) {
-        *error = QStringLiteral("%1 cannot be written (%2). Nothing was written.").arg(name, f.errorString());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -225,9 +199,10 @@ bool writePlanetAndBase(const QString& dir, qint32 n, const PlanetRecord& planet
         message = QStringLiteral("There is no planet %1 to write. Nothing was written.").arg(n);
         return fail();
     }
-    if (!canWriteRecord(dir, PlanetRecord::File, PlanetRecord::position(n), PlanetRecord::Size, n, &message)
-        || !canWriteRecord(dir, StarbaseRecord::File, StarbaseRecord::position(n), StarbaseRecord::Size, n,
-                           &message))
+    message = recordWriteProblem<PlanetRecord>(dir, n);
+    if (message.isEmpty())
+        message = recordWriteProblem<StarbaseRecord>(dir, n);
+    if (!message.isEmpty())
         return fail();
 
     const ReadResult before = readHostBytes(dir, PlanetRecord::File, PlanetRecord::position(n), PlanetRecord::Size);

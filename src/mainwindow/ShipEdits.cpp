@@ -5,7 +5,6 @@
 #include "data/NumberEntry.h"
 #include "data/Text.h"
 
-#include <QFileInfo>
 
 #include <optional>
 
@@ -160,25 +159,6 @@ std::optional<qint16> waypointOffset(const QString& text, qint32 position, const
     return static_cast<qint16>(offset);
 }
 
-// Why record `slot` of `file` cannot be written, or empty when it can.
-template <class R>
-QString recordProblem(const QString& dir, qint32 slot)
-{
-    const HostFile file = R::File;
-    const QString name = hostFileName(file);
-    const qint64 size = hostFileSize(dir, file);
-    if (size < 0)
-        return QStringLiteral("%1 is missing from the game directory; nothing was written.").arg(name);
-    if (!recordFits<R>(size, slot))
-        return QStringLiteral("Ship %1 lies beyond the end of %2 (%3 bytes); nothing was written.")
-            .arg(slot)
-            .arg(name)
-            .arg(size);
-    if (!QFileInfo(hostFilePath(dir, file)).isWritable())
-        return QStringLiteral("%1 cannot be written (it is read-only); nothing was written.").arg(name);
-    return QString();
-}
-
 } // namespace
 
 QString shipObjectName(qint32 slot, const ShipRecord& shown)
@@ -237,9 +217,9 @@ ShipUpdateResult updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes, Ch
     }
 
     // Both records must be there to be written before either is.
-    QString problem = recordProblem<ShipRecord>(d.GameDir, slot);
+    QString problem = recordWriteProblem<ShipRecord>(d.GameDir, slot);
     if (problem.isEmpty() && d.ShipXyPresent)
-        problem = recordProblem<ShipXYRecord>(d.GameDir, slot);
+        problem = recordWriteProblem<ShipXYRecord>(d.GameDir, slot);
     if (!problem.isEmpty())
         return refused(problem);
 
