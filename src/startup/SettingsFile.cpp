@@ -71,18 +71,34 @@ QString ProgramDir()
     return dir + QLatin1Char('/');
 }
 
-QString settingsFileLocation(const QString& programDir, const QString& configDir)
+bool isPortableProgramDir(const QString& programDir)
 {
-    // Portable use keeps the file beside the program; an installed program's
-    // directory (a system directory, even when root could write there) is
-    // left alone, and the user's configuration directory holds it instead.
+    // A system directory is an installed program's, even when root could
+    // write there.
     const QFileInfo program(programDir);
     const QString canonical = program.canonicalFilePath() + QLatin1Char('/');
     static const QStringList systemDirs = {QStringLiteral("/usr/"), QStringLiteral("/bin/"), QStringLiteral("/sbin/"),
                                            QStringLiteral("/opt/"), QStringLiteral("/snap/")};
     const bool installed = std::any_of(systemDirs.begin(), systemDirs.end(),
                                        [&](const QString& d) { return canonical.startsWith(d); });
-    const QString dir = program.isDir() && program.isWritable() && !installed ? programDir : configDir;
+    return program.isDir() && program.isWritable() && !installed;
+}
+
+QString chooserFirstDirectory(const QString& remembered, const QString& programDir,
+                              const QString& homeDir)
+{
+    if (!remembered.isEmpty() && remembered.left(4) != QLatin1String(SettingsDefault)
+        && QFileInfo(remembered).isDir())
+        return remembered;
+    return isPortableProgramDir(programDir) ? programDir : homeDir;
+}
+
+QString settingsFileLocation(const QString& programDir, const QString& configDir)
+{
+    // Portable use keeps the file beside the program; an installed program's
+    // directory is left alone, and the user's configuration directory holds
+    // it instead.
+    const QString dir = isPortableProgramDir(programDir) ? programDir : configDir;
     return QDir(dir).filePath(QString::fromLatin1(SettingsFileName));
 }
 

@@ -18,6 +18,18 @@ inline constexpr char SettingsDefault[] = "NONE";
 // The directory the program was started from, ending in exactly one "/".
 QString ProgramDir();
 
+// Whether a program in `programDir` is a copy of its own (a build directory,
+// a copy on a stick) rather than an installed one: the directory can be
+// written to and is not a system directory such as /usr/bin or /opt.
+bool isPortableProgramDir(const QString& programDir);
+
+// The directory the chooser opens in: `remembered` (the settings file's
+// GamePath) when it names a directory that is there; otherwise the program's
+// own directory for a portable program, the user's home directory for an
+// installed one (whose own directory never holds a game).
+QString chooserFirstDirectory(const QString& remembered, const QString& programDir,
+                              const QString& homeDir);
+
 // Where the settings file lives for a program in `programDir`: beside the
 // program when that directory is writable (a portable copy keeps its own
 // settings), otherwise in `configDir` (an installed program's directory is

@@ -230,14 +230,9 @@ void frmFileOpen::activate()
     lblFound_->setText(QStringLiteral("Point To Your Kestrane Planets Directory"));
     cmdLoadGame_->setEnabled(false);
 
-    // The remembered directory; a directory that is gone opens the
-    // program's own directory instead, without a message.
-    const QString remembered = readGamePath();
-    if (!remembered.isEmpty() && remembered.left(4) != QLatin1String(SettingsDefault)
-        && QFileInfo(remembered).isDir())
-        dirDir_->setPath(remembered);
-    else
-        dirDir_->setPath(ProgramDir());
+    // The remembered directory; when it is gone, the program's own directory
+    // or, for an installed program, the home directory, without a message.
+    dirDir_->setPath(chooserFirstDirectory(readGamePath(), ProgramDir(), QDir::homePath()));
 }
 
 void frmFileOpen::pathTyped()

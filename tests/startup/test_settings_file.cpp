@@ -39,6 +39,8 @@ private slots:
     void locationBesideTheProgramOrInTheConfigDir();
     void readOnlyProgramDirUsesTheConfigDir();
     void installedProgramUsesTheConfigDir();
+    void chooserFirstDirectory_data();
+    void chooserFirstDirectory();
 
 private:
     std::unique_ptr<QTemporaryDir> temp_;
@@ -142,6 +144,43 @@ void TestSettingsFile::installedProgramUsesTheConfigDir()
     const QString configDir = temp_->filePath(QStringLiteral("config/orvanel"));
     QCOMPARE(settingsFileLocation(QStringLiteral("/usr/bin/"), configDir), configDir + QStringLiteral("/orvanel.ini"));
     QCOMPARE(settingsFileLocation(QStringLiteral("/usr/local/bin/"), configDir), configDir + QStringLiteral("/orvanel.ini"));
+}
+
+void TestSettingsFile::chooserFirstDirectory_data()
+{
+    // "game" and "bin" stand for directories in the temporary directory,
+    // "home" for the home directory given; other paths are taken as they are.
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("programDir");
+    QTest::addColumn<QString>("opens");
+    QTest::newRow("remembered, portable") << "game" << "bin" << "game";
+    QTest::newRow("remembered, installed") << "game" << "/usr/bin/" << "game";
+    QTest::newRow("nothing remembered, portable") << "NONE" << "bin" << "bin";
+    QTest::newRow("nothing remembered, installed") << "NONE" << "/usr/bin/" << "home";
+    QTest::newRow("nothing remembered, under /opt") << "NONE" << "/opt/orvanel/bin/" << "home";
+    QTest::newRow("remembered directory gone, installed") << "/no/such/orvanel/game" << "/usr/bin/" << "home";
+    QTest::newRow("remembered directory gone, portable") << "/no/such/orvanel/game" << "bin" << "bin";
+    QTest::newRow("a file, not a directory, installed") << "/etc/hostname" << "/usr/local/bin/" << "home";
+    QTest::newRow("program directory gone") << "NONE" << "/no/such/orvanel/bin/" << "home";
+}
+
+void TestSettingsFile::chooserFirstDirectory()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QString, programDir);
+    QFETCH(QString, opens);
+    const QString home = temp_->filePath(QStringLiteral("home"));
+    const auto real = [&](const QString& name) {
+        if (name == QLatin1String("home"))
+            return home;
+        if (name == QLatin1String("game") || name == QLatin1String("bin")) {
+            const QString dir = temp_->filePath(name) + QLatin1Char('/');
+            QDir().mkpath(dir);
+            return dir;
+        }
+        return name;
+    };
+    QCOMPARE(orvanel::chooserFirstDirectory(real(remembered), real(programDir), home), real(opens));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)
