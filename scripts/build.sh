@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds Orvanel into build/ (or $ORVANEL_BUILD_DIR).
+# build.sh [TARGET...]: configures and builds Orvanel into build/ (or
+# $ORVANEL_BUILD_DIR): the named targets, or everything.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVANEL_BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$build" --parallel "$(nproc)"
+bash "$root/scripts/configure.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+targets=()
+[ $# -gt 0 ] && targets=(--target "$@")
+cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"

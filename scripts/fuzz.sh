@@ -12,7 +12,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVANEL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${ORVANEL_FUZZ_SECONDS:-60}"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DORVANEL_FUZZ=ON \
+bash "$root/scripts/configure.sh" "$build" -DCMAKE_CXX_COMPILER=clang++ -DORVANEL_FUZZ=ON \
   -DORVANEL_BUILD_TESTS=OFF -DORVANEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --target orvanel-fuzz-game orvanel-fuzz-seeds --parallel "$(nproc)"
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless; then builds
-# the suite once more with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs it again (ORVANEL_SKIP_SANITIZE=1 leaves that second run out).
+# Installs what is missing, builds everything, and runs every test headless;
+# then builds the suite once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs it again (ORVANEL_SKIP_SANITIZE=1 leaves
+# that second run out).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVANEL_BUILD_DIR:-$root/build}"
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" all
 bash "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
@@ -16,7 +17,7 @@ ctest --output-on-failure --parallel "$(nproc)"
 # exit would drown the project's.
 if [ "${ORVANEL_SKIP_SANITIZE:-0}" != 1 ]; then
   sanitize="${ORVANEL_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
-  cmake -S "$root" -B "$sanitize" -G Ninja -DORVANEL_SANITIZE=ON -DORVANEL_BUILD_BENCH=OFF \
+  bash "$root/scripts/configure.sh" "$sanitize" -DORVANEL_SANITIZE=ON -DORVANEL_BUILD_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug
   cmake --build "$sanitize" --parallel "$(nproc)"
   (cd "$sanitize" &&

@@ -5,6 +5,5 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORVANEL_BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target orvanel-screenshots
+bash "$root/scripts/build.sh" orvanel-screenshots
 QT_QPA_PLATFORM=offscreen "$build/tools/orvanel-screenshots" "$root/docs/screenshots"
