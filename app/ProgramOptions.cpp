@@ -1,6 +1,7 @@
 #include "ProgramOptions.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifndef ORVANEL_VERSION
@@ -35,6 +36,22 @@ int answerHelpOrVersion(int argc, char* argv[], const ProgramUsage& usage)
         }
     }
     return -1;
+}
+
+int refuseWithoutDisplay(int argc, char* argv[], const ProgramUsage& usage)
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM"))
+        return -1;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return -1;
+    std::fprintf(stderr, "%s: no display to show the editor on (DISPLAY is not set); start it from a graphical desktop\n",
+                 usage.name);
+    return 1;
 }
 
 int refuseArgument(const ProgramUsage& usage, const QString& argument)

@@ -20,6 +20,13 @@ struct ProgramUsage {
 // when one is there; returns -1 when neither is, and the program goes on.
 int answerHelpOrVersion(int argc, char* argv[], const ProgramUsage& usage);
 
+// Why a window program cannot start here, or -1 when it can: with no
+// display named in the environment (DISPLAY, WAYLAND_DISPLAY) and no
+// platform chosen (QT_QPA_PLATFORM, -platform), the toolkit would stop with a
+// message that blames the installation. Prints one line saying what to do
+// and returns the exit code for it, 1.
+int refuseWithoutDisplay(int argc, char* argv[], const ProgramUsage& usage);
+
 // For an argument the program does not take: one line on standard error
 // naming it and pointing at --help. Returns the exit code for it, 2.
 int refuseArgument(const ProgramUsage& usage, const QString& argument);

@@ -26,6 +26,8 @@ int main(int argc, char* argv[])
     // Answered before the toolkit starts, so no display is needed for them.
     if (const int answered = orvanel::answerHelpOrVersion(argc, argv, Usage); answered >= 0)
         return answered;
+    if (const int refused = orvanel::refuseWithoutDisplay(argc, argv, Usage); refused >= 0)
+        return refused;
     QApplication app(argc, argv);
     // The toolkit has taken its own options; the editor takes no others.
     if (app.arguments().size() > 1)

@@ -1,6 +1,7 @@
-# --help and --version of every program, answered without a display, and the
-# sample-game tool's refusals: a wrong argument, and a directory that is not
-# empty, which keeps its files.
+# --help and --version of every program, answered without a display; the
+# editor's one line when there is no display; the sample-game tool's
+# refusals: a wrong argument, and a directory that is not empty, which keeps
+# its files.
 #   cmake -DVERSION=... -DEDITOR=... -DSAMPLE_GAME=... -DBUILD_DIR=... -P check_program_options.cmake
 
 cmake_policy(VERSION 3.21)
@@ -33,6 +34,10 @@ expect(0 "^orvanel-sample-game ${version}\n$" "" ${no_display} ${SAMPLE_GAME} --
 expect(0 "^Usage: orvanel-sample-game .*orvanel-sample-game\\(1\\)" "" ${SAMPLE_GAME} --help)
 # Options after the operands count too; after "--" they are operands.
 expect(0 "^orvanel-sample-game ${version}\n$" "" ${SAMPLE_GAME} somewhere --version)
+# Without a display the editor says so in one line, instead of the toolkit's
+# message that blames the installation.
+expect(1 "" "^orvanel: no display to show the editor on \\(DISPLAY is not set\\); start it from a graphical desktop\n$"
+       ${no_display} ${EDITOR})
 expect(2 "" "orvanel: unknown argument '--bogus' \\(try 'orvanel --help'\\)\n$"
        ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${EDITOR} --bogus)
 
