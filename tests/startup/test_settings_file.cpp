@@ -39,6 +39,7 @@ private slots:
     void locationBesideTheProgramOrInTheConfigDir();
     void readOnlyProgramDirUsesTheConfigDir();
     void installedProgramUsesTheConfigDir();
+    void encodingRemembered();
 
 private:
     std::unique_ptr<QTemporaryDir> temp_;
@@ -142,6 +143,28 @@ void TestSettingsFile::installedProgramUsesTheConfigDir()
     const QString configDir = temp_->filePath(QStringLiteral("config/orvanel"));
     QCOMPARE(settingsFileLocation(QStringLiteral("/usr/bin/"), configDir), configDir + QStringLiteral("/orvanel.ini"));
     QCOMPARE(settingsFileLocation(QStringLiteral("/usr/local/bin/"), configDir), configDir + QStringLiteral("/orvanel.ini"));
+}
+
+void TestSettingsFile::encodingRemembered()
+{
+    // No file, or an older file without the key: Latin-1.
+    QCOMPARE(readTextEncoding(), TextEncoding::Latin1);
+    writeFile(ini_, "[ORVANEL]\nGamePath=/games/g\n");
+    QCOMPARE(readTextEncoding(), TextEncoding::Latin1);
+
+    QVERIFY(writeTextEncoding(TextEncoding::CodePage437));
+    QCOMPARE(fileBytes(ini_), QByteArray("[ORVANEL]\nGamePath=/games/g\nEncoding=CP437\n"));
+    QCOMPARE(readTextEncoding(), TextEncoding::CodePage437);
+    QCOMPARE(readGamePath(), QStringLiteral("/games/g"));
+    QVERIFY(writeTextEncoding(TextEncoding::Latin1));
+    QCOMPARE(fileBytes(ini_), QByteArray("[ORVANEL]\nGamePath=/games/g\nEncoding=Latin1\n"));
+    QCOMPARE(readTextEncoding(), TextEncoding::Latin1);
+
+    // A value written by hand in other letters still counts; anything else is Latin-1.
+    writeFile(ini_, "[ORVANEL]\nEncoding=cp437 \n");
+    QCOMPARE(readTextEncoding(), TextEncoding::CodePage437);
+    writeFile(ini_, "[ORVANEL]\nEncoding=EBCDIC\n");
+    QCOMPARE(readTextEncoding(), TextEncoding::Latin1);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)
