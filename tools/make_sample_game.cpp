@@ -10,13 +10,14 @@ namespace {
 
 constexpr orvanel::ProgramUsage Usage = {
     "orvanel-sample-game",
-    "Usage: orvanel-sample-game [--replace] DIRECTORY [SEED]\n"
+    "Usage: orvanel-sample-game [--replace] [--large] DIRECTORY [SEED]\n"
     "Write a synthetic Kestrane game (every host file the editor reads or\n"
     "writes) into DIRECTORY, created when missing, to try the editor on.\n"
     "The same SEED, a whole number (1 unless given), always gives the same game.\n"
     "A directory that is not empty is left alone, unless --replace is given.\n"
     "\n"
     "  --replace      write the game's files over those in DIRECTORY\n"
+    "  --large        999 ship slots and 1,000 markers, as some hosts keep\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
 
     bool replace = false;
+    bool large = false;
     bool operandsOnly = false;
     QStringList operands;
     for (const QString& arg : app.arguments().mid(1)) {
@@ -40,13 +42,15 @@ int main(int argc, char* argv[])
             operandsOnly = true;
         else if (!operandsOnly && arg == QLatin1String("--replace"))
             replace = true;
+        else if (!operandsOnly && arg == QLatin1String("--large"))
+            large = true;
         else if (!operandsOnly && arg.startsWith(QLatin1Char('-')) && arg.size() > 1)
             return orvanel::refuseArgument(Usage, arg);
         else
             operands << arg;
     }
     if (operands.isEmpty() || operands.size() > 2) {
-        err << "Usage: orvanel-sample-game [--replace] DIRECTORY [SEED] (try 'orvanel-sample-game --help')\n";
+        err << "Usage: orvanel-sample-game [--replace] [--large] DIRECTORY [SEED] (try 'orvanel-sample-game --help')\n";
         return 2;
     }
 
@@ -69,7 +73,8 @@ int main(int argc, char* argv[])
     }
 
     QString error;
-    if (!orvanel::writeSampleGame(dir, seed, &error)) {
+    if (!orvanel::writeSampleGame(dir, seed, &error,
+                                  large ? orvanel::SampleGameSize::Large : orvanel::SampleGameSize::Standard)) {
         err << "orvanel-sample-game: " << error << "\n";
         return 1;
     }

@@ -149,7 +149,7 @@ void exerciseMap(QWidget* parent, RunReport& report)
                                    gameToMap(32767, -32768)};
     for (size_t i = 0; i < planets.records.size() && i < 8; ++i)
         clicks.push_back(gameToMap(planets.records[i].X, planets.records[i].Y));
-    for (size_t i = 1, taken = 0; i <= 500 && taken < 8; ++i) {
+    for (size_t i = 1, taken = 0; i <= static_cast<size_t>(PLANDATA.ShipCount) && taken < 8; ++i) {
         if (PLANDATA.ShipIndex[i][0] != 0) {
             clicks.push_back(gameToMap(PLANDATA.ShipIndex[i][2], PLANDATA.ShipIndex[i][3]));
             ++taken;

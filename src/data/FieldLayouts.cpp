@@ -38,7 +38,7 @@ std::map<HostFile, RecordLayout> makeLayouts()
     base.fields << words("Engine Stock", 16, 9) << words("Hull Stock", 34, 20) << words("Beam Stock", 74, 10)
                 << words("Launcher Stock", 94, 10) << words("Torpedo Stock", 114, 10)
                 << w("Fighters", 134) << w("Fix Ship", 136) << w("Fix Action", 138) << w("Mission", 140)
-                << w("Build Hull", 142);
+                << w("Build Hull Slot", 142);
     m[HostFile::BData] = base;
     RecordLayout ship{QStringLiteral("Ship"), 2, 107,
         {w("Id", 0), w("Owner", 2), t("FCode", 4, 3), w("Warp", 7), w("Waypoint DX", 9), w("Waypoint DY", 11),

@@ -90,6 +90,8 @@ void clearTables(PlanData& d)
     for (auto& row : d.RaceHull)
         row.fill(0);
     d.StormListMap.fill(0);
+    d.ShipCount = StandardShipSlots;
+    d.MarkerCount = StandardMarkers;
 }
 
 } // namespace
@@ -154,19 +156,25 @@ LoadOutcome loadGameTablesInto(const QString& dir, PlanData& target)
     for (int i = 1; i <= 500; ++i) {
         const qint64 planet = PlanetRecord::position(i);
         const qint64 base = StarbaseRecord::position(i);
-        const qint64 s = ShipRecord::position(i);
         d.PlanetName[i] = names.textAt(PlanetNameRecord::position(i), PlanetNameRecord::Size);
-        d.ShipIndex[i][0] = ship.wordAt(s + 2);
-        d.ShipIndex[i][1] = ship.wordAt(s + 19);
-        d.ShipIndex[i][2] = ship.wordAt(s + 13);
-        d.ShipIndex[i][3] = ship.wordAt(s + 15);
         d.PlanetIndex[i][0] = pdata.wordAt(planet);
         if (bdata.wordAt(base + 2) > 0)
             d.PlanetIndex[i][1] = 1;
     }
+    // The game's ship slots and markers follow the lengths of SHIP.HST and
+    // UFO.HST (a missing UFO.HST is a game of 100 markers).
+    d.ShipCount = shipSlotsFor(ship.bytes.size());
+    d.MarkerCount = markersFor(qMax<qint64>(0, hostFileSize(dir, HostFile::Ufo)));
+    for (int i = 1; i <= d.ShipCount; ++i) {
+        const qint64 s = ShipRecord::position(i);
+        d.ShipIndex[i][0] = ship.wordAt(s + 2);
+        d.ShipIndex[i][1] = ship.wordAt(s + 19);
+        d.ShipIndex[i][2] = ship.wordAt(s + 13);
+        d.ShipIndex[i][3] = ship.wordAt(s + 15);
+    }
     d.CurPlanet = PlanetRecord::decode(pdata.at(PlanetRecord::position(500), PlanetRecord::Size));
     d.CurBase = StarbaseRecord::decode(bdata.at(StarbaseRecord::position(500), StarbaseRecord::Size));
-    d.CurShip = ShipRecord::decode(ship.at(ShipRecord::position(500), ShipRecord::Size));
+    d.CurShip = ShipRecord::decode(ship.at(ShipRecord::position(d.ShipCount), ShipRecord::Size));
 
     for (int h = 1; h <= 150; ++h) {
         const qint64 hull = HullRecord::position(h);

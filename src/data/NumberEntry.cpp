@@ -28,6 +28,7 @@ QString compact(const QString& text)
 struct Scan {
     double value = 0.0;
     bool found = false;
+    qsizetype end = 0;  // where the number ends in the text without blanks
 };
 
 int digitValue(QChar c)
@@ -51,6 +52,7 @@ Scan scanRadix(const QString& s, qsizetype from, int radix)
             break;
         r.value = r.value * radix + d;
         r.found = true;
+        r.end = i + 1;
     }
     return r;
 }
@@ -88,18 +90,20 @@ Scan scanDecimal(const QString& s)
                 exponent.append(s.at(j++));
                 expDigits = true;
             }
-            if (expDigits)
+            if (expDigits) {
                 digits.append(exponent);
+                i = j;
+            }
         }
     }
     r.found = true;
+    r.end = i;
     r.value = std::strtod(digits.toLatin1().constData(), nullptr);
     return r;
 }
 
-Scan scan(const QString& text)
+Scan scan(const QString& s)
 {
-    const QString s = compact(text);
     if (s.size() >= 2 && s.at(0) == QLatin1Char('&')) {
         const QChar kind = s.at(1).toUpper();
         if (kind == QLatin1Char('H'))
@@ -118,12 +122,16 @@ Scan scan(const QString& text)
 
 double numberFromText(const QString& text)
 {
-    return scan(text).value;
+    return scan(compact(text)).value;
 }
 
-bool holdsNumber(const QString& text)
+std::optional<double> onlyNumberIn(const QString& text)
 {
-    return scan(text).found;
+    const QString s = compact(text);
+    const Scan r = scan(s);
+    if (!r.found || r.end != s.size())
+        return std::nullopt;
+    return r.value;
 }
 
 double roundHalfEven(double value)
@@ -153,27 +161,33 @@ bool fitsField(double value, FieldWidth width)
     return value >= -2147483648.0 && value <= 2147483647.0;
 }
 
+QString needsNumberMessage(const QString& fieldName, const QString& accepted)
+{
+    return QStringLiteral("%1 needs a number: %2, and nothing else.").arg(fieldName, accepted);
+}
+
+std::optional<double> numberFor(const QString& text, const QString& fieldName,
+                                const QString& accepted, QString* error)
+{
+    const std::optional<double> v = onlyNumberIn(text);
+    if (!v && error)
+        *error = needsNumberMessage(fieldName, accepted);
+    return v;
+}
+
 std::optional<qint32> wholeNumberFor(const QString& text, const QString& fieldName,
                                      FieldWidth width, QString* error)
 {
-    const double v = roundHalfEven(numberFromText(text));
+    const std::optional<double> typed = numberFor(text, fieldName, rangeText(width), error);
+    if (!typed)
+        return std::nullopt;
+    const double v = roundHalfEven(*typed);
     if (!fitsField(v, width)) {
         if (error)
             *error = outOfRangeMessage(fieldName, width);
         return std::nullopt;
     }
     return static_cast<qint32>(v);
-}
-
-std::optional<qint32> requiredWholeNumberFor(const QString& text, const QString& fieldName,
-                                             FieldWidth width, QString* error)
-{
-    if (!holdsNumber(text)) {
-        if (error)
-            *error = outOfRangeMessage(fieldName, width);
-        return std::nullopt;
-    }
-    return wholeNumberFor(text, fieldName, width, error);
 }
 
 } // namespace orvanel

@@ -6,9 +6,33 @@ namespace orvanel {
 
 PlanData PLANDATA;
 
+int shipSlotsFor(qint64 shipFileSize)
+{
+    return shipFileSize >= ShipRecord::position(MostShipSlots + 1) ? MostShipSlots : StandardShipSlots;
+}
+
+int markersFor(qint64 ufoFileSize)
+{
+    return ufoFileSize >= MarkerRecord::position(MostMarkers + 1) ? MostMarkers : StandardMarkers;
+}
+
 void resetPlanData()
 {
     PLANDATA = PlanData{};
+}
+
+void indexPlanet(PlanData& data, int n, const PlanetRecord& planet, const StarbaseRecord& base)
+{
+    if (n < 1 || n > 500)
+        return;
+    data.PlanetIndex[static_cast<size_t>(n)] = {planet.Owner, static_cast<qint16>(base.Owner > 0 ? 1 : 0)};
+}
+
+void indexShip(PlanData& data, int slot, const ShipRecord& ship)
+{
+    if (slot < 1 || slot > data.ShipCount)
+        return;
+    data.ShipIndex[static_cast<size_t>(slot)] = {ship.Owner, ship.Hull, ship.X, ship.Y};
 }
 
 void FillNameTables()

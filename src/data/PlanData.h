@@ -17,6 +17,22 @@
 
 namespace orvanel {
 
+// Games of most hosts keep 500 ship slots and 100 markers; some hosts keep
+// 999 ship slots and 1,000 markers. The length of SHIP.HST and UFO.HST tells
+// which (the header word of SHIP.HST does not: some programs write 999 into a
+// file of 500 records).
+inline constexpr int StandardShipSlots = 500;
+inline constexpr int MostShipSlots = 999;
+inline constexpr int StandardMarkers = 100;
+inline constexpr int MostMarkers = 1000;
+
+// The ship slots of a game whose SHIP.HST is `shipFileSize` bytes long: 999
+// when it holds 999 whole records, else 500.
+int shipSlotsFor(qint64 shipFileSize);
+// The markers of a game whose UFO.HST is `ufoFileSize` bytes long: 1,000 when
+// it holds 1,000 whole records, else 100.
+int markersFor(qint64 ufoFileSize);
+
 struct PlanData {
     // Scalars
     QString GameDir;            // ends in exactly one "/"
@@ -38,7 +54,9 @@ struct PlanData {
     std::array<qint16, 12> RaceActive{};     // 1 = the race takes part
     std::array<QString, 501> PlanetName;     // 20 characters
     std::array<std::array<qint16, 2>, 501> PlanetIndex{};  // [i][0] owner, [i][1] has starbase
-    std::array<std::array<qint16, 4>, 501> ShipIndex{};    // [i][0] owner, [1] hull, [2] X, [3] Y
+    int ShipCount = StandardShipSlots;      // ship slots of the loaded game
+    int MarkerCount = StandardMarkers;      // markers of the loaded game
+    std::array<std::array<qint16, 4>, MostShipSlots + 1> ShipIndex{};  // [i][0] owner, [1] hull, [2] X, [3] Y
     std::array<QString, 151> HullName;       // 30 characters
     std::array<std::array<qint16, 2>, 151> HullInfo{};     // [h][0] fuel tank, [h][1] cargo hold
     std::array<std::array<qint16, 12>, 21> RaceHull{};     // [slot 1..20][race 1..11]
@@ -86,6 +104,13 @@ struct LoadOutcome {
     QString error;          // when !ok: which required file could not be read
     QStringList warnings;   // files that were short or missing but did not stop the load
 };
+
+// The index entries of planet `n` (1..500) and ship slot `slot` (1..ShipCount)
+// as a fresh load reads them from these records: the planet's owner and
+// whether its starbase has an owner; the ship's owner, hull and position.
+// Every operation that writes or re-reads such a record keeps the tables so.
+void indexPlanet(PlanData& data, int n, const PlanetRecord& planet, const StarbaseRecord& base);
+void indexShip(PlanData& data, int slot, const ShipRecord& ship);
 
 // Loads every index table from the game directory in PLANDATA.GameDir.
 // Every table is cleared first, so nothing survives from a game loaded

@@ -87,7 +87,7 @@ struct StarbaseRecord {
     qint16 FixShip = 0;
     qint16 FixAction = 0;
     qint16 Mission = 0;
-    qint16 BuildHull = 0;
+    qint16 BuildHull = 0;    // slot 1..20 of the owner's hull list being built, 0 for none
     // bytes 0..1 and 144..155 are not interpreted and live only in `raw`
 
     QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)

@@ -77,7 +77,11 @@ QString hullName(int h)
 
 class GameWriter {
 public:
-    GameWriter(const QString& dir, quint32 seed) : dir_(dir), rng_(seed) {}
+    GameWriter(const QString& dir, quint32 seed, SampleGameSize size)
+        : dir_(dir), rng_(seed), ships_(size == SampleGameSize::Large ? 999 : 500),
+          markers_(size == SampleGameSize::Large ? 1000 : 100)
+    {
+    }
 
     bool write(QString* error);
 
@@ -106,6 +110,8 @@ private:
 
     QString dir_;
     Random rng_;
+    int ships_;
+    int markers_;
     std::array<int, 501> planetOwner{};
     std::array<int, 501> planetX{};
     std::array<int, 501> planetY{};
@@ -193,7 +199,8 @@ bool GameWriter::write(QString* error)
         b.FixShip = static_cast<qint16>(r.chance(20) ? r.between(1, 500) : 0);
         b.FixAction = static_cast<qint16>(b.FixShip ? r.between(1, 2) : 0);
         b.Mission = static_cast<qint16>(r.between(0, 6));
-        b.BuildHull = static_cast<qint16>(hasBase && r.chance(40) ? r.between(1, 105) : 0);
+        // A slot of the owner's hull list: every list fills slots 1 to 8.
+        b.BuildHull = static_cast<qint16>(hasBase && r.chance(40) ? 1 + (r.between(1, 105) - 1) % 8 : 0);
         place(bdata, i, b);
 
         names.replace(20 * (i - 1), 20, fieldBytes(makeName(r, r.between(2, 3)), 20));
@@ -206,7 +213,7 @@ bool GameWriter::write(QString* error)
     }
     // Planet 120 has a name the documentation can quote.
     names.replace(20 * 119, 20, fieldBytes(QStringLiteral("Vendara"), 20));
-    if (!save(QStringLiteral("PDATA.HST"), pdata, error) || !save(QStringLiteral("BDATA.HST"), bdata, error)
+    if (!save(QStringLiteral("PDATA.HST"), pdata, error)
         || !save(QStringLiteral("PLANET.NM"), names, error) || !save(QStringLiteral("XYPLAN.HST"), xyplan, error))
         return false;
 
@@ -233,23 +240,38 @@ bool GameWriter::write(QString* error)
 
     // Each race's buildable hulls: 8 to 20 slots filled.
     QByteArray truehull(440, '\0');
+    std::array<int, 12> filled{};
     for (int race = 1; race <= 11; ++race) {
-        const int filled = r.between(8, 20);
-        for (int s = 1; s <= filled; ++s)
+        filled[static_cast<size_t>(race)] = r.between(8, 20);
+        for (int s = 1; s <= filled[static_cast<size_t>(race)]; ++s)
             putWord(truehull, static_cast<int>(TrueHullWord::position(race, s)),
                     static_cast<qint16>(1 + ((race * 13 + s * 7) % 149)));
     }
     if (!save(QStringLiteral("TRUEHULL.DAT"), truehull, error))
         return false;
 
-    // Ships: about 60% of the slots hold a ship.
-    QByteArray ships = r.bytes(ShipRecord::position(501));
-    QByteArray shipxy = r.bytes(8 * 500);
+    // One starbase builds from the last slot of a list that leaves it empty.
     for (int i = 1; i <= 500; ++i) {
+        const qint64 at = StarbaseRecord::position(i);
+        const qint16 owner = getWord(bdata, static_cast<int>(at + 2));
+        if (owner >= 1 && owner <= 11 && filled[static_cast<size_t>(owner)] < 20) {
+            putWord(bdata, static_cast<int>(at + 142), 20);
+            break;
+        }
+    }
+    if (!save(QStringLiteral("BDATA.HST"), bdata, error))
+        return false;
+
+    // Ships: about 60% of the slots hold a ship.
+    QByteArray ships = r.bytes(ShipRecord::position(ships_ + 1));
+    QByteArray shipxy = r.bytes(ShipXYRecord::position(ships_ + 1));
+    for (int i = 1; i <= ships_; ++i) {
         auto s = randomRecord<ShipRecord>();
         int owner = r.chance(40) ? 0 : r.between(1, 11);
         if (owner == SampleGameFacts::InactiveRace)
             owner = 0;
+        if (ships_ > 500 && i == SampleGameFacts::FarShip)
+            owner = SampleGameFacts::FarShipOwner;
         s.Id = static_cast<qint16>(i);
         s.Owner = static_cast<qint16>(owner);
         const int hull = r.between(1, 149);
@@ -286,6 +308,9 @@ bool GameWriter::write(QString* error)
             s.Name = QString();
         }
         place(ships, i, s);
+        if (ships_ > 500 && i == SampleGameFacts::FarShip)  // the name's bytes as a DOS program wrote them
+            ships.replace(ShipRecord::position(i) + 45, 20,
+                          QByteArray(SampleGameFacts::FarShipName).leftJustified(20, ' '));
 
         ShipXYRecord xy = ShipXYRecord::decode(shipxy.mid(8 * (i - 1), 8));
         xy.X = s.X;
@@ -331,12 +356,12 @@ bool GameWriter::write(QString* error)
 
     // Markers: plain ones, jump gates (one with two gate records, one with
     // none), asteroids and one of a type the editor does not handle.
-    QByteArray ufo = r.bytes(78 * 100);
+    QByteArray ufo = r.bytes(MarkerRecord::position(markers_ + 1));
     QByteArray gates, asteroids;
     int gateId = 1;
-    for (int i = 1; i <= 100; ++i) {
+    for (int i = 1; i <= markers_; ++i) {
         auto u = randomRecord<MarkerRecord>();
-        const bool used = i <= 40;
+        const bool used = i <= 40 || i == SampleGameFacts::FarMarker || i == 1000;
         u.Name = used ? QStringLiteral("Marker %1").arg(makeName(r, 2)) : QString();
         u.Info1 = used ? QStringLiteral("Seen turn %1").arg(r.between(1, 80)) : QString();
         u.Info2 = used ? QStringLiteral("by %1").arg(QLatin1String(kRaceAdjective[static_cast<size_t>(r.between(1, 11))])) : QString();
@@ -393,14 +418,14 @@ bool GameWriter::write(QString* error)
 
 } // namespace
 
-bool writeSampleGame(const QString& dir, quint32 seed, QString* error)
+bool writeSampleGame(const QString& dir, quint32 seed, QString* error, SampleGameSize size)
 {
     if (!QDir().mkpath(dir)) {
         if (error)
             *error = QStringLiteral("The directory %1 could not be created.").arg(dir);
         return false;
     }
-    GameWriter writer(dir, seed);
+    GameWriter writer(dir, seed, size);
     return writer.write(error);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Text helpers for the host files' single-byte text fields and the list lines.
 //
-// A text field holds one byte per character. Byte n is read as the character
-// U+00nn and written back as byte n, so every byte value shows and survives a
-// round trip. A character above U+00FF has no byte and cannot be stored.
+// A text field holds one byte per character, in the game text's encoding: one
+// setting for the whole program. Latin-1 reads byte n as the character U+00nn;
+// the DOS code page 437, in which DOS programs wrote real games, reads 0x81 as
+// "ü". Both give every one of the 256 byte values its own character, so every
+// byte shows and survives a round trip. A character the encoding has no byte
+// for cannot be stored.
 
 #include <QByteArray>
 #include <QString>
@@ -13,15 +16,28 @@
 
 namespace orvanel {
 
+// The encodings of the game's text.
+enum class TextEncoding { Latin1, CodePage437 };
+
+// The game text's encoding, Latin-1 until set otherwise.
+TextEncoding textEncoding();
+
+// Sets the game text's encoding for every conversion that follows. False, and
+// the encoding left as it was, when the system cannot convert that code page.
+bool setTextEncoding(TextEncoding encoding);
+
+// The encoding's name as the menus show it: "Latin-1", "DOS (code page 437)".
+QString textEncodingCaption(TextEncoding encoding);
+
 // The characters of a run of field bytes, one per byte.
 QString textFromBytes(const QByteArray& bytes);
 QString textFromBytes(const char* data, qsizetype width);
 
-// True when every character of `text` can be stored as one byte.
+// True when every character of `text` has a byte in the game text's encoding.
 bool isStorableText(const QString& text);
 
 // The bytes of `text` in a field of `width` bytes: blank-padded on the right,
-// or cut to the width. Characters above U+00FF must be refused beforehand
+// or cut to the width. Characters without a byte must be refused beforehand
 // (isStorableText); they would be stored as '?'.
 QByteArray fieldBytes(const QString& text, qsizetype width);
 

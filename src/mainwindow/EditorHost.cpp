@@ -22,7 +22,7 @@ int tabOfListKind(int listKind)
 void listLineClicked(EditorHost& host, int line)
 {
     ListState& s = host.listState();
-    if (line < 1 || line > 500)
+    if (line < 1 || line >= static_cast<int>(s.ListMap.size()))
         return;
     const int tab = tabOfListKind(s.ListKind);
     if (tab < 0)

@@ -8,6 +8,8 @@
 // display). Editors reach the window only through EditorHost, so each editor
 // builds and is tested on its own.
 
+#include "data/PlanData.h"
+
 #include <QObject>
 
 #include <array>
@@ -24,7 +26,8 @@ enum Tab { PlanetsTab = 0, ShipsTab = 1, StormTab = 2, UfoTab = 3, MinesTab = 4 
 struct ListState {
     int ListKind = 0;   // 1 planets, 2 ships, 3 storms, 4 markers, 5 minefields
     int ListCount = 0;
-    std::array<qint32, 501> ListMap{};  // ListMap[n]: record number on line n
+    // ListMap[n]: record number on line n; the longest list is that of 1,000 markers.
+    std::array<qint32, MostMarkers + 1> ListMap{};
 };
 
 class TabEditor : public QObject {

@@ -2,6 +2,7 @@
 
 #include "data/NumberEntry.h"
 #include "data/History.h"
+#include "data/PlanData.h"
 #include "data/Text.h"
 
 
@@ -251,7 +252,7 @@ MinorListing listMarkers(const QString& dir)
     const QByteArray all = readWholeHostFile(dir, HostFile::Ufo, &out.problem);
     if (!out.problem.isEmpty())
         return out;
-    const int count = wholeRecords(all, 0, MarkerRecord::Size, MarkerCount);
+    const int count = wholeRecords(all, 0, MarkerRecord::Size, PLANDATA.MarkerCount);
     for (int n = 1; n <= count; ++n) {
         out.lines << markerListLine(n, MarkerRecord::decode(all.mid(MarkerRecord::position(n), MarkerRecord::Size)));
         out.numbers << n;
@@ -331,7 +332,7 @@ QList<qint64> matchingRecords(const QByteArray& all, MarkerKind kind, qint32 n)
 
 std::optional<MarkerDetail> readMarkerDetail(const QString& dir, qint32 n, QString* error)
 {
-    if (n < 1 || n > MarkerCount) {
+    if (n < 1 || n > PLANDATA.MarkerCount) {
         setError(error, QStringLiteral("There is no marker %1.").arg(n));
         return std::nullopt;
     }
@@ -380,17 +381,26 @@ std::optional<MarkerUpdate> updateMarker(const QString& dir, qint32 n, const Mar
     in.text(boxes.Info2, QStringLiteral("Info2"));
     const qint16 x = in.word(boxes.X, QStringLiteral("X-Coord"));
     const qint16 y = in.word(boxes.Y, QStringLiteral("Y-Coord"));
+    // The extra rows are empty for a marker without gate or asteroid
+    // records; they need numbers only when there are records to write.
+    const std::array<QString, 3> captions = markerExtraCaptions(kind);
     std::array<qint16, 3> extra{};
+    QString blankExtra;
     if (hasExtra) {
-        const std::array<QString, 3> captions = markerExtraCaptions(kind);
-        for (size_t k = 0; k < 3; ++k)
-            extra[k] = in.word(boxes.extra[k], captions[k]);
+        for (size_t k = 0; k < 3; ++k) {
+            if (boxes.extra[k].trimmed().isEmpty()) {
+                if (blankExtra.isEmpty())
+                    blankExtra = captions[k];
+            } else {
+                extra[k] = in.word(boxes.extra[k], captions[k]);
+            }
+        }
     }
     if (!in.ok())
         return std::nullopt;
 
     // Then that the marker can be written, before any of its records is.
-    if (!recordIsWritable<MarkerRecord>(dir, n, MarkerCount, QStringLiteral("marker"), error))
+    if (!recordIsWritable<MarkerRecord>(dir, n, PLANDATA.MarkerCount, QStringLiteral("marker"), error))
         return std::nullopt;
 
     MarkerUpdate out;
@@ -424,6 +434,10 @@ std::optional<MarkerUpdate> updateMarker(const QString& dir, qint32 n, const Mar
                 return std::nullopt;
             }
             found = matchingRecords(all, kind, n);
+            if (!found.isEmpty() && !blankExtra.isEmpty()) {
+                setError(error, needsNumberMessage(blankExtra, rangeText(FieldWidth::Word)));
+                return std::nullopt;
+            }
             // The marker itself was checked above; its records here must be
             // writable too before anything is written.
             if (!found.isEmpty())

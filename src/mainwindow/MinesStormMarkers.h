@@ -92,7 +92,6 @@ std::optional<IonStormRecord> updateStorm(const QString& dir, qint32 n, const Io
 
 // ---- Markers ---------------------------------------------------------------
 
-inline constexpr int MarkerCount = 100;
 inline constexpr qint16 JumpGateType = 101;
 inline constexpr qint16 AsteroidType = 102;
 
@@ -102,7 +101,8 @@ QString markerListLine(qint32 n, const MarkerRecord& marker);
 // The title line of the marker panel.
 QString markerTitle(qint32 n, const MarkerRecord& marker);
 
-// Markers 1 to 100, as far as UFO.HST holds them whole.
+// The markers of the loaded game (100 or 1,000), as far as UFO.HST holds
+// them whole.
 MinorListing listMarkers(const QString& dir);
 
 enum class MarkerKind {

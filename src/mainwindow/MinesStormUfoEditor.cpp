@@ -71,6 +71,8 @@ void MinesStormUfoEditor::showAsItNowIs(qint32 record)
 {
     PLANDATA.CurrentRecord = record;
     ShowDetail();
+    // The list line follows the record as it now is.
+    host_.refreshAfterGameChange();
     setPendingMark(updateButton(), false);
 }
 

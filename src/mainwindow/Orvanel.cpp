@@ -10,6 +10,7 @@
 #include "shell/frmAbout.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -133,6 +134,21 @@ void Orvanel::buildMenus()
     history->setObjectName(QStringLiteral("mnuHistory"));
     connect(history, &QAction::triggered, this,
             [this] { showHistoryWindow(this, [this] { reloadAfterHistoryChange(); }); });
+    QMenu* encoding = tools->addMenu(QStringLiteral("Text Encoding"));
+    encoding->setObjectName(QStringLiteral("mnuTextEncoding"));
+    encoding->menuAction()->setObjectName(QStringLiteral("mnuTextEncoding"));
+    auto* encodings = new QActionGroup(encoding);
+    encodings->setExclusive(true);
+    for (int i = 0; i < 2; ++i) {
+        const TextEncoding e = i == 0 ? TextEncoding::Latin1 : TextEncoding::CodePage437;
+        QAction* item = encoding->addAction(textEncodingCaption(e));
+        item->setObjectName(arrayName(QStringLiteral("mnuEncoding"), i));
+        item->setCheckable(true);
+        item->setChecked(textEncoding() == e);
+        encodings->addAction(item);
+        encodingItems_[static_cast<size_t>(i)] = item;
+        connect(item, &QAction::triggered, this, [this, e] { textEncodingChosen(e); });
+    }
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
@@ -221,7 +237,7 @@ void Orvanel::buildFrame()
     grid->setRowStretch(1, 3);
 }
 
-void Orvanel::applyLoadedGame()
+void Orvanel::showRaces()
 {
     for (int r = 1; r <= 11; ++r) {
         const auto ri = static_cast<size_t>(r);
@@ -231,6 +247,11 @@ void Orvanel::applyLoadedGame()
         raceButtons_[ri]->setEnabled(active);
         raceItems_[ri]->setChecked(active);
     }
+}
+
+void Orvanel::applyLoadedGame()
+{
+    showRaces();
 
     panelStack_->setCurrentIndex(PlanetsTab);
     // The planet panel opens on its planet view, with the starbase sub-tab unselected.
@@ -332,15 +353,28 @@ void Orvanel::reloadAfterHistoryChange()
         showRefusal(this, outcome.error);
         return;
     }
-    for (int r = 1; r <= 11; ++r) {
-        const auto ri = static_cast<size_t>(r);
-        const bool active = PLANDATA.RaceActive[ri] == 1;
-        raceButtons_[ri]->setEnabled(active);
-        raceItems_[ri]->setChecked(active);
-    }
+    showRaces();
     refreshAfterGameChange();
     if (Map* map = openStarMap())
         map->MovePict();
+}
+
+void Orvanel::textEncodingChosen(TextEncoding encoding)
+{
+    if (encoding != textEncoding()) {
+        if (!setTextEncoding(encoding)) {
+            showRefusal(this, QStringLiteral("The system cannot convert text of the %1 encoding.")
+                                  .arg(textEncodingCaption(encoding)));
+        } else {
+            // The names in the tables were read through the encoding before:
+            // read them again, and show everything through the new one.
+            // Nothing is written.
+            reloadAfterHistoryChange();
+            emit textEncodingChanged(encoding);
+        }
+    }
+    for (int i = 0; i < 2; ++i)
+        encodingItems_[static_cast<size_t>(i)]->setChecked((i == 0) == (textEncoding() == TextEncoding::Latin1));
 }
 
 void Orvanel::refreshAfterGameChange()
@@ -357,7 +391,7 @@ void Orvanel::refreshAfterGameChange()
         e->reloadShown(false);
         return;
     }
-    for (int line = 1; line <= listState_.ListCount && line <= 500; ++line) {
+    for (int line = 1; line <= listState_.ListCount && line < static_cast<int>(listState_.ListMap.size()); ++line) {
         const qint32 record = listState_.ListKind == 3 ? PLANDATA.StormListMap[static_cast<size_t>(qMin(line, 51))]
                                                        : listState_.ListMap[static_cast<size_t>(line)];
         if (record == shownRecord) {

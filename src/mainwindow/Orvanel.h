@@ -5,6 +5,7 @@
 // the window through EditorHost.
 
 #include "data/PlanData.h"
+#include "data/Text.h"
 #include "mainwindow/EditorHost.h"
 
 #include <QListWidget>
@@ -57,6 +58,11 @@ public:
     // menu, the list on screen, the record shown and an open star map follow.
     void reloadAfterHistoryChange();
 
+    // Tools, Text Encoding: the game's text is read and written in
+    // `encoding` from now on; the tables are read again and everything shown
+    // is redrawn. Nothing is written to the game.
+    void textEncodingChosen(TextEncoding encoding);
+
     // EditorHost
     QWidget* hostWindow() override { return this; }
     int raceFilter() const override { return RaceFilter_; }
@@ -75,6 +81,8 @@ signals:
     void loadGameRequested();
     // File, Exit or the close box: the program is to end.
     void exitRequested();
+    // Tools, Text Encoding changed the game text's encoding (to be remembered).
+    void textEncodingChanged(orvanel::TextEncoding encoding);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -83,6 +91,7 @@ private:
     void buildMenus();
     void buildFrame();
     void applyLoadedGame();
+    void showRaces();
     void tabChanged(int tab);
     void listLineChosen(int tab, int line);
     void raceMenuTriggered(int race, bool checkedNow);
@@ -98,6 +107,7 @@ private:
     QStackedWidget* panelStack_ = nullptr;
     std::array<QWidget*, 5> panels_{};
     std::array<QAction*, 12> raceItems_{};         // 1..11
+    std::array<QAction*, 2> encodingItems_{};      // mnuEncoding(0..1)
     std::array<std::unique_ptr<TabEditor>, 5> editors_;
 };
 

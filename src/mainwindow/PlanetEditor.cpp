@@ -476,10 +476,9 @@ void PlanetEditor::showStarbaseFields()
     for (int i = 0; i <= 7; ++i)
         baseText_[static_cast<size_t>(i)]->setText(baseTextFor(b, i));
 
-    building_->setVisible(b.BuildHull > 0);
-    building_->setText(b.BuildHull > 0
-                           ? QStringLiteral("Building Ship - ") + nameOrNumber(PLANDATA.HullName, b.BuildHull)
-                           : QString());
+    // The build order is shown, never changed, here.
+    building_->setText(buildingCaption(PLANDATA, b));
+    building_->setVisible(!building_->text().isEmpty());
 
     // A mission outside the list is shown as an entry of its own and kept.
     mission_->clear();
@@ -597,8 +596,11 @@ void PlanetEditor::updateClicked()
     const PlanetUpdateResult result = updatePlanet(PLANDATA, gatherForm(), &question);
     host_.setHourglass(false);
     if (result.showCurrent) {
-        // The host program wrote the planet meanwhile: show what it holds now.
+        // The host program wrote the planet meanwhile: show what it holds
+        // now, in the panel, the tables and the list line alike.
         ShowDetail();
+        indexPlanet(PLANDATA, PLANDATA.CurrentRecord, PLANDATA.CurPlanet, PLANDATA.CurBase);
+        host_.refreshAfterGameChange();
         mark(false);
         return;
     }

@@ -82,10 +82,14 @@ const std::array<BaseBox, 8>& baseBoxes()
 // word, so the box accepts -32667 to 32867.
 std::optional<qint16> climateCodeFor(const QString& text, QString* error)
 {
-    const double code = roundHalfEven(std::fabs(numberFromText(text) - 100.0));
+    const QString accepted = QStringLiteral("a whole number from -32667 to 32867");
+    const std::optional<double> typed = numberFor(text, QStringLiteral("Climate"), accepted, error);
+    if (!typed)
+        return std::nullopt;
+    const double code = roundHalfEven(std::fabs(*typed - 100.0));
     if (!fitsField(code, FieldWidth::Word)) {
         if (error)
-            *error = QStringLiteral("Climate must be a whole number from -32667 to 32867.");
+            *error = QStringLiteral("Climate must be %1.").arg(accepted);
         return std::nullopt;
     }
     return static_cast<qint16>(code);
@@ -124,6 +128,20 @@ QString baseTextFor(const StarbaseRecord& base, int index)
     if (index < 0 || index > 7)
         return {};
     return plainNumber(base.*baseBoxes()[static_cast<size_t>(index)].word);
+}
+
+QString buildingCaption(const PlanData& data, const StarbaseRecord& base)
+{
+    const qint16 slot = base.BuildHull;
+    if (slot == 0)
+        return {};
+    const QString lead = QStringLiteral("Building Ship - ");
+    if (base.Owner >= 1 && base.Owner <= 11 && slot >= 1 && slot <= 20) {
+        const qint16 hull = data.RaceHull[static_cast<size_t>(slot)][static_cast<size_t>(base.Owner)];
+        if (hull >= 1 && hull <= 150)
+            return lead + data.HullName[static_cast<size_t>(hull)];
+    }
+    return lead + QStringLiteral("slot %1").arg(slot);
 }
 
 std::optional<PlanetAndBase> takeOverPlanetForm(const PlanetForm& form, const PlanetRecord& planet,
@@ -267,9 +285,7 @@ PlanetUpdateResult updatePlanet(PlanData& data, const PlanetForm& form, ChangedO
     data.CurPlanet.raw = data.CurPlanet.encode();
     data.CurBase = records->base;
     data.CurBase.raw = data.CurBase.encode();
-    auto& entry = data.PlanetIndex[static_cast<size_t>(n)];
-    entry[0] = records->planet.Owner;
-    entry[1] = records->base.Owner > 0 ? 1 : 0;
+    indexPlanet(data, n, records->planet, records->base);
     result.ok = true;
     return result;
 }

@@ -38,6 +38,13 @@ QString baseTextCaption(int index);  // 0..7
 QString planTextFor(const PlanetRecord& planet, int index);  // 1..25
 QString baseTextFor(const StarbaseRecord& base, int index);  // 0..7
 
+// The starbase's build order as the starbase view shows it: "Building Ship - "
+// and the name of the hull in slot BuildHull of its owner's hull list, or
+// "Building Ship - slot N" when that slot names no hull of the table (owner
+// outside 1 to 11, slot outside 1 to 20, an empty slot, a hull outside 1 to
+// 150). Empty when nothing is being built (BuildHull 0).
+QString buildingCaption(const PlanData& data, const StarbaseRecord& base);
+
 // The planet and starbase records with the form taken over: the boxes into
 // their fields, the climate as |c - 100|, the starbase owner set to the
 // planet's owner when the planet has or gets a starbase. Returns nothing

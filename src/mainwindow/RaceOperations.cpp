@@ -194,13 +194,10 @@ OperationResult Kill_Race(int iRace)
         if (planet[0] == iRace) {
             if (clearOwner<PlanetRecord>(dir, n, problems))
                 planet[0] = 0;
-            if (planet[1] == 1)
-                clearOwner<StarbaseRecord>(dir, n, problems);
+            // A starbase without an owner is no starbase, as a fresh load reads it.
+            if (planet[1] == 1 && clearOwner<StarbaseRecord>(dir, n, problems))
+                planet[1] = 0;
         }
-
-        auto& ship = PLANDATA.ShipIndex[static_cast<size_t>(n)];
-        if (ship[0] == iRace && clearOwner<ShipRecord>(dir, n, problems))
-            ship[0] = 0;
 
         MinefieldRecord mines;
         const ReadResult read = readRecord(dir, n, mines);
@@ -210,6 +207,12 @@ OperationResult Kill_Race(int iRace)
             mines.Owner = 0;
             writeOrNote(dir, n, mines, problems);
         }
+    }
+
+    for (int n = 1; n <= PLANDATA.ShipCount; ++n) {
+        auto& ship = PLANDATA.ShipIndex[static_cast<size_t>(n)];
+        if (ship[0] == iRace && clearOwner<ShipRecord>(dir, n, problems))
+            ship[0] = 0;
     }
 
     OperationResult result;
@@ -257,9 +260,9 @@ OperationResult finalBattle(int raceFilter, UserQuery& query)
     const QString dir = PLANDATA.GameDir;
     const bool withPositions = PLANDATA.ShipXyPresent != 0;
     FileProblems problems;
+    // Every build order is cancelled; a starbase building nothing is not
+    // rewritten.
     for (int n = 1; n <= RecordCount; ++n) {
-        // Every build order is cancelled, whatever the ship slot of the same
-        // number holds; a starbase building nothing is not rewritten.
         StarbaseRecord base;
         const ReadResult baseRead = readRecord(dir, n, base);
         if (!baseRead.ok()) {
@@ -268,7 +271,9 @@ OperationResult finalBattle(int raceFilter, UserQuery& query)
             base.BuildHull = 0;
             writeOrNote(dir, n, base, problems);
         }
+    }
 
+    for (int n = 1; n <= PLANDATA.ShipCount; ++n) {
         ShipRecord ship;
         const ReadResult shipRead = readRecord(dir, n, ship);
         if (!shipRead.ok()) {
@@ -288,11 +293,7 @@ OperationResult finalBattle(int raceFilter, UserQuery& query)
         ship.FCode = finalBattleFriendlyCode(ship.Owner);
         if (!writeOrNote(dir, n, ship, problems))
             continue;
-        auto& index = PLANDATA.ShipIndex[static_cast<size_t>(n)];
-        index[0] = ship.Owner;
-        index[1] = ship.Hull;
-        index[2] = ship.X;
-        index[3] = ship.Y;
+        indexShip(PLANDATA, n, ship);
 
         if (withPositions) {
             ShipXYRecord position;

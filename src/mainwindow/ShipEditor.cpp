@@ -485,8 +485,11 @@ void ShipEditor::updateClicked()
     host_.setHourglass(false);
     switch (result.outcome) {
     case ShipUpdateResult::ShowCurrent:
-        // The host program wrote the ship meanwhile: show what it holds now.
+        // The host program wrote the ship meanwhile: show what it holds now,
+        // in the panel, the tables and the list line alike.
         ShowDetail();
+        indexShip(PLANDATA, PLANDATA.CurrentRecord, PLANDATA.CurShip);
+        host_.refreshAfterGameChange();
         setPendingMark(update_, false);
         return;
     case ShipUpdateResult::FuelError:

@@ -39,7 +39,7 @@ QString shipListLine(const PlanData& d, int slot, int raceFilter)
 std::vector<ShipListLine> shipListLines(const PlanData& d, int raceFilter, bool addShipMode)
 {
     std::vector<ShipListLine> lines;
-    for (int i = 1; i <= 500; ++i) {
+    for (int i = 1; i <= d.ShipCount; ++i) {
         if (shipListed(d.ShipIndex[static_cast<size_t>(i)][0], raceFilter, addShipMode))
             lines.push_back({i, shipListLine(d, i, raceFilter)});
     }
@@ -143,14 +143,19 @@ ShipUpdateResult refused(const QString& message)
 }
 
 // The stored waypoint offset for the typed waypoint `text` and the new
-// position `position`: no waypoint (0) for a typed 0 or an empty box.
+// position `position`: no waypoint (0) for a typed 0 or an empty box, which
+// is how the panel shows a ship without a waypoint.
 std::optional<qint16> waypointOffset(const QString& text, qint32 position, const QString& field,
                                      const QString& positionField, QString* error)
 {
-    const double typed = numberFromText(text);
-    if (typed == 0)
+    if (text.trimmed().isEmpty())
         return qint16(0);
-    const double offset = roundHalfEven(typed - position);
+    const std::optional<double> typed = numberFor(text, field, rangeText(FieldWidth::Word), error);
+    if (!typed)
+        return std::nullopt;
+    if (*typed == 0)
+        return qint16(0);
+    const double offset = roundHalfEven(*typed - position);
     if (!fitsField(offset, FieldWidth::Word)) {
         *error = QStringLiteral("%1 is stored as its distance from %2, which must be %3.")
                      .arg(field, positionField, rangeText(FieldWidth::Word));
@@ -168,7 +173,7 @@ QString shipObjectName(qint32 slot, const ShipRecord& shown)
 
 ShipUpdateResult updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes, ChangedOnDiskQuestion* question)
 {
-    if (slot < 1 || slot > 500)
+    if (slot < 1 || slot > d.ShipCount)
         return refused(QStringLiteral("No ship is shown; nothing was written."));
     const auto& t = boxes.text;
     // SHIP.HST and SHIPXY.HST are one change in the game's history.
@@ -266,8 +271,7 @@ ShipUpdateResult updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes, Ch
     // SHIP.HST now holds the ship: the tables follow it.
     d.CurShip = s;
     d.CurShip.raw = s.encode();
-    auto& entry = d.ShipIndex[static_cast<size_t>(slot)];
-    entry = {s.Owner, s.Hull, s.X, s.Y};
+    indexShip(d, slot, s);
 
     if (d.ShipXyPresent) {
         xy.X = s.X;

@@ -1,4 +1,4 @@
-// The UFO tab: all 100 marker slots, one marker's description lines and
+// The UFO tab: every marker slot of the game (100 or 1,000), one marker's description lines and
 // position and, for a jump gate or asteroid marker, the fields of its gate or
 // asteroid records, and its Update. Markers belong to no race.
 #include "mainwindow/Editors.h"

@@ -153,7 +153,7 @@ QStringList infoLinesAt(QPointF click, const PlanetPositions& planets, const Pla
         if (withinReach(gameToMap(p.X, p.Y), click))
             lines << planetInfoLine(static_cast<int>(k) + 1, p, data);
     }
-    for (int i = 1; i <= 500; ++i) {
+    for (int i = 1; i <= data.ShipCount; ++i) {
         const auto& ship = data.ShipIndex[static_cast<size_t>(i)];
         if (ship[0] > 0 && withinReach(gameToMap(ship[2], ship[3]), click))
             lines << shipInfoLine(i, data);

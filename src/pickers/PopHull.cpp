@@ -82,7 +82,7 @@ void PopHull::exitClicked()
         const QString field = QStringLiteral("Count of hull slot %1 (%2)")
                                   .arg(s)
                                   .arg(hullLabel(s)->text().trimmed());
-        const auto n = requiredWholeNumberFor(countBox(s)->text(), field, FieldWidth::Word, &error);
+        const auto n = wholeNumberFor(countBox(s)->text(), field, FieldWidth::Word, &error);
         if (!n) {
             showRefusal(this, error);
             countBox(s)->setFocus();

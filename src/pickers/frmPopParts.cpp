@@ -135,9 +135,9 @@ void frmPopParts::exitClicked()
         std::array<qint16, RowCount + 1> counts{};
         for (int k = 1; k <= block->count; ++k) {
             QString error;
-            const auto n = requiredWholeNumberFor(countBox(k)->text(),
-                                                  QStringLiteral("Count of %1").arg(block->names[k]),
-                                                  FieldWidth::Word, &error);
+            const auto n = wholeNumberFor(countBox(k)->text(),
+                                  QStringLiteral("Count of %1").arg(block->names[k]),
+                                  FieldWidth::Word, &error);
             if (!n) {
                 showRefusal(this, error);
                 countBox(k)->setFocus();

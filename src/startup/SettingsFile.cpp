@@ -212,4 +212,24 @@ bool writeGamePath(const QString& path, QString* error)
                               QString::fromLatin1(SettingsKey), path, error);
 }
 
+QString encodingSetting(TextEncoding encoding)
+{
+    return encoding == TextEncoding::CodePage437 ? QStringLiteral("CP437") : QStringLiteral("Latin1");
+}
+
+TextEncoding readTextEncoding()
+{
+    const QString value = readProfileString(settingsFilePath(), QString::fromLatin1(SettingsSection),
+                                            QString::fromLatin1(EncodingKey), QString());
+    return value.trimmed().compare(encodingSetting(TextEncoding::CodePage437), Qt::CaseInsensitive) == 0
+        ? TextEncoding::CodePage437
+        : TextEncoding::Latin1;
+}
+
+bool writeTextEncoding(TextEncoding encoding, QString* error)
+{
+    return writeProfileString(settingsFilePath(), QString::fromLatin1(SettingsSection),
+                              QString::fromLatin1(EncodingKey), encodingSetting(encoding), error);
+}
+
 } // namespace orvanel

@@ -1,9 +1,12 @@
 #pragma once
-// The settings file "orvanel.ini": one section "ORVANEL" with one key,
-// GamePath, the game directory last loaded. The file keeps the usual INI
+// The settings file "orvanel.ini": one section "ORVANEL" with the keys
+// GamePath, the game directory last loaded, and Encoding, the game text's
+// encoding ("Latin1" or "CP437"; a file without it is Latin-1). The file keeps the usual INI
 // layout (a bracketed section line, then "GamePath=" and the bare path), so it
 // is read and written here rather than through QSettings, which would quote
 // paths with blanks and escape characters.
+
+#include "data/Text.h"
 
 #include <QString>
 
@@ -12,6 +15,7 @@ namespace orvanel {
 inline constexpr char SettingsFileName[] = "orvanel.ini";
 inline constexpr char SettingsSection[] = "ORVANEL";
 inline constexpr char SettingsKey[] = "GamePath";
+inline constexpr char EncodingKey[] = "Encoding";
 // What a missing file, section, key or empty value reads as.
 inline constexpr char SettingsDefault[] = "NONE";
 
@@ -60,5 +64,13 @@ bool writeProfileString(const QString& path, const QString& section, const QStri
 QString readGamePath();
 // Remembers `path` as GamePath; the whole path, however long.
 bool writeGamePath(const QString& path, QString* error = nullptr);
+
+// The value the settings file keeps for an encoding: "Latin1" or "CP437".
+QString encodingSetting(TextEncoding encoding);
+// Encoding of section ORVANEL in the program's settings file: code page 437
+// for "CP437" (in any case), Latin-1 for anything else or no key at all.
+TextEncoding readTextEncoding();
+// Remembers `encoding` as Encoding, keeping every other line of the file.
+bool writeTextEncoding(TextEncoding encoding, QString* error = nullptr);
 
 } // namespace orvanel

@@ -8,6 +8,7 @@
 #include "shell/Widgets.h"
 #include "startup/frmFileOpen.h"
 #include "startup/frmSplash.h"
+#include "startup/SettingsFile.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -39,6 +40,8 @@ void startProgram()
     // game was loaded), not the last window that closes.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(appIcon());
+    // The game text's encoding chosen last time (Latin-1 when none was).
+    setTextEncoding(readTextEncoding());
     frmSplash::run();
     showChooser();
 }
@@ -82,6 +85,11 @@ void showLoadedMainWindow(const QStringList& warnings)
     mainInstance = window;
     QObject::connect(window, &Orvanel::loadGameRequested, window, &reopenChooser, Qt::QueuedConnection);
     QObject::connect(window, &Orvanel::exitRequested, window, &endProgram, Qt::QueuedConnection);
+    QObject::connect(window, &Orvanel::textEncodingChanged, window, [window](TextEncoding encoding) {
+        QString error;
+        if (!writeTextEncoding(encoding, &error))
+            showMessage(window, QStringLiteral("Text Encoding"), error, QMessageBox::Warning);
+    });
     window->show();
     if (!warnings.isEmpty())
         showMessage(window, QStringLiteral("Load Game"), warnings.join(QLatin1Char('\n')),

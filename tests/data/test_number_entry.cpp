@@ -15,41 +15,57 @@ private slots:
     void reads();
     void fieldRange_data();
     void fieldRange();
-    void requiredNumberRefusesBlank();
+    void refusalNamesTheBox();
 };
 
 void TestNumberEntry::reads_data()
 {
+    // A box holds one number and nothing else; NaN marks a refused box.
+    const double refused = std::nan("");
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("rounded");
-    QTest::newRow("empty") << QString() << 0.0;
     QTest::newRow("plain") << QStringLiteral("120") << 120.0;
-    QTest::newRow("leading blanks") << QStringLiteral("   42") << 42.0;
+    QTest::newRow("leading blanks") << QStringLiteral("  42") << 42.0;
     QTest::newRow("blanks inside") << QStringLiteral("1 2") << 12.0;
     QTest::newRow("tabs and line feeds") << QStringLiteral("\t-7\n") << -7.0;
     QTest::newRow("plus sign") << QStringLiteral("+5") << 5.0;
     QTest::newRow("half to even down") << QStringLiteral("2.5") << 2.0;
     QTest::newRow("half to even up") << QStringLiteral("3.5") << 4.0;
     QTest::newRow("negative half") << QStringLiteral("-2.5") << -2.0;
-    QTest::newRow("fraction") << QStringLiteral("2.51") << 3.0;
+    QTest::newRow("fraction") << QStringLiteral("12.5") << 12.0;
     QTest::newRow("leading point") << QStringLiteral(".7") << 1.0;
-    QTest::newRow("exponent E") << QStringLiteral("1E3") << 1000.0;
-    QTest::newRow("exponent D") << QStringLiteral("1.5d2") << 150.0;
+    QTest::newRow("trailing point") << QStringLiteral("7.") << 7.0;
+    QTest::newRow("exponent E") << QStringLiteral("1.5E3") << 1500.0;
+    QTest::newRow("exponent D") << QStringLiteral("2D2") << 200.0;
+    QTest::newRow("small d, blank in exponent") << QStringLiteral("1.5d 2") << 150.0;
     QTest::newRow("negative exponent") << QStringLiteral("25E-1") << 2.0;
-    QTest::newRow("trailing text") << QStringLiteral("12abc") << 12.0;
-    QTest::newRow("text only") << QStringLiteral("abc") << 0.0;
-    QTest::newRow("sign only") << QStringLiteral("-") << 0.0;
-    QTest::newRow("hex") << QStringLiteral("&HFFFF") << 65535.0;
+    QTest::newRow("hex") << QStringLiteral("&H10") << 16.0;
+    QTest::newRow("hex unsigned") << QStringLiteral("&HFFFF") << 65535.0;
     QTest::newRow("hex small letters") << QStringLiteral("&h1f") << 31.0;
     QTest::newRow("octal") << QStringLiteral("&O17") << 15.0;
-    QTest::newRow("E without digits") << QStringLiteral("5E") << 5.0;
+    QTest::newRow("octal without O") << QStringLiteral("&17") << 15.0;
+    QTest::newRow("empty") << QString() << refused;
+    QTest::newRow("blanks only") << QStringLiteral("   ") << refused;
+    QTest::newRow("text only") << QStringLiteral("abc") << refused;
+    QTest::newRow("letter l for one") << QStringLiteral("l00") << refused;
+    QTest::newRow("trailing text") << QStringLiteral("7xyz") << refused;
+    QTest::newRow("two numbers") << QStringLiteral("1-2") << refused;
+    QTest::newRow("sign only") << QStringLiteral("-") << refused;
+    QTest::newRow("point only") << QStringLiteral(".") << refused;
+    QTest::newRow("E without digits") << QStringLiteral("5E") << refused;
+    QTest::newRow("hex without digits") << QStringLiteral("&H") << refused;
+    QTest::newRow("hex then text") << QStringLiteral("&H1G") << refused;
+    QTest::newRow("octal digit 8") << QStringLiteral("&O18") << refused;
 }
 
 void TestNumberEntry::reads()
 {
     QFETCH(QString, text);
     QFETCH(double, rounded);
-    QCOMPARE(roundHalfEven(numberFromText(text)), rounded);
+    const std::optional<double> v = onlyNumberIn(text);
+    QCOMPARE(v.has_value(), !std::isnan(rounded));
+    if (v)
+        QCOMPARE(roundHalfEven(*v), rounded);
 }
 
 void TestNumberEntry::fieldRange_data()
@@ -69,7 +85,6 @@ void TestNumberEntry::fieldRange_data()
     QTest::newRow("long max") << QStringLiteral("2147483647") << true << true << 2147483647;
     QTest::newRow("long over") << QStringLiteral("2147483648") << true << false << 0;
     QTest::newRow("long min") << QStringLiteral("-2147483648") << true << true << int(-2147483648LL);
-    QTest::newRow("empty is 0") << QString() << false << true << 0;
 }
 
 void TestNumberEntry::fieldRange()
@@ -90,13 +105,16 @@ void TestNumberEntry::fieldRange()
     }
 }
 
-void TestNumberEntry::requiredNumberRefusesBlank()
+void TestNumberEntry::refusalNamesTheBox()
 {
-    QString error;
-    QVERIFY(!requiredWholeNumberFor(QStringLiteral("  "), QStringLiteral("Engine 4"), FieldWidth::Word, &error));
-    QVERIFY(error.contains(QStringLiteral("Engine 4")));
-    QVERIFY(!requiredWholeNumberFor(QStringLiteral("seven"), QStringLiteral("Engine 4"), FieldWidth::Word, &error));
-    QCOMPARE(*requiredWholeNumberFor(QStringLiteral("2.5"), QStringLiteral("Engine 4"), FieldWidth::Word, &error), 2);
+    // The refusal names the box and says it needs a number, in every width.
+    for (const QString& text : {QString(), QStringLiteral("abc"), QStringLiteral("7xyz"), QStringLiteral("l00")}) {
+        QString error;
+        QVERIFY2(!wholeNumberFor(text, QStringLiteral("Engine 4"), FieldWidth::Word, &error), qPrintable(text));
+        QCOMPARE(error, QStringLiteral("Engine 4 needs a number: a whole number from -32768 to 32767, and nothing else."));
+        QVERIFY(!wholeNumberFor(text, QStringLiteral("Money"), FieldWidth::Long, &error));
+        QVERIFY(error.startsWith(QStringLiteral("Money needs a number")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNumberEntry)

@@ -12,7 +12,9 @@ private slots:
     void padLeft_data();
     void padLeft();
     void fieldBytesPadCutAndRefuse();
+    void everyByteValueRoundTrips_data();
     void everyByteValueRoundTrips();
+    void encodingsReadAndRefuseTheirOwnCharacters();
     void nameOrNumberShowsOutOfTableValues();
 };
 
@@ -50,15 +52,54 @@ void TestText::fieldBytesPadCutAndRefuse()
     QVERIFY(unstorableTextMessage(QStringLiteral("FCode")).contains(QStringLiteral("FCode")));
 }
 
+void TestText::everyByteValueRoundTrips_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::newRow("Latin-1") << int(TextEncoding::Latin1);
+    QTest::newRow("code page 437") << int(TextEncoding::CodePage437);
+}
+
 void TestText::everyByteValueRoundTrips()
 {
+    QFETCH(int, encoding);
+    QVERIFY(setTextEncoding(TextEncoding(encoding)));
     QByteArray all(256, '\0');
     for (int i = 0; i < 256; ++i)
         all[i] = static_cast<char>(i);
     const QString text = textFromBytes(all);
     QCOMPARE(text.size(), 256);
-    QCOMPARE(text.at(200).unicode(), char16_t(200));
+    QVERIFY(isStorableText(text));
     QCOMPARE(fieldBytes(text, 256), all);
+    // Each byte has a character of its own, so no two bytes read alike.
+    QCOMPARE(QSet<QChar>(text.begin(), text.end()).size(), 256);
+    // Byte by byte too, as the narrow fields hold them.
+    for (int i = 0; i < 256; ++i)
+        QCOMPARE(fieldBytes(textFromBytes(all.mid(i, 1)), 1), all.mid(i, 1));
+    setTextEncoding(TextEncoding::Latin1);
+}
+
+void TestText::encodingsReadAndRefuseTheirOwnCharacters()
+{
+    const QString latinOnly = QStringLiteral("\u00a4");  // currency sign: Latin-1 0xA4, not in 437
+    const QString dosOnly = QStringLiteral("\u03a3");    // sigma: 437 0xE4, not in Latin-1
+
+    QCOMPARE(textEncoding(), TextEncoding::Latin1);
+    QCOMPARE(textFromBytes(QByteArray("\x81")).at(0).unicode(), char16_t(0x81));
+    QCOMPARE(textFromBytes(QByteArray("\xc8")).at(0).unicode(), char16_t(200));
+    QVERIFY(isStorableText(latinOnly));
+    QVERIFY(!isStorableText(dosOnly));
+    QVERIFY(unstorableTextMessage(QStringLiteral("Name")).contains(QStringLiteral("codes 0 to 255")));
+
+    QVERIFY(setTextEncoding(TextEncoding::CodePage437));
+    QCOMPARE(textFromBytes(QByteArray("M\x81nster", 7)), QStringLiteral("M\u00fcnster"));
+    QCOMPARE(fieldBytes(QStringLiteral("M\u00fcnster"), 8), QByteArray("M\x81nster "));
+    QCOMPARE(fieldBytes(dosOnly, 1), QByteArray("\xe4"));
+    QVERIFY(!isStorableText(latinOnly));
+    QVERIFY(!isStorableText(QStringLiteral("\u20ac")));
+    const QString message = unstorableTextMessage(QStringLiteral("Name"));
+    QVERIFY(message.startsWith(QStringLiteral("Name ")));
+    QVERIFY(message.contains(QStringLiteral("code page 437")));
+    setTextEncoding(TextEncoding::Latin1);
 }
 
 void TestText::nameOrNumberShowsOutOfTableValues()

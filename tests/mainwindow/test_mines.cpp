@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <limits>
+
 using namespace orvanel;
 using namespace orvanel::test;
 
@@ -253,16 +255,19 @@ void TestMines::updateWritesOnlyThatRecord()
     QVERIFY(boxes.seen().isEmpty());
 }
 
+// A box the number entry refuses.
+constexpr qint32 Refused = std::numeric_limits<qint32>::min();
+
 void TestMines::numberEntry_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint32>("stored");
     QTest::newRow("half down to even") << "12.5" << 12;
     QTest::newRow("half up to even") << "13.5" << 14;
-    QTest::newRow("letters") << "abc" << 0;
-    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("letters") << "abc" << Refused;
+    QTest::newRow("empty") << "" << Refused;
     QTest::newRow("leading blanks") << "   42" << 42;
-    QTest::newRow("trailing letters") << "7xyz" << 7;
+    QTest::newRow("trailing letters") << "7xyz" << Refused;
     QTest::newRow("blank inside") << "1 500" << 1500;
     QTest::newRow("hexadecimal") << "&H10" << 16;
     QTest::newRow("negative") << "-999" << -999;
@@ -275,6 +280,12 @@ void TestMines::numberEntry()
     MinesBoxes boxes{text, text, text, false};
     QString error;
     const std::optional<MinefieldRecord> m = minefieldFromBoxes(MinefieldRecord{}, boxes, &error);
+    if (stored == Refused) {
+        // A box must hold one number and nothing else; the first box is named.
+        QVERIFY(!m);
+        QVERIFY2(error.startsWith(QStringLiteral("X-Coord needs a number")), qPrintable(error));
+        return;
+    }
     QVERIFY2(m, qPrintable(error));
     QCOMPARE(m->X, stored);
     QCOMPARE(m->Y, stored);
@@ -433,7 +444,8 @@ void TestMines::shortAndMissingFile()
 
     // The plain update refuses the partial record and grows nothing.
     QString error;
-    QVERIFY(!updateMinefield(t.game.dir(), 11, MinefieldRecord{}, MinesBoxes{}, &error));
+    const MinesBoxes ones{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), false};
+    QVERIFY(!updateMinefield(t.game.dir(), 11, MinefieldRecord{}, ones, &error));
     QVERIFY(error.contains(QStringLiteral("MINES.HST")));
     QCOMPARE(t.game.bytes(HostFile::Mines), now);
 

@@ -1,6 +1,7 @@
 // The Planets tab driven as a user drives it: the list, the two views, the
 // pending mark, Build Starbase, and Update's writes and refusals.
 #include "mainwindow/Editors.h"
+#include "mainwindow/PlanetUpdate.h"
 
 #include "data/PlanData.h"
 #include "shell/Widgets.h"
@@ -225,12 +226,11 @@ void TestPlanetEditor::boxesShowTheRecordBytes()
     for (int i = 0; i <= 7; ++i)
         QCOMPARE(t.base(i)->typingLimit(), baseLimits[i]);
 
-    // The building label: a hull's name when one is built, hidden otherwise.
-    const qint16 hull = getWord(b, 142);
+    // The building label: the build order when there is one, hidden otherwise.
+    const qint16 slot = getWord(b, 142);
     auto* building = t.at<QLabel>(QStringLiteral("BaseLabel(7)"));
-    QCOMPARE(!building->isHidden(), hull > 0);
-    if (hull > 0)
-        QCOMPARE(building->text(), QStringLiteral("Building Ship - ") + PLANDATA.HullName[static_cast<size_t>(hull)]);
+    QCOMPARE(!building->isHidden(), slot != 0);
+    QCOMPARE(building->text(), buildingCaption(PLANDATA, PLANDATA.CurBase));
 }
 
 void TestPlanetEditor::valuesOutsideTheNameTablesShownAsNumbersAndKept()
@@ -261,7 +261,7 @@ void TestPlanetEditor::valuesOutsideTheNameTablesShownAsNumbersAndKept()
     QCOMPARE(t.at<QComboBox>(QStringLiteral("BaseMission_Combo"))->currentText(), QStringLiteral("9"));
     for (int i = 0; i <= 2; ++i)
         QVERIFY(!t.at<QRadioButton>(arrayName(QStringLiteral("BaseFix"), i))->isChecked());
-    QCOMPARE(t.at<QLabel>(QStringLiteral("BaseLabel(7)"))->text(), QStringLiteral("Building Ship - 300"));
+    QCOMPARE(t.at<QLabel>(QStringLiteral("BaseLabel(7)"))->text(), QStringLiteral("Building Ship - slot 300"));
 
     // Entering a box and saving writes every byte back as it was.
     const auto before = t.game.snapshot();

@@ -76,6 +76,8 @@ private slots:
     void vanishedStarbaseFileWritesNeitherRecord();
     void readOnlyFileWritesNeitherRecord();
     void bothRecordsAreOneHistoryEntry();
+    void buildingCaptionNamesTheHullOfTheOwnersSlot_data();
+    void buildingCaptionNamesTheHullOfTheOwnersSlot();
 };
 
 void TestPlanetUpdate::unchangedFormRewritesTheSameBytes()
@@ -176,6 +178,11 @@ void TestPlanetUpdate::refusedValueWritesNothing_data()
     QTest::newRow("climate") << 2 << "40000" << "Climate must be a whole number from -32667 to 32867.";
     QTest::newRow("friendly code") << 1 << QStringLiteral("a\u20ACb") << "FCode";
     QTest::newRow("starbase word") << -2 << "99999" << "Fighters must be";
+    QTest::newRow("no number") << 5 << "abc" << "Mines needs a number: a whole number from -32768 to 32767";
+    QTest::newRow("empty long") << 3 << "" << "Money needs a number";
+    QTest::newRow("text after the number") << 16 << "7xyz" << "Rate Neut needs a number";
+    QTest::newRow("climate without a number") << 2 << "l00" << "Climate needs a number: a whole number from -32667 to 32867";
+    QTest::newRow("starbase word without a number") << -2 << " " << "Fighters needs a number";
     QTest::newRow("ship number") << -8 << "-40000" << "Ship # must be";
 }
 
@@ -331,6 +338,36 @@ void TestPlanetUpdate::bothRecordsAreOneHistoryEntry()
     QCOMPARE(journal.entries.size(), 1);
     QCOMPARE(journal.entries.at(0).action, QStringLiteral("Planet 120 (Vendara) updated"));
     QCOMPARE(journal.entries.at(0).changes.size(), 2);
+}
+
+void TestPlanetUpdate::buildingCaptionNamesTheHullOfTheOwnersSlot_data()
+{
+    QTest::addColumn<int>("owner");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("nothing built") << 4 << 0 << QString();
+    QTest::newRow("filled slot") << 4 << 2 << QStringLiteral("Building Ship - CRUISER 61");
+    QTest::newRow("slot number is no hull number") << 4 << 61 << QStringLiteral("Building Ship - slot 61");
+    QTest::newRow("empty slot") << 4 << 20 << QStringLiteral("Building Ship - slot 20");
+    QTest::newRow("slot naming no hull of the table") << 4 << 3 << QStringLiteral("Building Ship - slot 3");
+    QTest::newRow("negative slot") << 4 << -1 << QStringLiteral("Building Ship - slot -1");
+    QTest::newRow("owner outside the races") << 12 << 2 << QStringLiteral("Building Ship - slot 2");
+    QTest::newRow("no owner") << 0 << 2 << QStringLiteral("Building Ship - slot 2");
+}
+
+void TestPlanetUpdate::buildingCaptionNamesTheHullOfTheOwnersSlot()
+{
+    QFETCH(int, owner);
+    QFETCH(int, slot);
+    QFETCH(QString, caption);
+    PlanData d;
+    d.HullName[61] = QStringLiteral("CRUISER 61");
+    d.RaceHull[2][4] = 61;   // race 4 builds hull 61 from slot 2
+    d.RaceHull[3][4] = 151;  // a word past the hull table
+    StarbaseRecord base;
+    base.Owner = static_cast<qint16>(owner);
+    base.BuildHull = static_cast<qint16>(slot);
+    QCOMPARE(buildingCaption(d, base), caption);
 }
 
 QTEST_GUILESS_MAIN(TestPlanetUpdate)

@@ -178,8 +178,7 @@ void TestStorm::headingRoundsHalfToEven()
 {
     QFETCH(QString, text);
     QFETCH(qint16, heading);
-    StormBoxes boxes;
-    boxes.Heading = text;
+    StormBoxes boxes{QStringLiteral("0"), QStringLiteral("0"), text, QStringLiteral("0"), QStringLiteral("0")};
     QString error;
     const std::optional<IonStormRecord> s = stormFromBoxes(IonStormRecord{}, boxes, &error);
     QVERIFY2(s, qPrintable(error));
@@ -240,7 +239,9 @@ void TestStorm::shortAndMissingFiles()
     QCOMPARE(t.grey().size(), cut.size());
     QCOMPARE(getWord(t.grey(), 1000 + 16 * 9), 500);
     QString error;
-    QVERIFY(!updateStorm(t.game.dir(), 11, IonStormRecord{}, StormBoxes{}, &error));
+    const QString one = QStringLiteral("1");
+    QVERIFY(!updateStorm(t.game.dir(), 11, IonStormRecord{}, StormBoxes{one, one, one, one, one}, &error));
+    QVERIFY(error.contains(QStringLiteral("GREY.HST")));
     QCOMPARE(t.grey().size(), cut.size());
 
     // STORM.NM with seven names: seven storms.

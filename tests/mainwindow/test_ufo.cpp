@@ -409,7 +409,10 @@ void TestUfo::missingGateFile()
     t.host.editor(UfoTab)->FillList();
     QCOMPARE(t.list()->count(), 99);
     QString error;
-    QVERIFY(!updateMarker(t.game.dir(), 100, MarkerRecord{}, MarkerBoxes{}, &error));
+    MarkerBoxes ones;
+    ones.X = ones.Y = QStringLiteral("1");
+    QVERIFY(!updateMarker(t.game.dir(), 100, MarkerRecord{}, ones, &error));
+    QVERIFY(error.contains(QStringLiteral("UFO.HST")));
     QCOMPARE(t.game.bytes(HostFile::Ufo).size(), 78 * 99 + 40);
 }
 

@@ -41,6 +41,7 @@ private slots:
     void installedProgramUsesTheConfigDir();
     void chooserFirstDirectory_data();
     void chooserFirstDirectory();
+    void encodingRemembered();
 
 private:
     std::unique_ptr<QTemporaryDir> temp_;
@@ -181,6 +182,28 @@ void TestSettingsFile::chooserFirstDirectory()
         return name;
     };
     QCOMPARE(orvanel::chooserFirstDirectory(real(remembered), real(programDir), home), real(opens));
+}
+
+void TestSettingsFile::encodingRemembered()
+{
+    // No file, or an older file without the key: Latin-1.
+    QCOMPARE(readTextEncoding(), TextEncoding::Latin1);
+    writeFile(ini_, "[ORVANEL]\nGamePath=/games/g\n");
+    QCOMPARE(readTextEncoding(), TextEncoding::Latin1);
+
+    QVERIFY(writeTextEncoding(TextEncoding::CodePage437));
+    QCOMPARE(fileBytes(ini_), QByteArray("[ORVANEL]\nGamePath=/games/g\nEncoding=CP437\n"));
+    QCOMPARE(readTextEncoding(), TextEncoding::CodePage437);
+    QCOMPARE(readGamePath(), QStringLiteral("/games/g"));
+    QVERIFY(writeTextEncoding(TextEncoding::Latin1));
+    QCOMPARE(fileBytes(ini_), QByteArray("[ORVANEL]\nGamePath=/games/g\nEncoding=Latin1\n"));
+    QCOMPARE(readTextEncoding(), TextEncoding::Latin1);
+
+    // A value written by hand in other letters still counts; anything else is Latin-1.
+    writeFile(ini_, "[ORVANEL]\nEncoding=cp437 \n");
+    QCOMPARE(readTextEncoding(), TextEncoding::CodePage437);
+    writeFile(ini_, "[ORVANEL]\nEncoding=EBCDIC\n");
+    QCOMPARE(readTextEncoding(), TextEncoding::Latin1);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

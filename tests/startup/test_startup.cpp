@@ -59,6 +59,7 @@ private slots:
     void cancelOnTheFirstChooserEndsTheProgram();
     void escapeInThePathBoxKeepsTheChooser();
     void loadGameRemembersTheDirectoryAndShowsTheGame();
+    void textEncodingIsRememberedAndTakenAtStart();
     void reopenedChooserCancelledReturnsToTheSameGame_data();
     void reopenedChooserCancelledReturnsToTheSameGame();
     void secondGameInTheSameRunReplacesTheWindow();
@@ -187,6 +188,28 @@ void TestStartup::loadGameRemembersTheDirectoryAndShowsTheGame()
     showChooser();
     QCOMPARE(chooserWindow()->findChild<QWidget*>(QStringLiteral("dirDir"))->property("path").toString(),
              withoutSlash(game.dir()));
+}
+
+void TestStartup::textEncodingIsRememberedAndTakenAtStart()
+{
+    GameFixture game;
+    Orvanel* main = loadFrom(game);
+    QVERIFY(main);
+    main->findChild<QAction*>(QStringLiteral("mnuEncoding(1)"))->trigger();
+    QCOMPARE(readProfileString(ini_, QStringLiteral("ORVANEL"), QStringLiteral("Encoding"), QString()),
+             QStringLiteral("CP437"));
+    QCOMPARE(readProfileString(ini_, QStringLiteral("ORVANEL"), QStringLiteral("GamePath"), QString()),
+             withoutSlash(game.dir()));
+    endProgram();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The next start reads the game's text in the encoding chosen last.
+    setTextEncoding(TextEncoding::Latin1);
+    frmSplash::setWaitMilliseconds(10);
+    startProgram();
+    frmSplash::setWaitMilliseconds(4000);
+    QCOMPARE(textEncoding(), TextEncoding::CodePage437);
+    setTextEncoding(TextEncoding::Latin1);
 }
 
 void TestStartup::reopenedChooserCancelledReturnsToTheSameGame_data()

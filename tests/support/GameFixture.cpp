@@ -8,11 +8,11 @@
 
 namespace orvanel::test {
 
-GameFixture::GameFixture(quint32 seed)
+GameFixture::GameFixture(quint32 seed, bool large)
 {
     dir_ = temp_.path() + QLatin1Char('/');
     QString error;
-    if (!writeSampleGame(temp_.path(), seed, &error))
+    if (!writeSampleGame(temp_.path(), seed, &error, large ? SampleGameSize::Large : SampleGameSize::Standard))
         qFatal("sample game: %s", qPrintable(error));
 }
 

@@ -13,8 +13,9 @@ namespace orvanel::test {
 
 class GameFixture {
 public:
-    // Writes the sample game (seed 1 unless told) into a fresh temporary directory.
-    explicit GameFixture(quint32 seed = 1);
+    // Writes the sample game (seed 1 unless told; the larger game of 999 ship
+    // slots and 1,000 markers when `large`) into a fresh temporary directory.
+    explicit GameFixture(quint32 seed = 1, bool large = false);
 
     // The game directory, ending in "/".
     QString dir() const { return dir_; }

@@ -1,0 +1,160 @@
+// Number boxes on every tab: a box that is empty, holds no number or holds
+// more than a number is refused by name and nothing is written; the forms of
+// number entry are still taken.
+
+#include "data/History.h"
+#include "data/PlanData.h"
+#include "mainwindow/Orvanel.h"
+#include "mainwindow/PlanetUpdate.h"
+#include "shell/Widgets.h"
+#include "support/GameFixture.h"
+#include "support/ModalHelpers.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace orvanel;
+using namespace orvanel::test;
+
+namespace {
+
+struct Box {
+    int tab;
+    const char* name;
+    const char* caption;
+    const char* update;
+};
+
+const Box Boxes[] = {
+    {PlanetsTab, "PlanText(5)", nullptr, "PlanUpdate"},
+    {PlanetsTab, "PlanText(2)", "Climate", "PlanUpdate"},
+    {PlanetsTab, "BaseText(0)", nullptr, "PlanUpdate"},
+    {ShipsTab, "ShipText(3)", "X-Coord", "ShipUpdate"},
+    {ShipsTab, "ShipText(5)", "X-Way", "ShipUpdate"},
+    {ShipsTab, "ShipText(9)", "Neutronium", "ShipUpdate"},
+    {MinesTab, "MinesText(3)", "# Mines", "MinesUpdate"},
+    {StormTab, "StormText(4)", "Radius", "StormUpdate"},
+    {UfoTab, "UfoText(2)", "X-Coord", "UfoUpdate"},
+};
+
+class Game {
+public:
+    Game()
+    {
+        resetPlanData();
+        PLANDATA.GameDir = game.dir();
+        if (!Orvanel::loadTables().ok)
+            qFatal("the sample game does not load");
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("the main window did not become active");
+        window.raceButtonClicked(12);
+    }
+
+    // Shows the first record of the tab whose line has a starbase (planets)
+    // or the first line, and types `text` into the box.
+    void type(const Box& box, const QString& text)
+    {
+        control<QTabWidget>(&window, QStringLiteral("SSTab1"))->setCurrentIndex(box.tab);
+        QListWidget* list = window.list(box.tab);
+        int line = 1;
+        for (int i = 0; box.tab == PlanetsTab && i < list->count(); ++i)
+            if (list->item(i)->text().endsWith(QStringLiteral("Starbase"))) {
+                line = i + 1;
+                break;
+            }
+        window.selectListLine(box.tab, line);
+        auto* edit = control<QLineEdit>(&window, QLatin1String(box.name));
+        QTest::mouseClick(edit, Qt::LeftButton);  // entering the box marks the change
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+    }
+
+    QString caption(const Box& box) const
+    {
+        if (box.caption)
+            return QLatin1String(box.caption);
+        const QString name = QLatin1String(box.name);
+        return name.startsWith(QStringLiteral("PlanText")) ? planTextCaption(5) : baseTextCaption(0);
+    }
+
+    GameFixture game;
+    Orvanel window;
+};
+
+} // namespace
+
+class TestNumberBoxes : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { GameHistory::stop(); }
+    void boxesWithoutOneNumberAreRefused_data();
+    void boxesWithoutOneNumberAreRefused();
+    void formsOfNumberEntryAreTaken_data();
+    void formsOfNumberEntryAreTaken();
+};
+
+void TestNumberBoxes::boxesWithoutOneNumberAreRefused_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("text");
+    for (int b = 0; b < int(std::size(Boxes)); ++b)
+        for (const char* text : {"abc", "", "7xyz", "l00"}) {
+            // An empty waypoint box is how a ship without a waypoint shows.
+            if (!*text && QLatin1String(Boxes[b].name) == QLatin1String("ShipText(5)"))
+                continue;
+            QTest::addRow("%s \"%s\"", Boxes[b].name, text) << b << QString::fromLatin1(text);
+        }
+}
+
+void TestNumberBoxes::boxesWithoutOneNumberAreRefused()
+{
+    QFETCH(int, box);
+    QFETCH(QString, text);
+    const Box& b = Boxes[box];
+    Game g;
+    g.type(b, text);
+    const auto before = g.game.snapshot();
+    auto seen = answerNextMessageBox();
+    QTest::mouseClick(control<QPushButton>(&g.window, QLatin1String(b.update)), Qt::LeftButton);
+    QVERIFY(seen->shown);
+    QVERIFY2(seen->text.startsWith(g.caption(b) + QStringLiteral(" needs a number")), qPrintable(seen->text));
+    QVERIFY(changedFiles(before, g.game.snapshot()).isEmpty());
+}
+
+void TestNumberBoxes::formsOfNumberEntryAreTaken_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("leading blanks") << QStringLiteral("  42") << QStringLiteral("42");
+    QTest::newRow("hexadecimal") << QStringLiteral("&H10") << QStringLiteral("16");
+    QTest::newRow("exponent E") << QStringLiteral("1.5E3") << QStringLiteral("1500");
+    QTest::newRow("exponent D") << QStringLiteral("2D2") << QStringLiteral("200");
+    QTest::newRow("half to even") << QStringLiteral("12.5") << QStringLiteral("12");
+}
+
+void TestNumberBoxes::formsOfNumberEntryAreTaken()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    Game g;
+    const Box& mines = Boxes[0];
+    g.type(mines, text);
+    QTest::mouseClick(control<QPushButton>(&g.window, QLatin1String(mines.update)), Qt::LeftButton);
+    QCOMPARE(control<QLineEdit>(&g.window, QLatin1String(mines.name))->text(), stored);
+    QCOMPARE(QString::number(PLANDATA.CurPlanet.Mines), stored);
+    PlanetRecord onDisk;
+    QVERIFY(readRecord(g.game.dir(), PLANDATA.CurrentRecord, onDisk).ok());
+    QCOMPARE(QString::number(onDisk.Mines), stored);
+}
+
+QTEST_MAIN(TestNumberBoxes)
+#include "test_number_boxes.moc"
