@@ -328,6 +328,19 @@ struct TrueHullWord {
     static constexpr int RaceSize = 40;
 };
 
+// The 20 words of race r (1..11) in TRUEHULL.DAT: its list of buildable hulls.
+struct RaceHullRecord {
+    static constexpr HostFile File = HostFile::TrueHull;
+    static constexpr int Size = TrueHullWord::RaceSize;
+    static constexpr qint64 position(qint64 r) { return TrueHullWord::racePosition(r); }
+
+    std::array<qint16, 21> Slot{};  // slots 1..20: a hull number, 0 for an empty slot
+
+    QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)
+    static RaceHullRecord decode(const QByteArray& bytes);
+    QByteArray encode() const;
+};
+
 // Reads record n of a record type from its file in `dir` into `out`; a record
 // beyond the end of the file reads as zero bytes (see ReadResult).
 template <class R>

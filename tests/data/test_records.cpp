@@ -36,6 +36,7 @@ const QList<Kind>& kinds()
         kind<MarkerRecord>("MarkerRecord"),       kind<JumpGateRecord>("JumpGateRecord"),
         kind<AsteroidRecord>("AsteroidRecord"),   kind<PlanetPositionRecord>("PlanetPositionRecord"),
         kind<PlanetNameRecord>("PlanetNameRecord"), kind<GameHeader>("GameHeader"),
+        kind<RaceHullRecord>("RaceHullRecord"),
     };
     return all;
 }
