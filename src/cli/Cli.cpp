@@ -241,12 +241,12 @@ private:
         return f;
     }
 
-    bool readGame(const QString& dir, GameFiles* game)
+    bool readGame(const QString& dir, GameFiles* game, const QList<HostFile>& files = {})
     {
         if (!QFileInfo(dir).isDir())
             return fail(QStringLiteral("%1 is not a directory").arg(dir));
         QString problem;
-        if (!game->read(dir, &problem))
+        if (!game->read(dir, &problem, files))
             return fail(problem);
         bool any = false;
         for (HostFile f : AllHostFiles)
@@ -387,7 +387,7 @@ private:
     {
         const QString f = format({QStringLiteral("text"), QStringLiteral("json")});
         GameFiles game;
-        if (f.isEmpty() || !readGame(args_.operands.first(), &game))
+        if (f.isEmpty() || !readGame(args_.operands.first(), &game, checkedFiles()))
             return;
         QList<Finding> findings = checkGame(game);
         if (args_.flags.contains(QStringLiteral("--fix"))) {
@@ -401,7 +401,7 @@ private:
                 if (!writeEdits(game, fixes, QStringLiteral("Check fixes: %1 problems fixed").arg(fixed), false, false))
                     return;
                 say(QStringLiteral("%1 fixed; what is left:").arg(fixed == 1 ? QStringLiteral("1 problem") : QStringLiteral("%1 problems").arg(fixed)));
-                if (!readGame(args_.operands.first(), &game))
+                if (!readGame(args_.operands.first(), &game, checkedFiles()))
                     return;
                 findings = checkGame(game);
             }

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <array>
 
 namespace orvanel {
 namespace {
@@ -15,20 +16,26 @@ constexpr qint16 AsteroidMarker = 102;
 
 // The game's tables as the checks read them, with counts from the files' lengths.
 struct CheckedGame {
+    explicit CheckedGame(const GameFiles& g) : game(g)
+    {
+        for (qint64 r = 1; r <= qMin<qint64>(11, game.count<GameHeader>()); ++r)
+            active[static_cast<std::size_t>(r)] = game.decoded<GameHeader>(r).RaceActive == 1;
+        for (qint64 r = 1; r <= qMin<qint64>(11, game.count<RaceHullRecord>()); ++r)
+            hullLists[static_cast<std::size_t>(r)] = game.decoded<RaceHullRecord>(r);
+    }
+
     const GameFiles& game;
     QList<Finding> findings;
+    std::array<bool, 12> active{};               // races 1 to 11; a race GEN.HST lacks takes no part
+    std::array<RaceHullRecord, 12> hullLists{};  // a list TRUEHULL.DAT lacks is empty
 
     qint64 hullCount() const { return game.count<HullRecord>(); }
-    bool raceTakesPart(qint64 race) const
-    {
-        return race >= 1 && race <= qMin<qint64>(11, game.count<GameHeader>())
-            && game.decoded<GameHeader>(race).RaceActive == 1;
-    }
+    bool raceTakesPart(qint64 race) const { return race >= 1 && race <= 11 && active[static_cast<std::size_t>(race)]; }
     qint16 raceHull(qint64 race, int slot) const
     {
-        if (race < 1 || race > qMin<qint64>(11, game.count<RaceHullRecord>()))
+        if (race < 1 || race > 11)
             return 0;
-        return game.decoded<RaceHullRecord>(race).Slot[static_cast<std::size_t>(slot)];
+        return hullLists[static_cast<std::size_t>(race)].Slot[static_cast<std::size_t>(slot)];
     }
     void add(const char* code, const char* kind, qint64 n, const QString& message,
              const QString& fix = QString(), const QList<Edit>& edits = {})
@@ -67,8 +74,10 @@ void checkPlanetsAndStarbases(CheckedGame& g)
 {
     const GameFiles& game = g.game;
     const qint64 planets = game.count<PlanetRecord>();
+    QList<qint16> planetOwners(planets + 1, 0);
     for (qint64 n = 1; n <= planets; ++n) {
         const PlanetRecord p = game.decoded<PlanetRecord>(n);
+        planetOwners[n] = p.Owner;
         checkOwner(g, "planets", n, p.Owner);
         checkNamed(g, "planets", n, p, {"Owner", "Government", "Species"});
     }
@@ -79,7 +88,7 @@ void checkPlanetsAndStarbases(CheckedGame& g)
             continue;
         checkOwner(g, "starbases", n, b.Owner);
         checkNamed(g, "starbases", n, b, {"Owner"});
-        const qint16 planetOwner = n <= planets ? game.decoded<PlanetRecord>(n).Owner : qint16(0);
+        const qint16 planetOwner = n <= planets ? planetOwners.at(n) : qint16(0);
         if (b.Owner > 0 && planetOwner > 0 && planetOwner != b.Owner)
             g.add("starbase-owner-mismatch", "starbases", n,
                   QStringLiteral("the starbase is owned by race %1, its planet by race %2").arg(b.Owner).arg(planetOwner),
@@ -200,6 +209,13 @@ void checkMarkers(CheckedGame& g)
 
 } // namespace
 
+QList<HostFile> checkedFiles()
+{
+    return {HostFile::GenHst,   HostFile::PData,    HostFile::BData, HostFile::Ship,
+            HostFile::ShipXY,   HostFile::HullSpec, HostFile::TrueHull, HostFile::Mines,
+            HostFile::Ufo,      HostFile::JumpGate, HostFile::Asteroid, HostFile::PlanetNm};
+}
+
 QStringList checkCodes()
 {
     return {QStringLiteral("ship-position-mismatch"), QStringLiteral("ship-fuel-over-tank"),
@@ -212,7 +228,7 @@ QStringList checkCodes()
 
 QList<Finding> checkGame(const GameFiles& game)
 {
-    CheckedGame g{game, {}};
+    CheckedGame g(game);
     checkPlanetsAndStarbases(g);
     checkShips(g);
     checkMinefields(g);

@@ -24,6 +24,9 @@ struct Finding {
 // Every check's code, in the order the checks run.
 QStringList checkCodes();
 
+// The files the checks read.
+QList<HostFile> checkedFiles();
+
 // Every problem of the game, in the order of the checks and of the records.
 QList<Finding> checkGame(const GameFiles& game);
 

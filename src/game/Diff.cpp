@@ -72,11 +72,11 @@ QList<Difference> diffGames(const GameFiles& a, const GameFiles& b)
             if (!outsideA.count(file))
                 continue;
             const qint64 count = qMin(a.recordCount(source), b.recordCount(source));
-            for (qint64 n = 1; n <= count; ++n) {
-                const QByteArray before = a.record(source, n);
-                const QByteArray after = b.record(source, n);
-                if (before != after)
-                    out << recordDifferences(kind, source, n, a.title(kind, n), before, after);
+            const QByteArrayView fileA(a.bytes(file)), fileB(b.bytes(file));
+            const qsizetype size = source.table.recordSize;
+            for (qint64 n = 1; n <= count && fileA != fileB; ++n) {
+                if (fileA.sliced(source.position(n), size) != fileB.sliced(source.position(n), size))
+                    out << recordDifferences(kind, source, n, a.title(kind, n), a.record(source, n), b.record(source, n));
             }
             if (count > 0)
                 outsideB[file].replace(source.position(1), source.table.recordSize * count,

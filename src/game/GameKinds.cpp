@@ -83,16 +83,18 @@ std::optional<KindField> findKindField(const RecordKind& kind, QStringView name)
 
 // ---- The files ----------------------------------------------------------------
 
-bool GameFiles::read(const QString& dir, QString* error)
+bool GameFiles::read(const QString& dir, QString* error, const QList<HostFile>& files)
 {
     dir_ = dir;
     bytes_.clear();
     for (HostFile f : AllHostFiles) {
-        if (hostFilePath(dir, f).isEmpty())
+        if (!files.isEmpty() && !files.contains(f))
             continue;
         QString problem;
         QByteArray b = readWholeHostFile(dir, f, &problem);
         if (!problem.isEmpty()) {
+            if (hostFilePath(dir, f).isEmpty())
+                continue;  // not in this game: the kinds it holds go without it
             *error = problem;
             return false;
         }

@@ -56,9 +56,10 @@ std::optional<KindField> findKindField(const RecordKind& kind, QStringView name)
 // The host files of a game directory, each read whole, once.
 class GameFiles {
 public:
-    // Reads every host file `dir` holds. A file that is there but cannot
-    // be read gives false and a message with the system's reason.
-    bool read(const QString& dir, QString* error);
+    // Reads the host files `dir` holds, of `files` (every host file when
+    // empty). A file that is there but cannot be read gives false and a
+    // message with the system's reason.
+    bool read(const QString& dir, QString* error, const QList<HostFile>& files = {});
 
     QString dir() const { return dir_; }
     bool has(HostFile file) const { return bytes_.count(file) > 0; }
