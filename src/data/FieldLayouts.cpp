@@ -55,7 +55,7 @@ QList<FieldChange> fieldChanges(const RecordTable* table, qint64 position,
                     continue;
                 for (int k = 0; k < f.width; ++k)
                     explained[from + k] = true;
-                if (before.mid(from, f.width) == after.mid(from, f.width))
+                if (QByteArrayView(before).sliced(from, f.width) == QByteArrayView(after).sliced(from, f.width))
                     continue;
                 const QString prefix = size > table->recordSize
                     ? QStringLiteral("%1 %2, ").arg(table->objectName).arg(recordNumber)
