@@ -129,6 +129,38 @@ private slots:
         QVERIFY(rows.at(1).endsWith('\r'));
     }
 
+    void recordCountsComeFromTheFilesLengths()
+    {
+        GameFixture game;
+        // A game of 999 ship slots, and a marker file cut mid-record.
+        game.setBytes(HostFile::Ship, game.bytes(HostFile::Ship) + QByteArray(107 * 499, '\0'));
+        game.setBytes(HostFile::Ufo, game.bytes(HostFile::Ufo).left(78 * 60 + 5));
+        const QJsonObject all = QJsonDocument::fromJson(cli({QStringLiteral("export"), game.dir()}).out).object();
+        QCOMPARE(all.value(QStringLiteral("ships")).toArray().size(), 999);
+        QCOMPARE(all.value(QStringLiteral("markers")).toArray().size(), 60);
+        const CliOutcome edit = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")},
+                                    "kind,number,field,value\nships,999,Owner,3\nmarkers,61,X,1\n");
+        QCOMPARE(edit.exitCode, 2);
+        QVERIFY(edit.err.contains("markers 61 X: no such record; the game holds markers 1 to 60"));
+    }
+
+    void nothingIsWrittenWhenARecordChangedSinceItWasRead()
+    {
+        GameFixture game;
+        const auto before = game.snapshot();
+        const qint64 at = PlanetRecord::position(2);
+        const QByteArray read = before.at(HostFile::PData).mid(at, 85);
+        QByteArray stale = read;
+        stale[0] = static_cast<char>(stale.at(0) + 1);  // not what the file holds
+        QString error;
+        const QList<RecordWrite> writes{
+            {game.dir(), HostFile::PData, PlanetRecord::position(1), before.at(HostFile::PData).mid(2, 85), QByteArray(85, 'a')},
+            {game.dir(), HostFile::PData, at, stale, QByteArray(85, 'b')}};
+        QVERIFY(!writeRecords(game.dir(), writes, QStringLiteral("Test"), &error));
+        QVERIFY2(error.contains(QStringLiteral("PDATA.HST changed at byte %1 since it was read").arg(at)), qPrintable(error));
+        QVERIFY(game.snapshot() == before);
+    }
+
     void csvQuoting_data()
     {
         QTest::addColumn<QString>("text");
