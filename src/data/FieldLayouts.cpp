@@ -36,36 +36,40 @@ QString recordTitle(HostFile file, qint64 position)
     return QStringLiteral("%1 %2").arg(fieldTableOf(file)->objectName).arg(n);
 }
 
-QStringList describeFieldChanges(HostFile file, qint64 position, const QByteArray& before,
-                                 const QByteArray& after)
+QList<FieldChange> fieldChanges(const RecordTable* table, qint64 position,
+                                const QByteArray& before, const QByteArray& after)
 {
-    QStringList lines;
-    if (before.size() != after.size())
-        return {QStringLiteral("%1 bytes replaced by %2 bytes").arg(before.size()).arg(after.size())};
-    const RecordTable* table = fieldTableOf(file);
-    const qint64 size = before.size();
-    // Walk every record the write covered; bytes the editor does not
+    QList<FieldChange> changes;
+    const qint64 size = qMin(before.size(), after.size());
+    // Walk every record the bytes cover; bytes the editor does not
     // interpret are left to the byte runs below.
     QList<bool> explained(size, false);
     if (table && position >= table->firstRecordAt) {
         for (qint64 at = 0; at < size;) {
             const qint64 inRecord = (position + at - table->firstRecordAt) % table->recordSize;
             const qint64 recordStart = at - inRecord;  // may be negative for a write that starts mid-record
-            const qint64 recordNumber = recordNumberAt(file, position + at);
+            const qint64 recordNumber = (position + at - table->firstRecordAt) / table->recordSize + 1;
             for (const FieldSpec& f : table->fields) {
                 const qint64 from = recordStart + f.offset;
                 if (f.kind == FieldKind::Raw || from < 0 || from + f.width > size)
                     continue;
                 for (int k = 0; k < f.width; ++k)
                     explained[from + k] = true;
-                if (before.mid(from, f.width) == after.mid(from, f.width))
+                if (QByteArrayView(before).sliced(from, f.width) == QByteArrayView(after).sliced(from, f.width))
                     continue;
                 const QString prefix = size > table->recordSize
                     ? QStringLiteral("%1 %2, ").arg(table->objectName).arg(recordNumber)
                     : QString();
-                lines << QStringLiteral("%1%2: %3 -> %4")
+                FieldChange c;
+                c.field = f;
+                c.record = recordNumber;
+                c.at = from;
+                c.firstByte = position + from;
+                c.lastByte = position + from + f.width - 1;
+                c.line = QStringLiteral("%1%2: %3 -> %4")
                              .arg(prefix, f.label, valueText(f, before, static_cast<int>(recordStart)),
                                   valueText(f, after, static_cast<int>(recordStart)));
+                changes << c;
             }
             at = recordStart + table->recordSize;
         }
@@ -76,10 +80,29 @@ QStringList describeFieldChanges(HostFile file, qint64 position, const QByteArra
         if (differs && runStart < 0)
             runStart = i;
         if (!differs && runStart >= 0) {
-            lines << QStringLiteral("bytes %1 to %2 changed").arg(position + runStart).arg(position + i - 1);
+            FieldChange c;
+            c.field = detail::rawSpec(static_cast<int>(runStart), static_cast<int>(i - runStart));
+            c.at = runStart;
+            c.firstByte = position + runStart;
+            c.lastByte = position + i - 1;
+            if (table && c.firstByte >= table->firstRecordAt)
+                c.record = (c.firstByte - table->firstRecordAt) / table->recordSize + 1;
+            c.line = QStringLiteral("bytes %1 to %2 changed").arg(c.firstByte).arg(c.lastByte);
+            changes << c;
             runStart = -1;
         }
     }
+    return changes;
+}
+
+QStringList describeFieldChanges(HostFile file, qint64 position, const QByteArray& before,
+                                 const QByteArray& after)
+{
+    if (before.size() != after.size())
+        return {QStringLiteral("%1 bytes replaced by %2 bytes").arg(before.size()).arg(after.size())};
+    QStringList lines;
+    for (const FieldChange& c : fieldChanges(fieldTableOf(file), position, before, after))
+        lines << c.line;
     return lines;
 }
 

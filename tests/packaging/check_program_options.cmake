@@ -2,7 +2,7 @@
 # editor's one line when there is no display; the sample-game tool's
 # refusals: a wrong argument, and a directory that is not empty, which keeps
 # its files.
-#   cmake -DVERSION=... -DEDITOR=... -DSAMPLE_GAME=... -DBUILD_DIR=... -P check_program_options.cmake
+#   cmake -DVERSION=... -DEDITOR=... -DSAMPLE_GAME=... -DCLI=... -DBUILD_DIR=... -P check_program_options.cmake
 
 cmake_policy(VERSION 3.21)
 set(no_display ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM)
@@ -40,6 +40,15 @@ expect(1 "" "^orvanel: no display to show the editor on \\(DISPLAY is not set\\)
        ${no_display} ${EDITOR})
 expect(2 "" "orvanel: unknown argument '--bogus' \\(try 'orvanel --help'\\)\n$"
        ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${EDITOR} --bogus)
+
+# The command-line tool: its own help and each command's, without a display.
+expect(0 "^orvanel-cli ${version}\n$" "" ${no_display} ${CLI} --version)
+expect(0 "^Usage: orvanel-cli COMMAND .*orvanel-cli\\(1\\)" "" ${no_display} ${CLI} --help)
+foreach(command export diff apply check)
+  expect(0 "^Usage: orvanel-cli ${command} " "" ${no_display} ${CLI} ${command} --help)
+endforeach()
+expect(2 "" "^Usage: orvanel-cli COMMAND" ${CLI})
+expect(2 "" "orvanel-cli: unknown command 'frobnicate'" ${CLI} frobnicate)
 
 set(work ${BUILD_DIR}/tests/packaging/program-options)
 file(REMOVE_RECURSE ${work})

@@ -1,0 +1,436 @@
+#include "cli/Cli.h"
+
+#include "game/Checks.h"
+#include "game/Diff.h"
+#include "game/Edits.h"
+#include "game/Export.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QSet>
+
+#include <map>
+
+namespace orvanel {
+namespace {
+
+constexpr const char* ProgramHelp =
+    "Usage: orvanel-cli COMMAND [OPTION]... DIR...\n"
+    "Export, compare, edit and check the host files of a Kestrane game from the\n"
+    "command line, without a display.\n"
+    "\n"
+    "Commands:\n"
+    "  export DIR       the game's records as JSON or CSV\n"
+    "  diff DIR_A DIR_B what differs between two games, field by field\n"
+    "  apply DIR EDITS  set fields from a JSON or CSV file, all or nothing\n"
+    "  check DIR        problems the host program would trip over, with --fix\n"
+    "\n"
+    "Every command takes --encoding latin1|cp437 (the game text's encoding,\n"
+    "latin1 unless told) and --help.\n"
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "Exit status: 0 success (diff and check: nothing found), 1 differences or\n"
+    "findings, 2 trouble (a bad argument, a file that cannot be read, a refused\n"
+    "edit). Results go to standard output, messages to standard error.\n"
+    "See orvanel-cli(1) for more.\n";
+
+constexpr const char* ExportHelp =
+    "Usage: orvanel-cli export DIR [--kind KIND]... [--format json|csv] [--raw] [-o FILE]\n"
+    "Writes the records of the game in DIR: every record of each kind in file\n"
+    "order, numbered from 1, one member or column per field.\n"
+    "\n"
+    "  --kind KIND         only this kind (repeatable); without it, every kind the\n"
+    "                      directory holds: planets, starbases, ships,\n"
+    "                      ship-positions, minefields, storms, markers, gates,\n"
+    "                      asteroids, hulls, race-hulls, planet-positions, races,\n"
+    "                      planet-names, storm-names\n"
+    "  --format json|csv   JSON (the default): one object, a key per kind;\n"
+    "                      CSV: one kind, a header row then a row per record\n"
+    "  --raw               add each record's bytes in hex (\"raw\")\n"
+    "  -o, --output FILE   write to FILE instead of standard output\n"
+    "  --encoding latin1|cp437  the game text's encoding\n"
+    "  -h, --help          show this help and exit\n";
+
+constexpr const char* DiffHelp =
+    "Usage: orvanel-cli diff DIR_A DIR_B [--format text|json]\n"
+    "Lists what differs between two games: one line per changed field, in the\n"
+    "words of the editor's History (\"Planet 120 (Vendara): Mines: 10 -> 250\"),\n"
+    "changed bytes no field names, files in one directory only and files of\n"
+    "different lengths. Exit status 0 when the games are the same, 1 when they\n"
+    "differ, 2 on trouble.\n"
+    "\n"
+    "  --format text|json  text (the default) or a JSON array of\n"
+    "                      {\"kind\",\"number\",\"field\",\"old\",\"new\"}\n"
+    "  --encoding latin1|cp437  the game text's encoding\n"
+    "  -h, --help          show this help and exit\n";
+
+constexpr const char* ApplyHelp =
+    "Usage: orvanel-cli apply DIR EDITS [--dry-run]\n"
+    "Sets fields of the game in DIR from EDITS, a file or - for standard input:\n"
+    "JSON in the shape export writes (each record with \"number\" and the fields\n"
+    "to set), or CSV with the header kind,number,field,value.\n"
+    "Every value is checked against its field first; when any is refused, each\n"
+    "refused edit is listed, nothing is written and the exit status is 2.\n"
+    "Otherwise the records are written together as one action of the game's\n"
+    "history (the editor's History can undo it) and the changes are listed.\n"
+    "\n"
+    "  --dry-run           list the changes and write nothing\n"
+    "  --encoding latin1|cp437  the game text's encoding\n"
+    "  -h, --help          show this help and exit\n";
+
+constexpr const char* CheckHelp =
+    "Usage: orvanel-cli check DIR [--format text|json] [--fix]\n"
+    "Looks for problems in the game in DIR: one finding per problem, with a\n"
+    "stable code: ship-position-mismatch, ship-fuel-over-tank,\n"
+    "ship-cargo-over-hold, starbase-owner-mismatch, starbase-on-unowned-planet,\n"
+    "inactive-race-assets, hull-out-of-table, race-hull-gap, build-slot-empty,\n"
+    "marker-without-record, value-out-of-table. Exit status 0 when nothing is\n"
+    "found, 1 when something is, 2 on trouble.\n"
+    "\n"
+    "  --format text|json  text (the default) or a JSON array of\n"
+    "                      {\"code\",\"kind\",\"number\",\"message\",\"fix\"}\n"
+    "  --fix               write every available fix as one action of the game's\n"
+    "                      history, then check again and list what is left\n"
+    "  --encoding latin1|cp437  the game text's encoding\n"
+    "  -h, --help          show this help and exit\n";
+
+// What one command takes.
+struct CommandSpec {
+    const char* name;
+    const char* help;
+    int operands;
+    QStringList valued;  // options that take a value
+    QStringList flags;
+};
+
+const QList<CommandSpec>& commands()
+{
+    static const QList<CommandSpec> specs = {
+        {"export", ExportHelp, 1, {"--kind", "--format", "--output", "--encoding"}, {"--raw"}},
+        {"diff", DiffHelp, 2, {"--format", "--encoding"}, {}},
+        {"apply", ApplyHelp, 2, {"--encoding"}, {"--dry-run"}},
+        {"check", CheckHelp, 1, {"--format", "--encoding"}, {"--fix"}},
+    };
+    return specs;
+}
+
+const CommandSpec* findCommand(const QString& name)
+{
+    for (const CommandSpec& c : commands())
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+// A command's arguments, read against its spec.
+struct Arguments {
+    QStringList operands;
+    std::map<QString, QStringList> values;
+    QSet<QString> flags;
+
+    QString value(const QString& option, const QString& otherwise) const
+    {
+        const auto it = values.find(option);
+        return it == values.end() ? otherwise : it->second.last();
+    }
+};
+
+class Command {
+public:
+    Command(const CommandSpec& spec, const std::function<QByteArray()>& readInput)
+        : spec_(spec), readInput_(readInput)
+    {
+    }
+
+    CliOutcome run(const QStringList& arguments)
+    {
+        if (!parse(arguments) || !chooseEncoding())
+            return outcome_;
+        const QString name = QString::fromLatin1(spec_.name);
+        if (name == QLatin1String("export"))
+            runExport();
+        else if (name == QLatin1String("diff"))
+            runDiff();
+        else if (name == QLatin1String("apply"))
+            runApply();
+        else
+            runCheck();
+        return outcome_;
+    }
+
+private:
+    const CommandSpec& spec_;
+    std::function<QByteArray()> readInput_;
+    Arguments args_;
+    CliOutcome outcome_;
+
+    bool fail(const QString& message)
+    {
+        outcome_.err += QStringLiteral("orvanel-cli %1: %2\n").arg(QLatin1String(spec_.name), message).toUtf8();
+        outcome_.exitCode = 2;
+        return false;
+    }
+    void say(const QString& message)
+    {
+        outcome_.err += QStringLiteral("orvanel-cli %1: %2\n").arg(QLatin1String(spec_.name), message).toUtf8();
+    }
+
+    bool parse(const QStringList& arguments)
+    {
+        bool optionsEnd = false;
+        for (qsizetype i = 0; i < arguments.size(); ++i) {
+            QString a = arguments.at(i);
+            if (optionsEnd || a == QLatin1String("-") || !a.startsWith(QLatin1Char('-'))) {
+                args_.operands << a;
+                continue;
+            }
+            if (a == QLatin1String("--")) {
+                optionsEnd = true;
+                continue;
+            }
+            QString value;
+            bool hasValue = false;
+            if (a.startsWith(QLatin1String("--")) && a.contains(QLatin1Char('='))) {
+                value = a.mid(a.indexOf(QLatin1Char('=')) + 1);
+                a = a.left(a.indexOf(QLatin1Char('=')));
+                hasValue = true;
+            }
+            if (a == QLatin1String("-o"))
+                a = QStringLiteral("--output");
+            if (spec_.flags.contains(a) && !hasValue) {
+                args_.flags.insert(a);
+            } else if (spec_.valued.contains(a)) {
+                if (!hasValue) {
+                    if (i + 1 >= arguments.size())
+                        return fail(QStringLiteral("%1 needs a value (try 'orvanel-cli %2 --help')").arg(a, QLatin1String(spec_.name)));
+                    value = arguments.at(++i);
+                }
+                args_.values[a] << value;
+            } else {
+                return fail(QStringLiteral("unknown argument '%1' (try 'orvanel-cli %2 --help')")
+                                .arg(arguments.at(i), QLatin1String(spec_.name)));
+            }
+        }
+        if (args_.operands.size() != spec_.operands)
+            return fail(QStringLiteral("takes %1, not %2 (try 'orvanel-cli %3 --help')")
+                            .arg(spec_.operands == 1 ? QStringLiteral("one directory")
+                                                     : QStringLiteral("two operands"))
+                            .arg(args_.operands.isEmpty() ? QStringLiteral("none") : args_.operands.join(QLatin1Char(' ')))
+                            .arg(QLatin1String(spec_.name)));
+        return true;
+    }
+
+    bool chooseEncoding()
+    {
+        QString problem;
+        if (!setCliTextEncoding(args_.value(QStringLiteral("--encoding"), QStringLiteral("latin1")), &problem))
+            return fail(problem);
+        return true;
+    }
+
+    QString format(const QStringList& allowed)
+    {
+        const QString f = args_.value(QStringLiteral("--format"), allowed.first());
+        if (!allowed.contains(f)) {
+            fail(QStringLiteral("--format takes %1, not '%2'").arg(allowed.join(QLatin1Char('|')), f));
+            return QString();
+        }
+        return f;
+    }
+
+    bool readGame(const QString& dir, GameFiles* game, const QList<HostFile>& files = {})
+    {
+        if (!QFileInfo(dir).isDir())
+            return fail(QStringLiteral("%1 is not a directory").arg(dir));
+        QString problem;
+        if (!game->read(dir, &problem, files))
+            return fail(problem);
+        bool any = false;
+        for (HostFile f : AllHostFiles)
+            any = any || game->has(f);
+        if (!any)
+            return fail(QStringLiteral("%1 holds no host file of a game").arg(dir));
+        return true;
+    }
+
+    static QByteArray json(const QJsonValue& v)
+    {
+        return v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Indented)
+                           : QJsonDocument(v.toObject()).toJson(QJsonDocument::Indented);
+    }
+
+    void runExport()
+    {
+        const QString f = format({QStringLiteral("json"), QStringLiteral("csv")});
+        GameFiles game;
+        if (f.isEmpty() || !readGame(args_.operands.first(), &game))
+            return;
+        QList<const RecordKind*> kinds;
+        const auto asked = args_.values.find(QStringLiteral("--kind"));
+        if (asked == args_.values.end()) {
+            for (const RecordKind& k : recordKinds())
+                if (game.has(k.mainFile()))
+                    kinds << &k;
+        } else {
+            for (const QString& name : asked->second) {
+                const RecordKind* k = findRecordKind(name);
+                if (!k) {
+                    fail(QStringLiteral("no kind '%1'; the kinds are %2").arg(name, recordKindNames()));
+                    return;
+                }
+                for (const RecordSource& s : k->sources) {
+                    if (!game.has(s.table.file)) {
+                        fail(QStringLiteral("%1: %2 holds no %3").arg(name, game.dir(), hostFileName(s.table.file)));
+                        return;
+                    }
+                }
+                if (!kinds.contains(k))
+                    kinds << k;
+            }
+        }
+        const bool raw = args_.flags.contains(QStringLiteral("--raw"));
+        QByteArray text;
+        if (f == QLatin1String("csv")) {
+            if (kinds.size() != 1) {
+                fail(QStringLiteral("CSV holds one kind: give exactly one --kind"));
+                return;
+            }
+            text = exportCsv(game, *kinds.first(), raw);
+        } else {
+            text = json(exportJson(game, kinds, raw));
+        }
+        const QString output = args_.value(QStringLiteral("--output"), QStringLiteral("-"));
+        if (output == QLatin1String("-")) {
+            outcome_.out = text;
+            return;
+        }
+        // The export never takes the place of a game file.
+        const QFileInfo target(output);
+        for (HostFile f : AllHostFiles) {
+            if (target.fileName().compare(hostFileName(f), Qt::CaseInsensitive) == 0) {
+                fail(QStringLiteral("%1 is the name of a host file; choose another name for the export").arg(output));
+                return;
+            }
+        }
+        QSaveFile file(output);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+            fail(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
+    }
+
+    void runDiff()
+    {
+        const QString f = format({QStringLiteral("text"), QStringLiteral("json")});
+        GameFiles a, b;
+        if (f.isEmpty() || !readGame(args_.operands.at(0), &a) || !readGame(args_.operands.at(1), &b))
+            return;
+        const QList<Difference> differences = diffGames(a, b);
+        outcome_.out = f == QLatin1String("json") ? json(differencesJson(differences))
+                                                  : differencesText(differences).toUtf8();
+        outcome_.exitCode = differences.isEmpty() ? 0 : 1;
+    }
+
+    void runApply()
+    {
+        GameFiles game;
+        if (!readGame(args_.operands.at(0), &game))
+            return;
+        const QString source = args_.operands.at(1);
+        QByteArray text;
+        if (source == QLatin1String("-")) {
+            text = readInput_();
+        } else {
+            QFile file(source);
+            if (!file.open(QIODevice::ReadOnly)) {
+                fail(QStringLiteral("cannot read %1: %2").arg(source, file.errorString()));
+                return;
+            }
+            text = file.readAll();
+        }
+        QList<Edit> edits;
+        QString problem;
+        if (!readEdits(text, &edits, &problem)) {
+            fail(QStringLiteral("%1: %2; nothing was written").arg(source == QLatin1String("-") ? QStringLiteral("standard input") : source, problem));
+            return;
+        }
+        const QString action = QStringLiteral("Edits applied from %1")
+                                   .arg(source == QLatin1String("-") ? QStringLiteral("standard input") : QFileInfo(source).fileName());
+        writeEdits(game, edits, action, args_.flags.contains(QStringLiteral("--dry-run")));
+    }
+
+    // Plans, prints and (unless a dry run) writes edits; false on trouble.
+    bool writeEdits(const GameFiles& game, const QList<Edit>& edits, const QString& action, bool dryRun, bool print = true)
+    {
+        QStringList refusals;
+        const QList<PlannedWrite> planned = planEdits(game, edits, &refusals);
+        if (!refusals.isEmpty()) {
+            for (const QString& r : refusals)
+                say(r);
+            return fail(QStringLiteral("%1 refused; nothing was written").arg(refusals.size() == 1 ? QStringLiteral("1 edit") : QStringLiteral("%1 edits").arg(refusals.size())));
+        }
+        if (print)
+            outcome_.out += differencesText(plannedDifferences(game, planned)).toUtf8();
+        if (dryRun)
+            return true;
+        QList<RecordWrite> writes;
+        for (const PlannedWrite& p : planned)
+            writes << p.write;
+        QString problem;
+        if (!writeRecords(game.dir(), writes, action, &problem))
+            return fail(problem);
+        return true;
+    }
+
+    void runCheck()
+    {
+        const QString f = format({QStringLiteral("text"), QStringLiteral("json")});
+        GameFiles game;
+        if (f.isEmpty() || !readGame(args_.operands.first(), &game, checkedFiles()))
+            return;
+        QList<Finding> findings = checkGame(game);
+        if (args_.flags.contains(QStringLiteral("--fix"))) {
+            QList<Edit> fixes;
+            int fixed = 0;
+            for (const Finding& finding : findings) {
+                fixes << finding.edits;
+                fixed += finding.edits.isEmpty() ? 0 : 1;
+            }
+            if (fixed > 0) {
+                if (!writeEdits(game, fixes, QStringLiteral("Check fixes: %1 problems fixed").arg(fixed), false, false))
+                    return;
+                say(QStringLiteral("%1 fixed; what is left:").arg(fixed == 1 ? QStringLiteral("1 problem") : QStringLiteral("%1 problems").arg(fixed)));
+                if (!readGame(args_.operands.first(), &game, checkedFiles()))
+                    return;
+                findings = checkGame(game);
+            }
+        }
+        outcome_.out = f == QLatin1String("json") ? json(findingsJson(findings))
+                                                  : findingsText(game, findings).toUtf8();
+        outcome_.exitCode = findings.isEmpty() ? 0 : 1;
+    }
+};
+
+} // namespace
+
+const char* cliHelp(const QString& command)
+{
+    if (command.isEmpty())
+        return ProgramHelp;
+    const CommandSpec* spec = findCommand(command);
+    return spec ? spec->help : nullptr;
+}
+
+CliOutcome runCli(const QStringList& arguments, const std::function<QByteArray()>& readInput)
+{
+    if (arguments.isEmpty())
+        return CliOutcome{2, {}, QByteArray("Usage: orvanel-cli COMMAND [OPTION]... DIR... (try 'orvanel-cli --help')\n")};
+    const CommandSpec* spec = findCommand(arguments.first());
+    if (!spec)
+        return CliOutcome{2, {}, QStringLiteral("orvanel-cli: unknown command '%1' (try 'orvanel-cli --help')\n")
+                                     .arg(arguments.first()).toUtf8()};
+    return Command(*spec, readInput).run(arguments.mid(1));
+}
+
+} // namespace orvanel

@@ -1,0 +1,119 @@
+#include "game/Diff.h"
+
+#include "data/FieldLayouts.h"
+
+#include <QJsonObject>
+
+namespace orvanel {
+namespace {
+
+QJsonValue hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+Difference fileDifference(const QString& field, const QJsonValue& before, const QJsonValue& after, const QString& line)
+{
+    return Difference{QStringLiteral("file"), 0, field, before, after, line};
+}
+
+QJsonValue lengthOf(const GameFiles& game, HostFile file)
+{
+    return game.has(file) ? QJsonValue(game.bytes(file).size()) : QJsonValue(QJsonValue::Null);
+}
+
+} // namespace
+
+QList<Difference> recordDifferences(const RecordKind& kind, const RecordSource& source, qint64 n,
+                                    const QString& title, const QByteArray& before, const QByteArray& after)
+{
+    QList<Difference> out;
+    for (const FieldChange& c : fieldChanges(&source.table, source.position(n), before, after)) {
+        Difference d{kind.name, n, c.field.name, {}, {}, title + QStringLiteral(": ") + c.line};
+        if (c.field.kind == FieldKind::Raw) {
+            d.field = QStringLiteral("bytes %1 to %2").arg(c.firstByte).arg(c.lastByte);
+            d.before = hex(before.mid(c.at, c.field.width));
+            d.after = hex(after.mid(c.at, c.field.width));
+        } else {
+            d.before = fieldValue(c.field, before);
+            d.after = fieldValue(c.field, after);
+        }
+        out << d;
+    }
+    return out;
+}
+
+QList<Difference> diffGames(const GameFiles& a, const GameFiles& b)
+{
+    QList<Difference> out;
+    for (HostFile file : AllHostFiles) {
+        const QString name = hostFileName(file);
+        if (a.has(file) != b.has(file)) {
+            out << fileDifference(name, lengthOf(a, file), lengthOf(b, file),
+                                  QStringLiteral("%1: only in %2").arg(name, a.has(file) ? a.dir() : b.dir()));
+        } else if (a.has(file) && a.bytes(file).size() != b.bytes(file).size()) {
+            out << fileDifference(name, lengthOf(a, file), lengthOf(b, file),
+                                  QStringLiteral("%1: %2 bytes in %3, %4 bytes in %5")
+                                      .arg(name).arg(a.bytes(file).size()).arg(a.dir())
+                                      .arg(b.bytes(file).size()).arg(b.dir()));
+        }
+    }
+
+    // The records both games hold; the bytes they cover are blanked out of
+    // the copies below, which then show what changed outside every record.
+    std::map<HostFile, QByteArray> outsideA, outsideB;
+    for (HostFile file : AllHostFiles) {
+        if (a.has(file) && b.has(file)) {
+            const qsizetype common = qMin(a.bytes(file).size(), b.bytes(file).size());
+            outsideA[file] = a.bytes(file).left(common);
+            outsideB[file] = b.bytes(file).left(common);
+        }
+    }
+    for (const RecordKind& kind : recordKinds()) {
+        for (const RecordSource& source : kind.sources) {
+            const HostFile file = source.table.file;
+            if (!outsideA.count(file))
+                continue;
+            const qint64 count = qMin(a.recordCount(source), b.recordCount(source));
+            const QByteArrayView fileA(a.bytes(file)), fileB(b.bytes(file));
+            const qsizetype size = source.table.recordSize;
+            for (qint64 n = 1; n <= count && fileA != fileB; ++n) {
+                if (fileA.sliced(source.position(n), size) != fileB.sliced(source.position(n), size))
+                    out << recordDifferences(kind, source, n, a.title(kind, n), a.record(source, n), b.record(source, n));
+            }
+            if (count > 0)
+                outsideB[file].replace(source.position(1), source.table.recordSize * count,
+                                       outsideA[file].mid(source.position(1), source.table.recordSize * count));
+        }
+    }
+    for (const auto& [file, before] : outsideA) {
+        const QByteArray& after = outsideB[file];
+        if (before == after)
+            continue;
+        const QString name = hostFileName(file);
+        for (const FieldChange& c : fieldChanges(nullptr, 0, before, after))
+            out << fileDifference(QStringLiteral("%1 bytes %2 to %3").arg(name).arg(c.firstByte).arg(c.lastByte),
+                                  hex(before.mid(c.at, c.field.width)), hex(after.mid(c.at, c.field.width)),
+                                  name + QStringLiteral(": ") + c.line);
+    }
+    return out;
+}
+
+QString differencesText(const QList<Difference>& differences)
+{
+    QString out;
+    for (const Difference& d : differences)
+        out += d.line + QLatin1Char('\n');
+    return out;
+}
+
+QJsonArray differencesJson(const QList<Difference>& differences)
+{
+    QJsonArray out;
+    for (const Difference& d : differences)
+        out.append(QJsonObject{{QStringLiteral("kind"), d.kind},
+                               {QStringLiteral("number"), d.number > 0 ? QJsonValue(d.number) : QJsonValue()},
+                               {QStringLiteral("field"), d.field},
+                               {QStringLiteral("old"), d.before},
+                               {QStringLiteral("new"), d.after}});
+    return out;
+}
+
+} // namespace orvanel

@@ -1,0 +1,26 @@
+#pragma once
+// A game's records as JSON or CSV, walked through the field tables: every
+// whole record of each kind in file order, numbered from 1, with one member
+// or column per named field. Bytes no field names are left out unless the
+// record's raw bytes are asked for.
+
+#include "game/GameKinds.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+
+namespace orvanel {
+
+// One object: each kind a key holding the array of its records.
+QJsonObject exportJson(const GameFiles& game, const QList<const RecordKind*>& kinds, bool withRaw);
+
+// A header row "number,<field>,..." and one row per record, quoted as RFC
+// 4180 asks (a field holding a comma, quote, CR or LF in quotes, quotes
+// doubled), lines ending in CR LF.
+QByteArray exportCsv(const GameFiles& game, const RecordKind& kind, bool withRaw);
+
+// One CSV field, quoted when it must be.
+QString csvField(const QString& text);
+
+} // namespace orvanel

@@ -1,0 +1,228 @@
+#include "game/GameKinds.h"
+
+#include "data/History.h"
+#include "data/Records.h"
+#include "data/Text.h"
+
+#include <cmath>
+
+namespace orvanel {
+namespace {
+
+template <class R>
+RecordSource sourceOf(qint64 maxRecords = 0)
+{
+    return RecordSource{fieldTable<R>(), maxRecords, backedUpFiles().contains(R::File)};
+}
+
+// A race's names in RACE.NM: two runs of one text field each.
+RecordSource raceNameSource(const char* name, const char* label, qint64 first, int width)
+{
+    RecordTable t{HostFile::RaceNm, QStringLiteral("Race"), first, width, {}};
+    t.fields << detail::fieldSpec(FieldName{name, label}, 0, width, FieldKind::Text, FieldRange{0, 0});
+    return RecordSource{t, 11, false};
+}
+
+QList<RecordKind> makeKinds()
+{
+    return {
+        {QStringLiteral("planets"), {sourceOf<PlanetRecord>()}},
+        {QStringLiteral("starbases"), {sourceOf<StarbaseRecord>()}},
+        {QStringLiteral("ships"), {sourceOf<ShipRecord>()}},
+        {QStringLiteral("ship-positions"), {sourceOf<ShipXYRecord>()}},
+        {QStringLiteral("minefields"), {sourceOf<MinefieldRecord>()}},
+        {QStringLiteral("storms"), {sourceOf<IonStormRecord>()}},
+        {QStringLiteral("markers"), {sourceOf<MarkerRecord>()}},
+        {QStringLiteral("gates"), {sourceOf<JumpGateRecord>()}},
+        {QStringLiteral("asteroids"), {sourceOf<AsteroidRecord>()}},
+        {QStringLiteral("hulls"), {sourceOf<HullRecord>()}},
+        {QStringLiteral("race-hulls"), {sourceOf<RaceHullRecord>(11)}},
+        {QStringLiteral("planet-positions"), {sourceOf<PlanetPositionRecord>()}},
+        {QStringLiteral("races"),
+         {raceNameSource("ShortName", "Short Name", RaceNames::shortNamePosition(1), RaceNames::ShortNameSize),
+          raceNameSource("Adjective", "Adjective", RaceNames::adjectivePosition(1), RaceNames::AdjectiveSize),
+          sourceOf<GameHeader>(11)}},
+        {QStringLiteral("planet-names"), {sourceOf<PlanetNameRecord>()}},
+        {QStringLiteral("storm-names"), {sourceOf<StormNameRecord>()}},
+    };
+}
+
+} // namespace
+
+const QList<RecordKind>& recordKinds()
+{
+    static const QList<RecordKind> kinds = makeKinds();
+    return kinds;
+}
+
+const RecordKind* findRecordKind(QStringView name)
+{
+    for (const RecordKind& k : recordKinds())
+        if (k.name == name)
+            return &k;
+    return nullptr;
+}
+
+QString recordKindNames()
+{
+    QStringList names;
+    for (const RecordKind& k : recordKinds())
+        names << k.name;
+    return names.join(QStringLiteral(", "));
+}
+
+std::optional<KindField> findKindField(const RecordKind& kind, QStringView name)
+{
+    for (const RecordSource& s : kind.sources) {
+        const FieldSpec* f = s.table.field(name);
+        if (f && f->kind != FieldKind::Raw)
+            return KindField{&s, f};
+    }
+    return std::nullopt;
+}
+
+// ---- The files ----------------------------------------------------------------
+
+bool GameFiles::read(const QString& dir, QString* error, const QList<HostFile>& files)
+{
+    dir_ = dir;
+    bytes_.clear();
+    for (HostFile f : AllHostFiles) {
+        if (!files.isEmpty() && !files.contains(f))
+            continue;
+        QString problem;
+        QByteArray b = readWholeHostFile(dir, f, &problem);
+        if (!problem.isEmpty()) {
+            if (hostFilePath(dir, f).isEmpty())
+                continue;  // not in this game: the kinds it holds go without it
+            *error = problem;
+            return false;
+        }
+        bytes_[f] = std::move(b);
+    }
+    return true;
+}
+
+const QByteArray& GameFiles::bytes(HostFile file) const
+{
+    static const QByteArray none;
+    const auto it = bytes_.find(file);
+    return it == bytes_.end() ? none : it->second;
+}
+
+qint64 GameFiles::recordCount(const RecordSource& source) const
+{
+    const qint64 room = bytes(source.table.file).size() - source.table.firstRecordAt;
+    qint64 n = room > 0 ? room / source.table.recordSize : 0;
+    if (source.maxRecords > 0)
+        n = qMin(n, source.maxRecords);
+    return n;
+}
+
+qint64 GameFiles::recordCount(const RecordKind& kind) const
+{
+    qint64 n = -1;
+    for (const RecordSource& s : kind.sources)
+        n = n < 0 ? recordCount(s) : qMin(n, recordCount(s));
+    return qMax<qint64>(n, 0);
+}
+
+QByteArray GameFiles::record(const RecordSource& source, qint64 n) const
+{
+    return bytes(source.table.file).mid(source.position(n), source.table.recordSize);
+}
+
+QString GameFiles::rawHex(const RecordKind& kind, qint64 n) const
+{
+    QByteArray all;
+    for (const RecordSource& s : kind.sources)
+        all += record(s, n);
+    return QString::fromLatin1(all.toHex());
+}
+
+QString GameFiles::title(const RecordKind& kind, qint64 n) const
+{
+    QString title = QStringLiteral("%1 %2").arg(kind.sources.first().table.objectName).arg(n);
+    if (kind.mainFile() == HostFile::PData && n <= count<PlanetNameRecord>()) {
+        const QString name = decoded<PlanetNameRecord>(n).Name.trimmed();
+        if (!name.isEmpty())
+            title += QStringLiteral(" (%1)").arg(name);
+    }
+    return title;
+}
+
+// ---- Values -----------------------------------------------------------------
+
+QJsonValue fieldValue(const FieldSpec& field, const QByteArray& record)
+{
+    switch (field.kind) {
+    case FieldKind::Word: return getWord(record, field.offset);
+    case FieldKind::Long: return getLong(record, field.offset);
+    case FieldKind::Text: return textFromBytes(record.mid(field.offset, field.width));
+    case FieldKind::Raw: break;
+    }
+    return QString::fromLatin1(record.mid(field.offset, field.width).toHex());
+}
+
+QString acceptedValues(const FieldSpec& field)
+{
+    if (field.kind == FieldKind::Text)
+        return QStringLiteral("a text of at most %1 characters the game's encoding can store").arg(field.width);
+    return QStringLiteral("a whole number from %1 to %2").arg(field.range.lowest).arg(field.range.highest);
+}
+
+bool putFieldValue(const FieldSpec& field, const QJsonValue& value, QByteArray& record)
+{
+    if (field.kind == FieldKind::Text) {
+        if (!value.isString())
+            return false;
+        const QString text = value.toString();
+        if (text.size() > field.width || !isStorableText(text))
+            return false;
+        record.replace(field.offset, field.width, fieldBytes(text, field.width));
+        return true;
+    }
+    if (!field.isNumber())
+        return false;
+    qint64 number = 0;
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 1e15)
+            return false;
+        number = static_cast<qint64>(d);
+    } else if (value.isString()) {
+        bool ok = false;
+        number = value.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            return false;
+    } else {
+        return false;
+    }
+    if (!field.accepts(number))
+        return false;
+    if (field.kind == FieldKind::Word)
+        putWord(record, field.offset, static_cast<qint16>(number));
+    else
+        putLong(record, field.offset, static_cast<qint32>(number));
+    return true;
+}
+
+bool setCliTextEncoding(const QString& name, QString* error)
+{
+    TextEncoding encoding;
+    if (name == QLatin1String("latin1"))
+        encoding = TextEncoding::Latin1;
+    else if (name == QLatin1String("cp437"))
+        encoding = TextEncoding::CodePage437;
+    else {
+        *error = QStringLiteral("--encoding takes latin1 or cp437, not '%1'").arg(name);
+        return false;
+    }
+    if (!setTextEncoding(encoding)) {
+        *error = QStringLiteral("--encoding %1: this system cannot convert that code page").arg(name);
+        return false;
+    }
+    return true;
+}
+
+} // namespace orvanel

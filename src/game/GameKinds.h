@@ -1,0 +1,113 @@
+#pragma once
+// The kinds of records a game directory holds, as the command line names
+// them ("planets", "ships", ...), each read through the field tables of its
+// files, and the whole game read once for the commands that walk it.
+//
+// A kind is one or more runs of records: most kinds are the records of one
+// host file; a race takes its short name and adjective from RACE.NM and its
+// active word from GEN.HST. The number of records of a kind comes from the
+// lengths of its files (whole records only), so any count of ships or
+// markers is walked.
+
+#include "data/FieldTables.h"
+#include "data/HostFiles.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <map>
+#include <optional>
+
+namespace orvanel {
+
+// One run of records in one file, read through its table.
+struct RecordSource {
+    RecordTable table;
+    qint64 maxRecords = 0;   // 0: as many as the file holds
+    bool writable = true;    // false for files the editor never writes (RACE.NM)
+
+    qint64 position(qint64 n) const { return table.firstRecordAt + table.recordSize * (n - 1); }
+};
+
+struct RecordKind {
+    QString name;                  // "planets"
+    QList<RecordSource> sources;
+
+    HostFile mainFile() const { return sources.first().table.file; }
+};
+
+// Every kind, in the order export writes them.
+const QList<RecordKind>& recordKinds();
+// The kind called `name`, or null.
+const RecordKind* findRecordKind(QStringView name);
+// The names of every kind, for messages: "planets, starbases, ...".
+QString recordKindNames();
+
+// A named field of a kind and the run that holds it.
+struct KindField {
+    const RecordSource* source = nullptr;
+    const FieldSpec* spec = nullptr;
+};
+// The named field `name` of `kind` (uninterpreted bytes are no field).
+std::optional<KindField> findKindField(const RecordKind& kind, QStringView name);
+
+// The host files of a game directory, each read whole, once.
+class GameFiles {
+public:
+    // Reads the host files `dir` holds, of `files` (every host file when
+    // empty). A file that is there but cannot be read gives false and a
+    // message with the system's reason.
+    bool read(const QString& dir, QString* error, const QList<HostFile>& files = {});
+
+    QString dir() const { return dir_; }
+    bool has(HostFile file) const { return bytes_.count(file) > 0; }
+    // The file's bytes, or an empty array when the file is not there.
+    const QByteArray& bytes(HostFile file) const;
+    // The whole records of `kind` the files hold.
+    qint64 recordCount(const RecordKind& kind) const;
+    qint64 recordCount(const RecordSource& source) const;
+    // The bytes of record `n` of a run (1 .. recordCount).
+    QByteArray record(const RecordSource& source, qint64 n) const;
+    // Record n of a kind, all its runs one after the other, in hex.
+    QString rawHex(const RecordKind& kind, qint64 n) const;
+    // Record n of a kind R decoded (the caller keeps n within the file).
+    template <class R>
+    R decoded(qint64 n) const { return R::decode(bytes(R::File).mid(R::position(n), R::Size)); }
+    template <class R>
+    qint64 count() const;
+    // "Planet 120 (Vendara)", "Ship 7", "Race 3": a record as diff and check name it.
+    QString title(const RecordKind& kind, qint64 n) const;
+
+private:
+    QString dir_;
+    std::map<HostFile, QByteArray> bytes_;
+};
+
+template <class R>
+qint64 GameFiles::count() const
+{
+    const qint64 size = bytes(R::File).size() - R::position(1);
+    return size > 0 ? size / R::Size : 0;
+}
+
+// ---- Values of fields -------------------------------------------------------
+
+// The value of a field at the start of `record`: a number for a number
+// field, the text decoded through the game's encoding, or the bytes in hex.
+QJsonValue fieldValue(const FieldSpec& field, const QByteArray& record);
+
+// What a field accepts, for refusals: "a whole number from 0 to 12",
+// "a text of at most 20 characters".
+QString acceptedValues(const FieldSpec& field);
+
+// Puts `value` into `record` at the field, when the field accepts it;
+// otherwise leaves `record` alone and answers false.
+bool putFieldValue(const FieldSpec& field, const QJsonValue& value, QByteArray& record);
+
+// Sets the game text's encoding as --encoding names it ("latin1" or
+// "cp437"); any other name is refused with a message.
+bool setCliTextEncoding(const QString& name, QString* error);
+
+} // namespace orvanel

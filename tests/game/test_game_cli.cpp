@@ -1,0 +1,491 @@
+// The command line over a sample game: export against the records' own
+// decoding, diff of known changes, apply writing exactly its edits or
+// nothing, every check against a problem planted in a clean game, and the
+// exit statuses.
+
+#include "cli/Cli.h"
+#include "data/History.h"
+#include "data/Records.h"
+#include "game/Checks.h"
+#include "game/Export.h"
+#include "support/GameFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <functional>
+
+using namespace orvanel;
+using orvanel::test::GameFixture;
+
+namespace {
+
+CliOutcome cli(const QStringList& arguments, const QByteArray& input = {})
+{
+    return runCli(arguments, [input] { return input; });
+}
+
+// Changes record n of kind R in place.
+template <class R>
+void patch(const GameFixture& game, qint64 n, const std::function<void(R&)>& change)
+{
+    QByteArray all = game.bytes(R::File);
+    R record = R::decode(all.mid(R::position(n), R::Size));
+    change(record);
+    all.replace(R::position(n), R::Size, record.encode());
+    game.setBytes(R::File, all);
+}
+
+template <class R>
+R recordOf(const GameFixture& game, qint64 n)
+{
+    return R::decode(game.bytes(R::File).mid(R::position(n), R::Size));
+}
+
+// The first record of kind R that `wanted` picks.
+template <class R>
+qint64 first(const GameFixture& game, const std::function<bool(const R&)>& wanted)
+{
+    for (qint64 n = 1;; ++n)
+        if (wanted(recordOf<R>(game, n)))
+            return n;
+}
+
+bool ownedShip(const ShipRecord& s) { return s.Owner > 0; }
+
+// The sample game plants two kinds of problem on purpose (a jump gate
+// marker without its gate record; starbases building from hull numbers
+// where the hull list's slot belongs): without them it checks clean.
+void makeClean(const GameFixture& game)
+{
+    for (qint64 n = 1; n <= 500; ++n)
+        patch<StarbaseRecord>(game, n, [](StarbaseRecord& b) { b.BuildHull = 0; });
+    patch<MarkerRecord>(game, 9, [](MarkerRecord& m) { m.Type = 0; });
+}
+
+struct Found {
+    QString code, kind;
+    qint64 number;
+    bool operator==(const Found&) const = default;
+};
+
+QList<Found> findingsOf(const CliOutcome& outcome)
+{
+    QList<Found> found;
+    for (const QJsonValue& v : QJsonDocument::fromJson(outcome.out).array()) {
+        const QJsonObject o = v.toObject();
+        found << Found{o.value(QStringLiteral("code")).toString(), o.value(QStringLiteral("kind")).toString(),
+                       o.value(QStringLiteral("number")).toInteger()};
+    }
+    return found;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::function<void(const GameFixture&)>)
+
+class TestGameCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void exportGivesEveryRecordAsDecoded()
+    {
+        GameFixture game;
+        const CliOutcome out = cli({QStringLiteral("export"), game.dir(), QStringLiteral("--raw")});
+        QCOMPARE(out.exitCode, 0);
+        const QJsonObject all = QJsonDocument::fromJson(out.out).object();
+        QCOMPARE(all.keys().size(), 15);
+        const QJsonArray planets = all.value(QStringLiteral("planets")).toArray();
+        QCOMPARE(planets.size(), 500);
+        const QJsonObject p120 = planets.at(119).toObject();
+        const PlanetRecord p = recordOf<PlanetRecord>(game, 120);
+        QCOMPARE(p120.value(QStringLiteral("number")).toInteger(), 120);
+        QCOMPARE(p120.value(QStringLiteral("Mines")).toInteger(), p.Mines);
+        QCOMPARE(p120.value(QStringLiteral("Money")).toInteger(), p.Money);
+        QCOMPARE(p120.value(QStringLiteral("FCode")).toString(), p.FCode);
+        QCOMPARE(p120.value(QStringLiteral("raw")).toString(),
+                 QString::fromLatin1(game.bytes(HostFile::PData).mid(PlanetRecord::position(120), 85).toHex()));
+        QVERIFY(!p120.contains(QStringLiteral("Raw83")));
+        // Texts keep their blanks; races join RACE.NM and GEN.HST.
+        const QJsonObject race8 = all.value(QStringLiteral("races")).toArray().at(7).toObject();
+        QCOMPARE(race8.value(QStringLiteral("ShortName")).toString(),
+                 QString::fromLatin1(game.bytes(HostFile::RaceNm).mid(330 + 20 * 7, 20)));
+        QCOMPARE(race8.value(QStringLiteral("RaceActive")).toInteger(), 0);
+        QCOMPARE(all.value(QStringLiteral("race-hulls")).toArray().size(), 11);
+
+        const CliOutcome csv = cli({QStringLiteral("export"), game.dir(), QStringLiteral("--kind"),
+                                    QStringLiteral("starbases"), QStringLiteral("--format"), QStringLiteral("csv")});
+        QCOMPARE(csv.exitCode, 0);
+        const QList<QByteArray> rows = csv.out.split('\n');
+        QCOMPARE(rows.size(), 502);  // header, 500 rows, nothing after the last line end
+        QVERIFY(rows.first().startsWith("number,Owner,Defense,Damage,"));
+        QVERIFY(rows.first().contains(",HullStorage(20),"));
+        QVERIFY(rows.at(3).startsWith(QStringLiteral("3,%1,").arg(recordOf<StarbaseRecord>(game, 3).Owner).toLatin1()));
+        QVERIFY(rows.at(1).endsWith('\r'));
+    }
+
+    void recordCountsComeFromTheFilesLengths()
+    {
+        GameFixture game;
+        // A game of 999 ship slots, and a marker file cut mid-record.
+        game.setBytes(HostFile::Ship, game.bytes(HostFile::Ship) + QByteArray(107 * 499, '\0'));
+        game.setBytes(HostFile::Ufo, game.bytes(HostFile::Ufo).left(78 * 60 + 5));
+        const QJsonObject all = QJsonDocument::fromJson(cli({QStringLiteral("export"), game.dir()}).out).object();
+        QCOMPARE(all.value(QStringLiteral("ships")).toArray().size(), 999);
+        QCOMPARE(all.value(QStringLiteral("markers")).toArray().size(), 60);
+        const CliOutcome edit = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")},
+                                    "kind,number,field,value\nships,999,Owner,3\nmarkers,61,X,1\n");
+        QCOMPARE(edit.exitCode, 2);
+        QVERIFY(edit.err.contains("markers 61 X: no such record; the game holds markers 1 to 60"));
+    }
+
+    void nothingIsWrittenWhenARecordChangedSinceItWasRead()
+    {
+        GameFixture game;
+        const auto before = game.snapshot();
+        const qint64 at = PlanetRecord::position(2);
+        const QByteArray read = before.at(HostFile::PData).mid(at, 85);
+        QByteArray stale = read;
+        stale[0] = static_cast<char>(stale.at(0) + 1);  // not what the file holds
+        QString error;
+        const QList<RecordWrite> writes{
+            {game.dir(), HostFile::PData, PlanetRecord::position(1), before.at(HostFile::PData).mid(2, 85), QByteArray(85, 'a')},
+            {game.dir(), HostFile::PData, at, stale, QByteArray(85, 'b')}};
+        QVERIFY(!writeRecords(game.dir(), writes, QStringLiteral("Test"), &error));
+        QVERIFY2(error.contains(QStringLiteral("PDATA.HST changed at byte %1 since it was read").arg(at)), qPrintable(error));
+        QVERIFY(game.snapshot() == before);
+    }
+
+    void csvQuoting_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain, blanks kept") << "Vendara  " << "Vendara  ";
+        QTest::newRow("comma") << "a,b" << "\"a,b\"";
+        QTest::newRow("quote doubled") << "say \"hi\"" << "\"say \"\"hi\"\"\"";
+        QTest::newRow("line feed") << "a\nb" << "\"a\nb\"";
+        QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
+        QTest::newRow("empty") << "" << "";
+    }
+    void csvQuoting()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QCOMPARE(csvField(text), field);
+    }
+
+    void diffListsExactlyTheChanges()
+    {
+        GameFixture a, b;
+        QCOMPARE(cli({QStringLiteral("diff"), a.dir(), b.dir()}).exitCode, 0);
+        patch<PlanetRecord>(b, 120, [](PlanetRecord& p) { p.Mines = 250; });
+        QByteArray pdata = b.bytes(HostFile::PData);
+        pdata[PlanetRecord::position(3) + 84] = static_cast<char>(pdata.at(PlanetRecord::position(3) + 84) ^ 1);
+        b.setBytes(HostFile::PData, pdata);
+        patch<ShipRecord>(b, 7, [](ShipRecord& s) { s.Name = QStringLiteral("Renamed, \"new\""); });
+        QFile::remove(b.path(HostFile::StormNm));
+        b.setBytes(HostFile::Ufo, b.bytes(HostFile::Ufo) + QByteArray(78, 'x'));
+        const qint16 mines = recordOf<PlanetRecord>(a, 120).Mines;
+        const QString oldName = recordOf<ShipRecord>(a, 7).Name;
+
+        const CliOutcome text = cli({QStringLiteral("diff"), a.dir(), b.dir()});
+        QCOMPARE(text.exitCode, 1);
+        const QString planet3 = QString::fromLatin1(a.bytes(HostFile::PlanetNm).mid(40, 20)).trimmed();
+        QCOMPARE(QString::fromUtf8(text.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("STORM.NM: only in %1").arg(a.dir()),
+                              QStringLiteral("UFO.HST: 7800 bytes in %1, 7878 bytes in %2").arg(a.dir(), b.dir()),
+                              QStringLiteral("Planet 3 (%1): bytes %2 to %2 changed").arg(planet3).arg(PlanetRecord::position(3) + 84),
+                              QStringLiteral("Planet 120 (Vendara): Mines: %1 -> 250").arg(mines),
+                              QStringLiteral("Ship 7: Name: \"%1\" -> \"Renamed, \"new\"      \"").arg(oldName)}));
+
+        const QJsonArray json = QJsonDocument::fromJson(cli({QStringLiteral("diff"), a.dir(), b.dir(),
+                                                             QStringLiteral("--format=json")}).out).array();
+        QCOMPARE(json.size(), 5);
+        QCOMPARE(json.at(3).toObject(), (QJsonObject{{QStringLiteral("kind"), QStringLiteral("planets")},
+                                                     {QStringLiteral("number"), 120},
+                                                     {QStringLiteral("field"), QStringLiteral("Mines")},
+                                                     {QStringLiteral("old"), mines},
+                                                     {QStringLiteral("new"), 250}}));
+    }
+
+    void applyWritesExactlyTheEditsAndCanBeUndone()
+    {
+        GameFixture game;
+        const auto before = game.snapshot();
+        const QByteArray edits = "kind,number,field,value\r\n"
+                                 "planets,120,Mines,250\r\n"
+                                 "ships,7,Name,\"Hello, \"\"world\"\"\"\r\n"
+                                 "ship-positions,7,X,1234\r\n";
+        const CliOutcome dry = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-"), QStringLiteral("--dry-run")}, edits);
+        QCOMPARE(dry.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(dry.out).count(QLatin1Char('\n')), 3);
+        QVERIFY(game.snapshot() == before);
+
+        const CliOutcome applied = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")}, edits);
+        QCOMPARE(applied.exitCode, 0);
+        QCOMPARE(applied.out, dry.out);
+        const auto after = game.snapshot();
+        QCOMPARE(test::changedFiles(before, after), (QStringList{QStringLiteral("PDATA.HST"), QStringLiteral("SHIP.HST"),
+                                                                 QStringLiteral("SHIPXY.HST")}));
+        const qint64 mines = PlanetRecord::position(120) + 7, name = ShipRecord::position(7) + 45;
+        QCOMPARE(test::differingBytes(before.at(HostFile::PData), after.at(HostFile::PData)).first(), mines);
+        QVERIFY(test::differingBytes(before.at(HostFile::PData), after.at(HostFile::PData)).last() <= mines + 1);
+        for (qint64 at : test::differingBytes(before.at(HostFile::Ship), after.at(HostFile::Ship)))
+            QVERIFY(at >= name && at < name + 20);
+        QCOMPARE(after.at(HostFile::Ship).mid(name, 20), QByteArray("Hello, \"world\"      "));
+        QCOMPARE(test::differingBytes(before.at(HostFile::ShipXY), after.at(HostFile::ShipXY)).size() <= 2, true);
+
+        // One entry of the game's history, which undoes the whole apply.
+        GameHistory::start(game.dir());
+        const JournalReading journal = GameHistory::current()->read();
+        QCOMPARE(journal.entries.size(), 1);
+        QCOMPARE(journal.entries.first().action, QStringLiteral("Edits applied from standard input"));
+        QCOMPARE(journal.entries.first().changes.size(), 3);
+        QString message;
+        QVERIFY2(GameHistory::current()->undo(journal.entries.first(), &message), qPrintable(message));
+        GameHistory::stop();
+        QVERIFY(game.snapshot() == before);
+    }
+
+    void applyOfAnUnchangedExportWritesNothing()
+    {
+        GameFixture game;
+        const auto before = game.snapshot();
+        const CliOutcome exported = cli({QStringLiteral("export"), game.dir(), QStringLiteral("--raw")});
+        const CliOutcome applied = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")}, exported.out);
+        QCOMPARE(applied.err, QByteArray());
+        QCOMPARE(applied.exitCode, 0);
+        QCOMPARE(applied.out, QByteArray());
+        QVERIFY(game.snapshot() == before);
+    }
+
+    // A DOS game's text: byte 0x81 reads as "ü" in code page 437 and comes back
+    // as the same byte; a character with no byte in the encoding is refused.
+    void textThroughTheChosenEncoding()
+    {
+        GameFixture game;
+        const qint64 n = first<ShipRecord>(game, ownedShip);
+        patch<ShipRecord>(game, n, [](ShipRecord& s) { s.Name = QString(QChar(0x81)) + QStringLiteral("sterstern"); });
+        const auto before = game.snapshot();
+        const CliOutcome exported = cli({QStringLiteral("export"), game.dir(), QStringLiteral("--kind"),
+                                         QStringLiteral("ships"), QStringLiteral("--encoding"), QStringLiteral("cp437")});
+        QCOMPARE(exported.exitCode, 0);
+        QVERIFY(QString::fromUtf8(exported.out).contains(QStringLiteral("\"Name\": \"\u00fcsterstern")));
+        const CliOutcome unchanged = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-"),
+                                          QStringLiteral("--encoding"), QStringLiteral("cp437")}, exported.out);
+        QCOMPARE(unchanged.exitCode, 0);
+        QVERIFY(game.snapshot() == before);
+
+        const QByteArray sigma = QStringLiteral("kind,number,field,value\nships,%1,Name,\u03a3igma\n").arg(n).toUtf8();
+        const CliOutcome refused = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")}, sigma);
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY(game.snapshot() == before);
+        const CliOutcome taken = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-"),
+                                      QStringLiteral("--encoding"), QStringLiteral("cp437")}, sigma);
+        QCOMPARE(taken.exitCode, 0);
+        QCOMPARE(game.bytes(HostFile::Ship).mid(ShipRecord::position(n) + 45, 5), QByteArray("\xe4igma"));
+    }
+
+    void applyRefusesEveryBadEditAndWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("edits");
+        QTest::addColumn<QStringList>("refusals");
+        const QByteArray good = "planets,120,Mines,250\n";
+        QTest::newRow("number too big for a word")
+            << QByteArray("kind,number,field,value\n" + good + "planets,1,Mines,32768\n")
+            << QStringList{"planets 1 Mines: \"32768\" refused; it takes a whole number from -32768 to 32767"};
+        QTest::newRow("owner outside the races, and a fraction")
+            << QByteArray("{\"ships\":[{\"number\":7,\"Owner\":13,\"Warp\":2.5}],\"planets\":[{\"number\":120,\"Mines\":250}]}")
+            << QStringList{"ships 7 Owner: 13 refused; it takes a whole number from 0 to 12",
+                           "ships 7 Warp: 2.5 refused; it takes a whole number from -32768 to 32767"};
+        QTest::newRow("text too long, and a character the encoding lacks")
+            << QByteArray("kind,number,field,value\n" + good + "ships,7,FCode,abcd\nships,8,Name,\xe2\x82\xac\n")
+            << QStringList{"ships 7 FCode: \"abcd\" refused; it takes a text of at most 3 characters",
+                           "ships 8 Name: \"\u20ac\" refused; it takes a text of at most 20 characters"};
+        QTest::newRow("unknown kind, number and field")
+            << QByteArray("kind,number,field,value\n" + good + "moons,1,Mines,1\nplanets,501,Mines,1\nplanets,0,Mines,1\nplanets,1,Minez,1\nplanets,1,Raw83,1\n")
+            << QStringList{"moons 1 Mines: no such kind", "planets 501 Mines: no such record; the game holds planets 1 to 500",
+                           "planets 0 Mines: no such record", "planets 1 Minez: no such field of planets",
+                           "planets 1 Raw83: no such field of planets"};
+        QTest::newRow("a field twice for one record")
+            << QByteArray("kind,number,field,value\n" + good + "planets,120,Mines,251\n")
+            << QStringList{"planets 120 Mines: given more than once"};
+        QTest::newRow("race names are never written")
+            << QByteArray("kind,number,field,value\n" + good + "races,2,ShortName,Someone\n")
+            << QStringList{"races 2 ShortName: RACE.NM is read only"};
+        QTest::newRow("raw bytes changed")
+            << QByteArray("{\"planets\":[{\"number\":120,\"Mines\":250,\"raw\":\"00\"}]}")
+            << QStringList{"planets 120 raw: a record's raw bytes cannot be set"};
+    }
+    void applyRefusesEveryBadEditAndWritesNothing()
+    {
+        QFETCH(QByteArray, edits);
+        QFETCH(QStringList, refusals);
+        GameFixture game;
+        const auto before = game.snapshot();
+        const CliOutcome out = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")}, edits);
+        QCOMPARE(out.exitCode, 2);
+        QCOMPARE(out.out, QByteArray());
+        const QStringList lines = QString::fromUtf8(out.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), refusals.size() + 1);
+        for (qsizetype i = 0; i < refusals.size(); ++i)
+            QVERIFY2(lines.at(i).contains(refusals.at(i)), qPrintable(lines.at(i)));
+        QVERIFY(lines.last().endsWith(QStringLiteral("refused; nothing was written")));
+        QVERIFY(game.snapshot() == before);
+    }
+
+    void checkFindsEachPlantedProblem_data()
+    {
+        using Plant = std::function<void(const GameFixture&)>;
+        QTest::addColumn<Plant>("plant");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("fixable");
+
+        QTest::newRow("ship-position-mismatch") << Plant([](const GameFixture& g) {
+            patch<ShipXYRecord>(g, first<ShipRecord>(g, ownedShip), [](ShipXYRecord& xy) { xy.X = static_cast<qint16>(xy.X + 1); });
+        }) << "ship-position-mismatch" << "ships" << true;
+        QTest::newRow("ship-fuel-over-tank") << Plant([](const GameFixture& g) {
+            const qint64 n = first<ShipRecord>(g, ownedShip);
+            const qint16 tank = recordOf<HullRecord>(g, recordOf<ShipRecord>(g, n).Hull).FuelTank;
+            patch<ShipRecord>(g, n, [tank](ShipRecord& s) { s.Neutronium = static_cast<qint16>(tank + 1); });
+        }) << "ship-fuel-over-tank" << "ships" << true;
+        QTest::newRow("ship-cargo-over-hold") << Plant([](const GameFixture& g) {
+            const qint64 n = first<ShipRecord>(g, ownedShip);
+            const qint16 hold = recordOf<HullRecord>(g, recordOf<ShipRecord>(g, n).Hull).CargoHold;
+            patch<ShipRecord>(g, n, [hold](ShipRecord& s) { s.Supplies = static_cast<qint16>(hold + 1); });
+        }) << "ship-cargo-over-hold" << "ships" << false;
+        QTest::newRow("starbase-owner-mismatch") << Plant([](const GameFixture& g) {
+            const qint64 n = first<StarbaseRecord>(g, [](const StarbaseRecord& b) { return b.Owner > 0; });
+            patch<StarbaseRecord>(g, n, [](StarbaseRecord& b) { b.Owner = static_cast<qint16>(b.Owner == 1 ? 2 : 1); });
+        }) << "starbase-owner-mismatch" << "starbases" << true;
+        QTest::newRow("starbase-on-unowned-planet") << Plant([](const GameFixture& g) {
+            const qint64 n = first<PlanetRecord>(g, [](const PlanetRecord& p) { return p.Owner == 0; });
+            patch<StarbaseRecord>(g, n, [](StarbaseRecord& b) { b.Owner = 1; });
+        }) << "starbase-on-unowned-planet" << "starbases" << false;
+        QTest::newRow("inactive-race-assets") << Plant([](const GameFixture& g) {
+            const qint64 n = first<MinefieldRecord>(g, [](const MinefieldRecord& m) { return m.Owner > 0; });
+            patch<MinefieldRecord>(g, n, [](MinefieldRecord& m) { m.Owner = 8; });
+        }) << "inactive-race-assets" << "minefields" << false;
+        QTest::newRow("hull-out-of-table: past the table") << Plant([](const GameFixture& g) {
+            patch<ShipRecord>(g, first<ShipRecord>(g, ownedShip), [](ShipRecord& s) { s.Hull = 151; });
+        }) << "hull-out-of-table" << "ships" << false;
+        QTest::newRow("hull-out-of-table: empty name") << Plant([](const GameFixture& g) {
+            patch<ShipRecord>(g, first<ShipRecord>(g, ownedShip), [](ShipRecord& s) { s.Hull = 150; });
+        }) << "hull-out-of-table" << "ships" << false;
+        QTest::newRow("race-hull-gap") << Plant([](const GameFixture& g) {
+            patch<RaceHullRecord>(g, 4, [](RaceHullRecord& r) { r.Slot[2] = 0; });
+        }) << "race-hull-gap" << "race-hulls" << false;
+        QTest::newRow("build-slot-empty") << Plant([](const GameFixture& g) {
+            const qint64 n = first<StarbaseRecord>(g, [](const StarbaseRecord& b) { return b.Owner > 0; });
+            const qint16 owner = recordOf<StarbaseRecord>(g, n).Owner;
+            patch<RaceHullRecord>(g, owner, [](RaceHullRecord& r) { r.Slot[20] = 0; });
+            patch<StarbaseRecord>(g, n, [](StarbaseRecord& b) { b.BuildHull = 20; });
+        }) << "build-slot-empty" << "starbases" << false;
+        QTest::newRow("marker-without-record") << Plant([](const GameFixture& g) {
+            patch<MarkerRecord>(g, 30, [](MarkerRecord& m) { m.Type = 101; });  // an asteroid marker turned gate
+        }) << "marker-without-record" << "markers" << false;
+        QTest::newRow("value-out-of-table") << Plant([](const GameFixture& g) {
+            patch<PlanetRecord>(g, 5, [](PlanetRecord& p) { p.Species = 10; });
+        }) << "value-out-of-table" << "planets" << false;
+    }
+    void checkFindsEachPlantedProblem()
+    {
+        using Plant = std::function<void(const GameFixture&)>;
+        QFETCH(Plant, plant);
+        QFETCH(QString, code);
+        QFETCH(QString, kind);
+        QFETCH(bool, fixable);
+        GameFixture game;
+        makeClean(game);
+        const QStringList asJson{QStringLiteral("check"), game.dir(), QStringLiteral("--format"), QStringLiteral("json")};
+        const CliOutcome clean = cli(asJson);
+        QCOMPARE(clean.exitCode, 0);
+        QCOMPARE(findingsOf(clean), QList<Found>());
+
+        plant(game);
+        const CliOutcome found = cli(asJson);
+        QCOMPARE(found.exitCode, 1);
+        const QList<Found> findings = findingsOf(found);
+        QCOMPARE(findings.size(), 1);
+        QCOMPARE(findings.first().code, code);
+        QCOMPARE(findings.first().kind, kind);
+        QCOMPARE(QJsonDocument::fromJson(found.out).array().first().toObject().value(QStringLiteral("fix")).isNull(), !fixable);
+
+        // --fix repairs exactly the fixable ones; the rest stay, nothing else moves.
+        const auto before = game.snapshot();
+        const CliOutcome fixed = cli(asJson + QStringList{QStringLiteral("--fix")});
+        QCOMPARE(fixed.exitCode, fixable ? 0 : 1);
+        QCOMPARE(findingsOf(fixed), fixable ? QList<Found>() : findings);
+        QCOMPARE(test::changedFiles(before, game.snapshot()).size(), fixable ? 1 : 0);
+        QCOMPARE(cli(asJson).exitCode, fixable ? 0 : 1);
+    }
+
+    void sampleGameFindingsAreThePlantedOnes()
+    {
+        GameFixture game;
+        const CliOutcome out = cli({QStringLiteral("check"), game.dir()});
+        QCOMPARE(out.exitCode, 1);
+        QSet<QString> codes;
+        for (const QString& line : QString::fromUtf8(out.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            codes.insert(line.section(QStringLiteral(": "), 1, 1));
+        QCOMPARE(codes, (QSet<QString>{QStringLiteral("marker-without-record"), QStringLiteral("build-slot-empty")}));
+        QVERIFY(out.out.contains("Marker 9: marker-without-record: a jump gate marker with no record in JUMPGATE.HST\n"));
+    }
+
+    void exitStatusesAndMessages_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const QString dir = QStringLiteral("GAME");
+        QTest::newRow("nothing") << QStringList{} << 2 << "Usage: orvanel-cli COMMAND";
+        QTest::newRow("unknown command") << QStringList{"frobnicate", dir} << 2 << "orvanel-cli: unknown command 'frobnicate'";
+        QTest::newRow("unknown option") << QStringList{"check", dir, "--fast"} << 2 << "orvanel-cli check: unknown argument '--fast'";
+        QTest::newRow("option without value") << QStringList{"export", dir, "--kind"} << 2 << "--kind needs a value";
+        QTest::newRow("missing operand") << QStringList{"diff", dir} << 2 << "takes two operands";
+        QTest::newRow("no directory") << QStringList{"check", "/nonexistent/game"} << 2 << "/nonexistent/game is not a directory";
+        QTest::newRow("bad format") << QStringList{"check", dir, "--format", "xml"} << 2 << "--format takes text|json, not 'xml'";
+        QTest::newRow("csv of two kinds") << QStringList{"export", dir, "--format=csv", "--kind", "ships", "--kind", "planets"} << 2 << "give exactly one --kind";
+        QTest::newRow("unknown kind") << QStringList{"export", dir, "--kind", "moons"} << 2 << "no kind 'moons'; the kinds are planets,";
+        QTest::newRow("cp437") << QStringList{"export", dir, "--kind", "storms", "--encoding", "cp437"} << 0 << "";
+        QTest::newRow("unknown encoding") << QStringList{"export", dir, "--encoding=utf8"} << 2 << "--encoding takes latin1 or cp437, not 'utf8'";
+        QTest::newRow("latin1") << QStringList{"export", dir, "--kind", "storms", "--encoding", "latin1"} << 0 << "";
+        QTest::newRow("edits not there") << QStringList{"apply", dir, "/nonexistent/edits.json"} << 2 << "cannot read /nonexistent/edits.json";
+        QTest::newRow("same game") << QStringList{"diff", dir, dir} << 0 << "";
+    }
+    void exitStatusesAndMessages()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        GameFixture game;
+        arguments.replaceInStrings(QStringLiteral("GAME"), game.dir());
+        const CliOutcome out = cli(arguments);
+        QCOMPARE(out.exitCode, exitCode);
+        if (message.isEmpty())
+            QCOMPARE(out.err, QByteArray());
+        else
+            QVERIFY2(QString::fromUtf8(out.err).contains(message), out.err.constData());
+        if (exitCode == 2)
+            QCOMPARE(out.out, QByteArray());
+    }
+
+    void helpOfEveryCommand()
+    {
+        for (const char* command : {"", "export", "diff", "apply", "check"}) {
+            const char* help = cliHelp(QString::fromLatin1(command));
+            QVERIFY(help);
+            QVERIFY(QByteArray(help).startsWith("Usage: orvanel-cli " + QByteArray(command)));
+        }
+        QVERIFY(!cliHelp(QStringLiteral("frobnicate")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGameCli)
+#include "test_game_cli.moc"
