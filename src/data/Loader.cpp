@@ -3,6 +3,7 @@
 // read would use; a file shorter than its records yields zero bytes for the
 // missing ones.
 
+#include "data/History.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
 
@@ -99,6 +100,10 @@ LoadOutcome loadGameTablesInto(const QString& dir, PlanData& target)
     LoadOutcome outcome;
     PlanData d = target;
     clearTables(d);
+    // A write a crash interrupted is put back before anything is read.
+    const QString recovered = recoverInterruptedWrites(dir);
+    if (!recovered.isEmpty())
+        outcome.warnings << recovered;
 
     FileBytes race, pdata, bdata, names, ship, hulls, trueHull;
     if (!readRequired(dir, HostFile::RaceNm, RaceNames::MinimumFileSize, race, outcome)

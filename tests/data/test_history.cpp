@@ -4,6 +4,7 @@
 #include "data/FieldLayouts.h"
 #include "data/History.h"
 #include "data/Records.h"
+#include "data/Transaction.h"
 #include "support/GameFixture.h"
 
 #include <QDir>
@@ -35,20 +36,22 @@ void TestHistory::oneEntryPerActionAndUndo()
     const auto original = game.snapshot();
     QString error;
     {
-        JournalAction action(QStringLiteral("Final Battle mode set"));
+        Transaction battle(game.dir(), QStringLiteral("Final Battle mode set"));
         for (int n : {1, 2, 3}) {
             ShipRecord s;
             readRecord(game.dir(), n, s);
             s.X = 2000;
-            QVERIFY(writeRecord(game.dir(), n, s, &error));
+            battle.addRecord(n, s, s.raw);
         }
+        QVERIFY(battle.commit().written());
     }
     PlanetRecord p;
     readRecord(game.dir(), 120, p);
     p.Mines = 250;
     {
-        JournalAction action(QStringLiteral("Planet 120 (Vendara) updated"));
-        QVERIFY(writeRecord(game.dir(), 120, p, &error));
+        Transaction update(game.dir(), QStringLiteral("Planet 120 (Vendara) updated"));
+        update.addRecord(120, p, p.raw);
+        QVERIFY(update.commit().written());
     }
     JournalReading r = GameHistory::current()->read();
     QCOMPARE(r.entries.size(), 2);
@@ -81,10 +84,7 @@ void TestHistory::undoRefusedAfterAHostWrite()
     readRecord(game.dir(), 17, m);
     m.Units = 999;
     QString error;
-    {
-        JournalAction action(QStringLiteral("Minefield 17 updated"));
-        QVERIFY(writeRecord(game.dir(), 17, m, &error));
-    }
+    QVERIFY(writeRecord(game.dir(), 17, m, &error));
     GameHistory::stop();
     // The host program writes the same record meanwhile.
     QByteArray mines = game.bytes(HostFile::Mines);
@@ -130,7 +130,6 @@ void TestHistory::damagedJournalIsReadAsFarAsPossible()
     GameHistory::start(game.dir(), root.path());
     QString error;
     for (int n = 1; n <= 3; ++n) {
-        JournalAction action(QStringLiteral("Marker %1 updated").arg(n));
         MarkerRecord m;
         readRecord(game.dir(), n, m);
         m.X = 1234;
@@ -150,15 +149,22 @@ void TestHistory::damagedJournalIsReadAsFarAsPossible()
     const JournalReading r = GameHistory::current()->read();
     QCOMPARE(r.entries.size(), 1);
     QCOMPARE(r.skipped, 2);
-    // New entries still append after the damage.
-    {
-        JournalAction action(QStringLiteral("Marker 4 updated"));
+    // New entries append after the cut-back tail, readable, with numbers
+    // never used before, also after the next start.
+    for (int start = 0; start < 2; ++start) {
+        GameHistory::start(game.dir(), root.path());
         MarkerRecord m;
-        readRecord(game.dir(), 4, m);
+        readRecord(game.dir(), 4 + start, m);
         m.Y = 77;
-        QVERIFY(writeRecord(game.dir(), 4, m, &error));
+        QVERIFY(writeRecord(game.dir(), 4 + start, m, &error));
     }
-    QVERIFY(GameHistory::current()->read().entries.size() >= 1);
+    const JournalReading after = GameHistory::current()->read();
+    QCOMPARE(after.skipped, 1);  // the damaged line; the torn tail is gone
+    QCOMPARE(after.entries.size(), 3);
+    QCOMPARE(after.entries[1].action, QStringLiteral("Marker 4 written"));
+    QCOMPARE(after.entries[2].action, QStringLiteral("Marker 5 written"));
+    QCOMPARE(after.entries[1].id, qint64(4));
+    QCOMPARE(after.entries[2].id, qint64(5));
 }
 
 void TestHistory::journalOutsideTheGameDirectory()

@@ -3,6 +3,7 @@
 
 #include "data/History.h"
 #include "data/Records.h"
+#include "data/Transaction.h"
 #include "history/frmHistory.h"
 #include "support/GameFixture.h"
 #include "support/ModalHelpers.h"
@@ -32,11 +33,12 @@ void TestFrmHistory::listsNewestFirstAndUndoes()
     const auto original = game.snapshot();
     QString error;
     for (int n : {4, 5}) {
-        JournalAction action(QStringLiteral("Minefield %1 updated").arg(n));
+        Transaction update(game.dir(), QStringLiteral("Minefield %1 updated").arg(n));
         MinefieldRecord m;
         readRecord(game.dir(), n, m);
         m.Units = 4242;
-        QVERIFY(writeRecord(game.dir(), n, m, &error));
+        update.addRecord(n, m, m.raw);
+        QVERIFY(update.commit().written());
     }
     int changed = 0;
     frmHistory window(nullptr, [&] { ++changed; });

@@ -1,0 +1,223 @@
+// Writes on a failing disk: the Nth system call of a planet Update, a Kill
+// race and a restore fails (no space, an I/O error, a write that stops part
+// way), for every N. Afterwards every file holds all its old bytes or all its
+// new ones, the message names the file and the system's reason, and after
+// the next load's recovery the journal agrees with the files.
+
+#include "data/History.h"
+#include "data/PlanData.h"
+#include "data/SysCalls.h"
+#include "mainwindow/PlanetUpdate.h"
+#include "mainwindow/RaceOperations.h"
+#include "support/GameFixture.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <functional>
+
+using namespace orvanel;
+using namespace orvanel::test;
+
+namespace {
+
+using Snapshot = std::map<HostFile, QByteArray>;
+
+struct Outcome {
+    bool written = false;
+    QString message;
+};
+
+// One operation on a loaded game with its history started.
+struct Operation {
+    QString action;                               // its journal entry
+    std::function<void(const GameFixture&)> prepare;  // before the faults (may write)
+    std::function<Outcome()> run;
+};
+
+int planetWithBase()
+{
+    for (int n = 1; n <= 500; ++n)
+        if (PLANDATA.PlanetIndex[static_cast<size_t>(n)][0] > 0 && PLANDATA.PlanetIndex[static_cast<size_t>(n)][1] == 1)
+            return n;
+    return 0;
+}
+
+Operation planetUpdate()
+{
+    Operation op;
+    op.prepare = [](const GameFixture&) {};
+    op.run = [] {
+        const int n = planetWithBase();
+        PLANDATA.CurrentRecord = n;
+        readRecord(PLANDATA.GameDir, n, PLANDATA.CurPlanet);
+        readRecord(PLANDATA.GameDir, n, PLANDATA.CurBase);
+        PlanetForm f;
+        for (int i = 1; i <= 25; ++i)
+            f.PlanText[static_cast<size_t>(i)] = planTextFor(PLANDATA.CurPlanet, i);
+        for (int i = 0; i <= 7; ++i)
+            f.BaseText[static_cast<size_t>(i)] = baseTextFor(PLANDATA.CurBase, i);
+        f.Mission = PLANDATA.CurBase.Mission;
+        // New values each time, so every run writes both records.
+        f.PlanText[1] = f.PlanText[1] == QLatin1String("321") ? QStringLiteral("322") : QStringLiteral("321");
+        f.BaseText[0] = f.BaseText[0] == QLatin1String("77") ? QStringLiteral("78") : QStringLiteral("77");
+        const PlanetUpdateResult r = updatePlanet(PLANDATA, f, nullptr);
+        return Outcome{r.ok, r.error};
+    };
+    return op;
+}
+
+Operation killRace()
+{
+    Operation op;
+    op.prepare = [](const GameFixture&) {};
+    op.run = [] {
+        const OperationResult r = Kill_Race(3);
+        return Outcome{r.outcome == OperationResult::Outcome::Done, r.refusal};
+    };
+    return op;
+}
+
+Operation restore()
+{
+    Operation op;
+    // A write after the load makes the backup to restore.
+    op.prepare = [](const GameFixture& game) {
+        ShipRecord s;
+        readRecord(game.dir(), 9, s);
+        s.Money = static_cast<qint16>(s.Money + 1);
+        QString error;
+        QVERIFY(writeRecord(game.dir(), 9, s, &error));
+    };
+    op.run = [] {
+        QString message;
+        const bool ok = GameHistory::current()->restoreBackup(GameHistory::current()->backups().first(), &message);
+        return Outcome{ok, message};
+    };
+    return op;
+}
+
+// The state a run leaves, with no fault: the files before and after it.
+struct Expected {
+    Snapshot before;
+    Snapshot after;
+};
+
+} // namespace
+
+class TestWriteFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        sys::planFault({});
+        GameHistory::stop();
+    }
+    void everyCallFails_data();
+    void everyCallFails();
+    void journalFlushedBeforeTheFirstByte();
+};
+
+void TestWriteFaults::everyCallFails_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("shortWrite");
+    QTest::addColumn<bool>("diskStaysFull");
+    for (const QString& op : {QStringLiteral("planet"), QStringLiteral("kill"), QStringLiteral("restore")}) {
+        QTest::addRow("%s, no space", qPrintable(op)) << op << ENOSPC << false << false;
+        QTest::addRow("%s, I/O error", qPrintable(op)) << op << EIO << false << false;
+        QTest::addRow("%s, short write", qPrintable(op)) << op << ENOSPC << true << false;
+        QTest::addRow("%s, short write, disk stays full", qPrintable(op)) << op << ENOSPC << true << true;
+    }
+}
+
+void TestWriteFaults::everyCallFails()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, error);
+    QFETCH(bool, shortWrite);
+    QFETCH(bool, diskStaysFull);
+    const Operation op = operation == QLatin1String("planet") ? planetUpdate()
+        : operation == QLatin1String("kill")                 ? killRace()
+                                                              : restore();
+
+    // Run once without a fault: what it changes, and how many calls it makes.
+    auto start = [&](const GameFixture& game, const QTemporaryDir& root) {
+        game.loadIntoPlanData();
+        GameHistory::start(game.dir(), root.path());
+        op.prepare(game);
+    };
+    Expected expected;
+    long calls = 0;
+    {
+        GameFixture game;
+        QTemporaryDir root;
+        start(game, root);
+        expected.before = game.snapshot();
+        sys::planFault({});
+        const Outcome o = op.run();
+        QVERIFY2(o.written, qPrintable(o.message));
+        calls = sys::countedCalls();
+        expected.after = game.snapshot();
+        QVERIFY(expected.after != expected.before);
+    }
+    QVERIFY(calls > 3);
+
+    for (long n = 1; n <= calls; ++n) {
+        GameFixture game;
+        QTemporaryDir root;
+        start(game, root);
+        const QString action = GameHistory::current()->read().entries.isEmpty()
+            ? QString()
+            : GameHistory::current()->read().entries.last().action;
+        sys::planFault({n, error, shortWrite, diskStaysFull});
+        const Outcome o = op.run();
+        sys::planFault({});
+        const QString at = QStringLiteral("call %1: %2").arg(n).arg(o.message);
+        const Snapshot now = game.snapshot();
+        if (!diskStaysFull) {
+            // A single failure is put back at once.
+            QVERIFY2(now == (o.written ? expected.after : expected.before), qPrintable(at));
+        }
+        if (!o.written) {
+            QVERIFY2(o.message.contains(systemReason(error)), qPrintable(at));
+            QVERIFY2(o.message.contains(QLatin1String(".HST")) || o.message.contains(QLatin1String(".DAT"))
+                         || o.message.contains(QLatin1String("journal")),
+                     qPrintable(at));
+        }
+
+        // The next load: whatever is left half done is put back.
+        GameHistory::stop();
+        recoverInterruptedWrites(game.dir(), root.path());
+        QVERIFY2(game.snapshot() == (o.written ? expected.after : expected.before), qPrintable(at));
+        GameHistory::start(game.dir(), root.path());
+        const JournalReading journal = GameHistory::current()->read();
+        const QString last = journal.entries.isEmpty() ? QString() : journal.entries.last().action;
+        QVERIFY2((last != action) == o.written, qPrintable(at + QStringLiteral(" / last entry: ") + last));
+        GameHistory::stop();
+    }
+}
+
+void TestWriteFaults::journalFlushedBeforeTheFirstByte()
+{
+    // A journal that cannot take the intent stops the write before any byte
+    // of a game file changes.
+    GameFixture game;
+    QTemporaryDir root;
+    game.loadIntoPlanData();
+    GameHistory::start(game.dir(), root.path());
+    const Operation op = planetUpdate();
+    QVERIFY(op.run().written);  // the backup is made
+    const Snapshot before = game.snapshot();
+    sys::planFault({1, ENOSPC, true, false});
+    const Outcome o = op.run();
+    sys::planFault({});
+    QVERIFY(!o.written);
+    QVERIFY2(o.message.contains(QStringLiteral("No space left on device")), qPrintable(o.message));
+    QVERIFY(game.snapshot() == before);
+}
+
+QTEST_GUILESS_MAIN(TestWriteFaults)
+#include "test_write_faults.moc"
