@@ -58,13 +58,9 @@ QString shortWarning(HostFile file, qint64 have, qint64 need)
 bool readRequired(const QString& dir, HostFile file, qint64 need, FileBytes& out,
                   LoadOutcome& outcome, bool warnWhenShort = true)
 {
+    // The reader's message names the file and the system's reason: missing,
+    // not a regular file, no permission, a folder that cannot be read.
     QString error;
-    const QString path = hostFilePath(dir, file);
-    if (path.isEmpty()) {
-        outcome.error = QStringLiteral("The game cannot be loaded: %1 is missing from %2.")
-                            .arg(hostFileName(file), dir);
-        return false;
-    }
     out.bytes = readWholeHostFile(dir, file, &error);
     if (!error.isEmpty()) {
         outcome.error = QStringLiteral("The game cannot be loaded: %1").arg(error);

@@ -37,7 +37,9 @@ ssize_t faultyWrite(size_t count, Write write)
 {
     if (!failsNow())
         return write(count);
-    if (!plan().shortWrite || count < 2)
+    // Only the planned call itself stops part way; a disk that stays full
+    // takes nothing after it.
+    if (!plan().shortWrite || count < 2 || calls() != plan().failAt)
         return -1;
     // A disk that fills part way takes some bytes and reports how many.
     const int error = errno;

@@ -25,8 +25,8 @@ int close(int fd);
 ssize_t preadAll(int fd, void* buffer, size_t count, off_t offset);
 
 // A planned failure: the `failAt`-th counted call from now fails with
-// `error`; with `shortWrite`, a failing write first writes half its bytes
-// and reports that count, as a disk that fills part way does. 0 plans none.
+// `error`; with `shortWrite`, that write first writes half its bytes and
+// reports that count, as a disk that fills part way does. 0 plans none.
 // Counted calls: open for writing, pwrite, write, fsync, fdatasync,
 // ftruncate and rename.
 struct FaultPlan {

@@ -7,6 +7,7 @@
 #include "data/History.h"
 #include "data/PlanData.h"
 #include "data/SysCalls.h"
+#include "data/Transaction.h"
 #include "mainwindow/PlanetUpdate.h"
 #include "mainwindow/RaceOperations.h"
 #include "support/GameFixture.h"
@@ -14,8 +15,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QRandomGenerator>
+
 #include <cerrno>
 #include <functional>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace orvanel;
 using namespace orvanel::test;
@@ -117,6 +125,7 @@ private slots:
     void everyCallFails_data();
     void everyCallFails();
     void journalFlushedBeforeTheFirstByte();
+    void killedAtRandomMoments();
 };
 
 void TestWriteFaults::everyCallFails_data()
@@ -217,6 +226,96 @@ void TestWriteFaults::journalFlushedBeforeTheFirstByte()
     QVERIFY(!o.written);
     QVERIFY2(o.message.contains(QStringLiteral("No space left on device")), qPrintable(o.message));
     QVERIFY(game.snapshot() == before);
+}
+
+namespace {
+
+// The low bytes of planet 1's mines and its starbase's defence, written together.
+constexpr qint64 MinesAt = 2 + 6 + 3;  // after owner, id and friendly code
+constexpr qint64 DefenceAt = 2 + 4;    // after owner and defence posts' word
+
+int byteAt(const GameFixture& game, HostFile file, qint64 at)
+{
+    return static_cast<quint8>(game.bytes(file).at(at));
+}
+
+// The child: steps both words to the next number, one transaction a step,
+// and tells the parent each step that finished, until it is killed.
+[[noreturn]] void stepForever(const QString& dir, const QString& root, int tell)
+{
+    GameHistory::start(dir, root);
+    for (;;) {
+        const int now = readHostBytes(dir, HostFile::PData, MinesAt, 1).bytes.at(0);
+        const int next = (now + 1) & 0x7f;
+        Transaction step(dir, QStringLiteral("Step %1").arg(next));
+        const QByteArray bytes(1, static_cast<char>(next));
+        step.add(HostFile::PData, MinesAt, bytes);
+        step.add(HostFile::BData, DefenceAt, bytes);
+        if (!step.commit().written())
+            _exit(2);
+        const char told = static_cast<char>(next);
+        if (::write(tell, &told, 1) != 1)
+            _exit(3);
+    }
+}
+
+} // namespace
+
+void TestWriteFaults::killedAtRandomMoments()
+{
+    GameFixture game;
+    QTemporaryDir root;
+    // Start from equal bytes.
+    {
+        GameHistory::start(game.dir(), root.path());
+        Transaction zero(game.dir(), QStringLiteral("Step 0"));
+        zero.add(HostFile::PData, MinesAt, QByteArray(1, '\0'));
+        zero.add(HostFile::BData, DefenceAt, QByteArray(1, '\0'));
+        QVERIFY(zero.commit().written());
+        GameHistory::stop();
+    }
+    QRandomGenerator random(17);
+    int lastTold = -1;
+    int putBack = 0;
+    for (int kill = 0; kill < 300; ++kill) {
+        int pipe[2];
+        QVERIFY(::pipe2(pipe, O_CLOEXEC) == 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(pipe[0]);
+            stepForever(game.dir(), root.path(), pipe[1]);
+        }
+        ::close(pipe[1]);
+        ::usleep(random.bounded(1000, 8000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QVERIFY(::waitpid(child, &status, 0) == child);
+        QVERIFY2(WIFSIGNALED(status), "the child stopped before it was killed");
+        char told[4096];
+        for (ssize_t n; (n = ::read(pipe[0], told, sizeof told)) > 0;)
+            lastTold = static_cast<quint8>(told[n - 1]);
+        ::close(pipe[0]);
+
+        // The next load puts back what the kill cut short.
+        if (!recoverInterruptedWrites(game.dir(), root.path()).isEmpty())
+            ++putBack;
+        const int planet = byteAt(game, HostFile::PData, MinesAt);
+        const int base = byteAt(game, HostFile::BData, DefenceAt);
+        const QString at = QStringLiteral("kill %1: planet %2, starbase %3, last finished %4")
+                               .arg(kill).arg(planet).arg(base).arg(lastTold);
+        QVERIFY2(planet == base, qPrintable(at));
+        // The last finished step, or one more whose done mark made it.
+        QVERIFY2(lastTold < 0 || planet == lastTold || planet == ((lastTold + 1) & 0x7f), qPrintable(at));
+        GameHistory::start(game.dir(), root.path());
+        const JournalReading journal = GameHistory::current()->readNewest(1);
+        GameHistory::stop();
+        QVERIFY2(!journal.entries.isEmpty(), qPrintable(at));
+        QCOMPARE(journal.entries.last().action, QStringLiteral("Step %1").arg(planet));
+    }
+    // Kills that cut a step short happened, and were put back.
+    QVERIFY2(putBack > 0, qPrintable(QString::number(putBack)));
+    qInfo("%d of 300 kills left a step to put back", putBack);
 }
 
 QTEST_GUILESS_MAIN(TestWriteFaults)
