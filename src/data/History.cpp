@@ -81,7 +81,8 @@ QByteArray encodeEntry(const JournalEntry& e)
 
 std::optional<JournalEntry> decodeEntry(const QJsonObject& o);
 
-std::optional<JournalLine> decodeLine(const QByteArray& line)
+// Decodes a line; an intent's or entry's records only `withEntry`.
+std::optional<JournalLine> decodeLine(const QByteArray& line, bool withEntry = true)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
@@ -99,11 +100,15 @@ std::optional<JournalLine> decodeLine(const QByteArray& line)
             return ok ? std::optional(l) : std::nullopt;
         }
     }
+    l.kind = o.value(QStringLiteral("state")).toString() == QStringLiteral("intent") ? JournalLine::Kind::Intent
+                                                                                     : JournalLine::Kind::Entry;
+    if (!withEntry) {
+        l.id = o.value(QStringLiteral("id")).toString().toLongLong(&ok);
+        return ok ? std::optional(l) : std::nullopt;
+    }
     const auto e = decodeEntry(o);
     if (!e)
         return std::nullopt;
-    l.kind = o.value(QStringLiteral("state")).toString() == QStringLiteral("intent") ? JournalLine::Kind::Intent
-                                                                                     : JournalLine::Kind::Entry;
     l.id = e->id;
     l.entry = *e;
     return l;
@@ -138,7 +143,7 @@ std::optional<JournalEntry> decodeEntry(const QJsonObject& o)
 
 namespace {
 
-constexpr qint64 kChunk = 64 * 1024;
+constexpr qint64 kChunk = 1024;
 
 QString journalPath(const QString& folder)
 {
@@ -154,14 +159,14 @@ public:
     {
         fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         struct stat info {};
-        if (fd_ >= 0 && ::fstat(fd_, &info) == 0)
-            end_ = info.st_size;
-        pos_ = end_;
-        // Find where the last whole line ends.
-        QByteArray line;
-        if (end_ > 0 && !lastByteIsNewline()) {
+        if (fd_ < 0 || ::fstat(fd_, &info) != 0)
+            return;
+        pos_ = info.st_size;
+        // A torn last line (no newline) is read past: it is no entry.
+        if (pos_ > 0 && readChunk() && !buffer_.endsWith('\n')) {
             tornTail_ = true;
-            next(&line);  // the torn piece
+            QByteArray torn;
+            next(&torn);
         }
         wholeEnd_ = pos_ + buffer_.size();
     }
@@ -196,24 +201,25 @@ public:
                 buffer_.clear();
                 return true;
             }
-            const qint64 take = std::min(kChunk, pos_);
-            QByteArray more(take, '\0');
-            if (::pread(fd_, more.data(), static_cast<size_t>(take), pos_ - take) != take)
+            if (!readChunk())
                 return false;
-            pos_ -= take;
-            buffer_.prepend(more);
         }
     }
 
 private:
-    bool lastByteIsNewline() const
+    // Puts the chunk before the bytes held in front of them.
+    bool readChunk()
     {
-        char c = 0;
-        return ::pread(fd_, &c, 1, end_ - 1) == 1 && c == '\n';
+        const qint64 take = std::min(kChunk, pos_);
+        QByteArray more(take, '\0');
+        if (::pread(fd_, more.data(), static_cast<size_t>(take), pos_ - take) != take)
+            return false;
+        pos_ -= take;
+        buffer_.prepend(more);
+        return true;
     }
 
     int fd_ = -1;
-    qint64 end_ = 0;
     qint64 pos_ = 0;
     qint64 wholeEnd_ = 0;
     bool tornTail_ = false;
@@ -289,7 +295,7 @@ JournalTail readTail(const QString& folder)
     QByteArray text;
     bool numbered = false;
     while (lines.next(&text)) {
-        const auto line = decodeLine(text);
+        auto line = decodeLine(text, false);
         if (!line)
             continue;
         if (!numbered) {
@@ -301,8 +307,11 @@ JournalTail readTail(const QString& folder)
             marked << line->id;
             continue;
         }
-        if (line->kind == JournalLine::Kind::Intent && !marked.contains(line->id))
-            t.unfinished = line->entry;
+        if (line->kind == JournalLine::Kind::Intent && !marked.contains(line->id)) {
+            line = decodeLine(text);
+            if (line)
+                t.unfinished = line->entry;
+        }
         break;
     }
     return t;
@@ -314,12 +323,13 @@ QString defaultHistoryRoot()
 }
 
 // Puts back the unfinished intent of the journal in `folder`, if there is
-// one, and marks it dropped once every record of it was dealt with.
-QString recoverIn(const QString& gameDir, const QString& folder)
+// one, and marks it dropped once every record of it was dealt with. `next`,
+// when given, receives the next free entry number.
+QString recoverIn(const QString& gameDir, const QString& folder, qint64* next = nullptr)
 {
-    if (!QFileInfo::exists(journalPath(folder)))
-        return {};
     const JournalTail tail = readTail(folder);
+    if (next)
+        *next = tail.nextId;
     if (!tail.unfinished)
         return {};
     bool complete = false;
@@ -416,8 +426,7 @@ GameHistory::GameHistory(const QString& gameDir, const QString& folder) : d(new 
     QFile about(QDir(folder).filePath(QStringLiteral("game.txt")));
     if (about.open(QIODevice::WriteOnly | QIODevice::Truncate))
         about.write(QDir(gameDir).absolutePath().toUtf8() + '\n');
-    d->recovery = recoverIn(gameDir, folder);
-    d->nextId = readTail(folder).nextId;
+    d->recovery = recoverIn(gameDir, folder, &d->nextId);
     // Backups a crash or a full disk left half-built are not backups.
     const QDir backupsDir(QDir(folder).filePath(QStringLiteral("backups")));
     for (const QString& partial : backupsDir.entryList({QStringLiteral(".partial-*")}, QDir::Dirs | QDir::Hidden))
