@@ -188,7 +188,8 @@ public:
         for (;;) {
             // buffer_ holds bytes [pos_, pos_ + buffer_.size()); its end is a line's end.
             const qsizetype end = buffer_.endsWith('\n') ? buffer_.size() - 1 : buffer_.size();
-            const qsizetype start = buffer_.lastIndexOf('\n', end - 1);
+            // (lastIndexOf from -1 would search from the end again.)
+            const qsizetype start = end > 0 ? buffer_.lastIndexOf('\n', end - 1) : -1;
             if (start >= 0) {
                 *line = buffer_.mid(start + 1, end - start - 1);
                 buffer_.truncate(start + 1);

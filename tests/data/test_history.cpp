@@ -4,6 +4,7 @@
 #include "data/FieldLayouts.h"
 #include "data/History.h"
 #include "data/Records.h"
+#include "data/SysCalls.h"
 #include "data/Transaction.h"
 #include "support/GameFixture.h"
 
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 using namespace orvanel;
 using orvanel::test::GameFixture;
@@ -26,6 +29,8 @@ private slots:
     void journalOutsideTheGameDirectory();
     void describesFieldChanges();
     void restoreBackup();
+    void tamperedBackupIsRefused();
+    void backupCutShortIsNeverListed();
 };
 
 void TestHistory::oneEntryPerActionAndUndo()
@@ -226,6 +231,60 @@ void TestHistory::restoreBackup()
     QVERIFY2(GameHistory::current()->restoreBackup(backup, &message), qPrintable(message));
     QVERIFY(orvanel::test::changedFiles(original, game.snapshot()).isEmpty());
     QCOMPARE(GameHistory::current()->read().entries.last().action, QStringLiteral("Backup of %1 restored").arg(backup));
+}
+
+void TestHistory::tamperedBackupIsRefused()
+{
+    GameFixture game;
+    QTemporaryDir root;
+    GameHistory::start(game.dir(), root.path());
+    ShipRecord s;
+    readRecord(game.dir(), 9, s);
+    s.Money = 1;
+    QString error;
+    QVERIFY(writeRecord(game.dir(), 9, s, &error));
+    const QString backup = GameHistory::current()->backups().first();
+    const QString saved = GameHistory::current()->folder() + QStringLiteral("/backups/") + backup + QStringLiteral("/SHIP.HST");
+    QFile f(saved);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    f.seek(100);
+    f.write("\x55");
+    f.close();
+    const auto before = game.snapshot();
+    QString message;
+    QVERIFY(!GameHistory::current()->restoreBackup(backup, &message));
+    QVERIFY2(message.contains(QStringLiteral("SHIP.HST")) && message.contains(QStringLiteral("checksum")),
+             qPrintable(message));
+    QVERIFY(game.snapshot() == before);
+    // A backup whose list is gone cannot be checked either.
+    QVERIFY(QFile::remove(GameHistory::current()->folder() + QStringLiteral("/backups/") + backup + QStringLiteral("/contents.txt")));
+    QVERIFY(!GameHistory::current()->restoreBackup(backup, &message));
+    QVERIFY(game.snapshot() == before);
+}
+
+void TestHistory::backupCutShortIsNeverListed()
+{
+    // The disk fills while the backup is copied: the write itself goes on
+    // once space is back, and no half backup is listed or left behind.
+    GameFixture game;
+    QTemporaryDir root;
+    QStringList told;
+    GameHistory::setProblemHandler([&](const QString& m) { told << m; });
+    GameHistory::start(game.dir(), root.path());
+    IonStormRecord s;
+    readRecord(game.dir(), 2, s);
+    s.Voltage = 3;
+    sys::planFault({4, ENOSPC, true, false});  // the second file of the backup
+    QString error;
+    QVERIFY2(writeRecord(game.dir(), 2, s, &error), qPrintable(error));
+    sys::planFault({});
+    GameHistory::setProblemHandler({});
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(QStringLiteral("No space left on device")), qPrintable(told[0]));
+    QVERIFY(GameHistory::current()->backups().isEmpty());
+    QCOMPARE(QDir(GameHistory::current()->folder() + QStringLiteral("/backups"))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestHistory)
