@@ -19,16 +19,20 @@ namespace {
 
 // Finds the entry named `upperName` in `dir` without regard to case, of
 // whatever kind. Returns 0 with *path set, or the system's error (ENOENT
-// when the directory holds no such entry) with *path empty.
-int lookUp(const QString& dir, const QString& upperName, QString* path)
+// when the directory holds no such entry) with *path empty. *info, when
+// given, receives what the exact name is (links followed) when it was found
+// under that name, else is left zeroed.
+int lookUp(const QString& dir, const QString& upperName, QString* path, struct stat* found = nullptr)
 {
     path->clear();
     if (dir.isEmpty())
         return ENOENT;
     const QString base = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
     struct stat info {};
-    if (::lstat(QFile::encodeName(base + upperName).constData(), &info) == 0) {
+    if (::stat(QFile::encodeName(base + upperName).constData(), &info) == 0) {
         *path = base + upperName;
+        if (found)
+            *found = info;
         return 0;
     }
     if (errno != ENOENT)
@@ -109,7 +113,8 @@ int openHostFile(const QString& dir, HostFile file, int access, QString* error, 
         return -1;
     };
     QString path;
-    const int lookupError = lookUp(dir, name, &path);
+    struct stat info {};
+    const int lookupError = lookUp(dir, name, &path, &info);
     if (path.isEmpty()) {
         if (lookupError == ENOENT)
             return fail(QStringLiteral("%1 is missing from the game directory.").arg(name));
@@ -118,13 +123,12 @@ int openHostFile(const QString& dir, HostFile file, int access, QString* error, 
     }
     const QByteArray native = QFile::encodeName(path);
     // Look before opening: opening a FIFO or a device can block or act.
-    struct stat info {};
-    if (::stat(native.constData(), &info) != 0)
+    if (info.st_mode == 0 && ::stat(native.constData(), &info) != 0)
         return fail(QStringLiteral("%1 cannot be opened: %2").arg(name, systemReason(errno)));
     if (!S_ISREG(info.st_mode))
         return fail(QStringLiteral("%1 is not a regular file.").arg(name));
     // Never O_CREAT or O_TRUNC; O_NONBLOCK in case the entry was swapped for
-    // a FIFO since the look.
+    // a FIFO since the look (a regular file ignores it).
     const int fd = sys::open(native.constData(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return fail(QStringLiteral("%1 cannot be %2: %3")
@@ -134,7 +138,6 @@ int openHostFile(const QString& dir, HostFile file, int access, QString* error, 
         sys::close(fd);
         return fail(QStringLiteral("%1 is not a regular file.").arg(name));
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (size)
         *size = info.st_size;
     if (error)

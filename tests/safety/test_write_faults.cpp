@@ -277,7 +277,8 @@ void TestWriteFaults::killedAtRandomMoments()
     QRandomGenerator random(17);
     int lastTold = -1;
     int putBack = 0;
-    for (int kill = 0; kill < 300; ++kill) {
+    // Hundreds of kills, more (up to a bound) until some cut a step short.
+    for (int kill = 0; kill < 300 || (putBack == 0 && kill < 1500); ++kill) {
         int pipe[2];
         QVERIFY(::pipe2(pipe, O_CLOEXEC) == 0);
         const pid_t child = ::fork();
@@ -287,11 +288,17 @@ void TestWriteFaults::killedAtRandomMoments()
             stepForever(game.dir(), root.path(), pipe[1]);
         }
         ::close(pipe[1]);
-        ::usleep(random.bounded(1000, 8000));
+        // The kill falls among the steps, not in the child's start (its
+        // backup), however busy the machine is.
+        char first = 0;
+        const bool stepping = ::read(pipe[0], &first, 1) == 1;
+        if (stepping)
+            lastTold = static_cast<quint8>(first);
+        ::usleep(random.bounded(0, 1500));
         ::kill(child, SIGKILL);
         int status = 0;
         QVERIFY(::waitpid(child, &status, 0) == child);
-        QVERIFY2(WIFSIGNALED(status), "the child stopped before it was killed");
+        QVERIFY2(stepping && WIFSIGNALED(status), "the child stopped before it was killed");
         char told[4096];
         for (ssize_t n; (n = ::read(pipe[0], told, sizeof told)) > 0;)
             lastTold = static_cast<quint8>(told[n - 1]);
@@ -315,7 +322,7 @@ void TestWriteFaults::killedAtRandomMoments()
     }
     // Kills that cut a step short happened, and were put back.
     QVERIFY2(putBack > 0, qPrintable(QString::number(putBack)));
-    qInfo("%d of 300 kills left a step to put back", putBack);
+    qInfo("%d kills left a step to put back", putBack);
 }
 
 QTEST_GUILESS_MAIN(TestWriteFaults)
