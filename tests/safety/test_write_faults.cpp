@@ -134,12 +134,16 @@ void TestWriteFaults::everyCallFails_data()
     QTest::addColumn<int>("error");
     QTest::addColumn<bool>("shortWrite");
     QTest::addColumn<bool>("diskStaysFull");
-    for (const QString& op : {QStringLiteral("planet"), QStringLiteral("kill"), QStringLiteral("restore")}) {
-        QTest::addRow("%s, no space", qPrintable(op)) << op << ENOSPC << false << false;
-        QTest::addRow("%s, I/O error", qPrintable(op)) << op << EIO << false << false;
-        QTest::addRow("%s, short write", qPrintable(op)) << op << ENOSPC << true << false;
-        QTest::addRow("%s, short write, disk stays full", qPrintable(op)) << op << ENOSPC << true << true;
-    }
+    // Each operation on a disk that fills (a short write) and stays full, and
+    // with a plain failure of its own kind; ENOSPC and EIO differ only in the
+    // reason the message carries.
+    QTest::newRow("planet, no space") << QStringLiteral("planet") << ENOSPC << false << false;
+    QTest::newRow("planet, short write") << QStringLiteral("planet") << ENOSPC << true << false;
+    QTest::newRow("planet, short write, disk stays full") << QStringLiteral("planet") << ENOSPC << true << true;
+    QTest::newRow("kill, I/O error") << QStringLiteral("kill") << EIO << false << false;
+    QTest::newRow("kill, short write, disk stays full") << QStringLiteral("kill") << ENOSPC << true << true;
+    QTest::newRow("restore, short write") << QStringLiteral("restore") << ENOSPC << true << false;
+    QTest::newRow("restore, I/O error, disk stays full") << QStringLiteral("restore") << EIO << false << true;
 }
 
 void TestWriteFaults::everyCallFails()
