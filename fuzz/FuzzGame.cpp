@@ -1,5 +1,6 @@
 // The fuzz target: each input is a game directory (see harness/GameInput.h),
-// written to a temporary directory and run through the harness. A crash, a
+// written to a temporary directory and run through the harness, then the
+// write script its last bytes carry (see runWrites). A crash, a
 // sanitizer report or a host file the run changed ends the run.
 
 #include "harness/FuzzHarness.h"
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace orvanel::fuzz;
-    const RunReport report = runOverInput(parseGameInput(data, size), gameDir->path() + QStringLiteral("/game"));
+    const RunReport report = runOverInput(parseGameInput(data, size), gameDir->path() + QStringLiteral("/game"),
+                                          writeScriptOf(data, size));
     if (!report.problems.isEmpty()) {
         for (const QString& p : report.problems)
             std::fprintf(stderr, "harness: %s\n", qPrintable(p));

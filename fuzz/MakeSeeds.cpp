@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     }
     for (const orvanel::fuzz::Seed& seed : seeds) {
         QFile f(QDir(dir).filePath(seed.name));
-        const QByteArray input = orvanel::fuzz::encodeGameInput(seed.game);
+        const QByteArray input = orvanel::fuzz::encodeGameInput(seed.game) + seed.script;
         if (!f.open(QIODevice::WriteOnly) || f.write(input) != input.size()) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(f.fileName()), qPrintable(f.errorString()));
             return 1;

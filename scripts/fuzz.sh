@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A short, bounded fuzz run over damaged game directories. Builds the fuzz
+# A short, bounded fuzz run over damaged game directories and the writes a
+# script after each game asks for, on a disk that fails where it says. Builds the fuzz
 # target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
 # in build-fuzz (or $ORVANEL_FUZZ_BUILD_DIR), writes the seed corpus (the
 # sample games, and every host file missing, empty, short, long or replaced
@@ -26,7 +27,17 @@ mkdir -p "$build/fuzz-corpus" "$build/artifacts"
 # allocation stacks are not recorded, which makes each run several times
 # faster and still reports where a bad access happened.
 export QT_QPA_PLATFORM=offscreen
+log="$build/fuzz-run.log"
+status=0
 ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   "$build/fuzz/orvanel-fuzz-game" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
   -print_final_stats=1 -artifact_prefix="$build/artifacts/" \
-  "$build/fuzz-corpus" "$build/fuzz-seeds"
+  "$build/fuzz-corpus" "$build/fuzz-seeds" 2>&1 | tee "$log" || status=$?
+
+# Coverage: the edges reached once the seeds had run, and at the end; the
+# corpus the run grew stays in fuzz-corpus.
+seeded="$(grep -m1 -E 'INITED .*cov: [0-9]+' "$log" | sed -E 's/.*cov: ([0-9]+).*/\1/' || true)"
+final="$(grep -E 'cov: [0-9]+' "$log" | tail -1 | sed -E 's/.*cov: ([0-9]+).*/\1/' || true)"
+grown="$(find "$build/fuzz-corpus" -type f | wc -l)"
+echo "fuzz coverage: ${seeded:-?} edges after the seeds, ${final:-?} at the end; ${grown} new inputs in the corpus"
+exit "$status"

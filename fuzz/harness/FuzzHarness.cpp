@@ -1,8 +1,14 @@
 #include "FuzzHarness.h"
 
+#include "data/History.h"
 #include "data/PlanData.h"
+#include "data/Records.h"
+#include "data/SysCalls.h"
 #include "mainwindow/EditorHost.h"
 #include "mainwindow/Editors.h"
+#include "mainwindow/MinesStormMarkers.h"
+#include "mainwindow/PlanetUpdate.h"
+#include "mainwindow/RaceOperations.h"
 #include "map/Map.h"
 #include "map/MapDrawing.h"
 #include "map/MapView.h"
@@ -17,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <memory>
 #include <set>
@@ -245,7 +252,7 @@ RunReport runOverGame(const QString& dir)
     return report;
 }
 
-RunReport runOverInput(const GameInput& game, const QString& dir)
+RunReport runOverInput(const GameInput& game, const QString& dir, const QByteArray& script)
 {
     QString error;
     if (!writeGameDirectory(game, dir, &error)) {
@@ -253,7 +260,91 @@ RunReport runOverInput(const GameInput& game, const QString& dir)
         report.problems << error;
         return report;
     }
-    return runOverGame(dir);
+    RunReport report = runOverGame(dir);
+    if (!script.isEmpty() && report.problems.isEmpty()) {
+        const QString root = QDir(dir).absolutePath() + QStringLiteral("-history");
+        QDir(root).removeRecursively();
+        runWrites(dir, root, script, report);
+        QDir(root).removeRecursively();
+    }
+    return report;
+}
+
+QByteArray writeScriptOf(const uint8_t* data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const qsizetype used = encodeGameInput(parseGameInput(data, size)).size();
+    return used < input.size() ? input.mid(used) : QByteArray();
+}
+
+void runWrites(const QString& dir, const QString& historyRoot, const QByteArray& script, RunReport& report)
+{
+    setMessageHandler([](const QString&, const QString&, QMessageBox::Icon, QMessageBox::StandardButtons buttons) {
+        return safeAnswer(buttons);
+    });
+    resetPlanData();
+    PLANDATA.GameDir = QDir(dir).absolutePath() + QLatin1Char('/');
+    PLANDATA.ShipXyPresent = hostFilePath(dir, HostFile::ShipXY).isEmpty() ? 0 : 1;
+    FillNameTables();
+    LoadGameTables();
+    GameHistory::start(PLANDATA.GameDir, historyRoot);
+    static constexpr int errors[] = {ENOSPC, EIO};
+    for (qsizetype at = 0; at + 4 <= script.size() && at < 48; at += 4) {
+        const auto what = static_cast<quint8>(script[at]) % 5;
+        const int which = static_cast<quint8>(script[at + 1]);
+        const auto fault = static_cast<quint8>(script[at + 2]);
+        const auto how = static_cast<quint8>(script[at + 3]);
+        QString error;
+        const GameInput before = readGameDirectory(dir, &error);
+        sys::planFault({fault, errors[how & 1], (how & 2) != 0, (how & 4) != 0});
+        bool written = false;
+        if (what == 0) {
+            const int n = 1 + which % 500;
+            PLANDATA.CurrentRecord = n;
+            readRecord(PLANDATA.GameDir, n, PLANDATA.CurPlanet);
+            readRecord(PLANDATA.GameDir, n, PLANDATA.CurBase);
+            PlanetForm form;
+            for (int i = 1; i <= 25; ++i)
+                form.PlanText[static_cast<size_t>(i)] = planTextFor(PLANDATA.CurPlanet, i);
+            for (int i = 0; i <= 7; ++i)
+                form.BaseText[static_cast<size_t>(i)] = baseTextFor(PLANDATA.CurBase, i);
+            form.Mission = PLANDATA.CurBase.Mission;
+            form.PlanText[1] = QString::number(how);
+            written = updatePlanet(PLANDATA, form, nullptr).ok;
+        } else if (what == 1) {
+            const int n = 1 + which % 500;
+            MinefieldRecord shown;
+            readRecord(PLANDATA.GameDir, n, shown);
+            MinesBoxes boxes{QString::number(shown.X), QString::number(shown.Y), QString::number(how), (how & 8) != 0};
+            written = updateMinefield(PLANDATA.GameDir, n, shown, boxes, &error).has_value();
+        } else if (what == 2) {
+            written = Kill_Race(1 + which % 11).outcome == OperationResult::Outcome::Done;
+        } else if (what == 3) {
+            const JournalReading newest = GameHistory::current()->readNewest(1);
+            written = !newest.entries.isEmpty() && GameHistory::current()->undo(newest.entries.last(), &error);
+        } else {
+            const QStringList backups = GameHistory::current()->backups();
+            written = !backups.isEmpty() && GameHistory::current()->restoreBackup(backups.first(), &error);
+        }
+        sys::planFault({});
+        ++report.writes;
+        report.written += written ? 1 : 0;
+        // The next load: what a failure left half done is put back.
+        GameHistory::stop();
+        recoverInterruptedWrites(PLANDATA.GameDir, historyRoot);
+        GameHistory::start(PLANDATA.GameDir, historyRoot);
+        const GameInput after = readGameDirectory(dir, &error);
+        for (int i = 0; i < HostFileCount && !written; ++i) {
+            const GameEntry& a = before[static_cast<size_t>(i)];
+            const GameEntry& b = after[static_cast<size_t>(i)];
+            if (a.kind != b.kind || a.bytes != b.bytes)
+                report.problems << QStringLiteral("step %1 wrote nothing, yet %2 changed")
+                                       .arg(at / 4 + 1)
+                                       .arg(hostFileName(AllHostFiles[i]));
+        }
+    }
+    GameHistory::stop();
+    setMessageHandler({});
 }
 
 } // namespace orvanel::fuzz

@@ -5,8 +5,10 @@
 // editor, and draws the star map and lists what lies under a few clicks.
 // Message boxes are answered at once (with No, Cancel or OK) and counted.
 //
-// Nothing here presses an Update, so the run must leave every host file as
-// it found it; a file that changed is reported as a problem.
+// That part presses no Update, so it must leave every host file as it found
+// it; a file that changed is reported as a problem. Then, when the input
+// carries a write script, the writes it asks for run on a disk that fails
+// where the script says (see runWrites).
 //
 // The same code runs under the fuzzer and in the regression tests, so a
 // crash the fuzzer finds is replayed by a plain test build.
@@ -25,13 +27,28 @@ struct RunReport {
     int listFills = 0;
     int detailShows = 0;
     int infoLines = 0;          // lines of the map's click lists
+    int writes = 0;             // write steps run, and those written
+    int written = 0;
     QStringList problems;       // what the run left wrong (a host file changed)
 };
+
+// The write script: each 4 bytes are one step (at most 12): what to do (a
+// planet Update, a minefield Update, a Kill race, an undo of the newest
+// history entry, a restore of the newest backup), which record or race, and
+// which system call under the write fails how (none, no space, an I/O
+// error, a write that stops part way). After each step the fault is lifted
+// and the next load's recovery runs; a step that wrote nothing must leave
+// every host file as it was, and no step may leave a file neither old nor
+// new. The history lives in `historyRoot`.
+void runWrites(const QString& dir, const QString& historyRoot, const QByteArray& script, RunReport& report);
+
+// The bytes of an input after the game directory it describes: its write script.
+QByteArray writeScriptOf(const uint8_t* data, size_t size);
 
 // Runs over the game directory `dir`. Needs a QApplication.
 RunReport runOverGame(const QString& dir);
 
-// Writes `game` into `dir` and runs over it.
-RunReport runOverInput(const GameInput& game, const QString& dir);
+// Writes `game` into `dir` and runs over it, then runs `script`.
+RunReport runOverInput(const GameInput& game, const QString& dir, const QByteArray& script = {});
 
 } // namespace orvanel::fuzz

@@ -118,8 +118,20 @@ std::vector<Seed> seedInputs(QString* error)
             *error = problem;
         return {};
     }
-    seeds.push_back({QStringLiteral("sample-1"), first});
-    seeds.push_back({QStringLiteral("sample-2"), second});
+    seeds.push_back({QStringLiteral("sample-1"), first, {}});
+    seeds.push_back({QStringLiteral("sample-2"), second, {}});
+    // Writes: a planet Update, a minefield Update, an undo, a Kill race and a
+    // restore, first on a sound disk, then each on a failing one (no space
+    // at the 3rd call, an I/O error at the 9th, a short write at the 5th
+    // with the disk staying full).
+    seeds.push_back({QStringLiteral("sample-1-writes"), first,
+                     QByteArray("\x00\x07\x00\x00\x01\x11\x00\x00\x03\x00\x00\x00\x02\x02\x00\x00"
+                                "\x04\x00\x00\x00",
+                                20)});
+    seeds.push_back({QStringLiteral("sample-1-failing-writes"), first,
+                     QByteArray("\x00\x07\x03\x00\x01\x11\x09\x01\x02\x02\x05\x06\x00\x08\x00\x00"
+                                "\x03\x00\x04\x02\x04\x00\x07\x00",
+                                24)});
     const std::pair<const char*, QByteArray> patterns[] = {
         {"all-minus-one", QByteArray("\xFF", 1)},
         {"all-largest", QByteArray("\xFF\x7F", 2)},
@@ -127,11 +139,11 @@ std::vector<Seed> seedInputs(QString* error)
         {"all-zero", QByteArray(1, '\0')},
     };
     for (const auto& [name, pattern] : patterns)
-        seeds.push_back({QString::fromLatin1(name), filledWith(first, pattern)});
+        seeds.push_back({QString::fromLatin1(name), filledWith(first, pattern), {}});
     for (HostFile file : AllHostFiles) {
         const QString fileName = hostFileName(file).toLower().replace(QLatin1Char('.'), QLatin1Char('-'));
         for (Damage damage : AllDamages)
-            seeds.push_back({fileName + QLatin1Char('-') + damageName(damage), damaged(first, file, damage)});
+            seeds.push_back({fileName + QLatin1Char('-') + damageName(damage), damaged(first, file, damage), {}});
     }
     return seeds;
 }

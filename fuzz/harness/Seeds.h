@@ -15,6 +15,7 @@ namespace orvanel::fuzz {
 struct Seed {
     QString name;   // "ship-hst-short-record": safe as a file name
     GameInput game;
+    QByteArray script;  // the write script after the game (see runWrites)
 };
 
 enum class Damage { Missing, Empty, OneByteShort, RecordShort, Long, Directory };

@@ -5,6 +5,8 @@
 #include "game/Edits.h"
 #include "game/Export.h"
 
+#include "data/History.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -245,6 +247,11 @@ private:
     {
         if (!QFileInfo(dir).isDir())
             return fail(QStringLiteral("%1 is not a directory").arg(dir));
+        // A write a crash interrupted is put back before the game is read,
+        // as the editor does at Load Game.
+        const QString recovered = recoverInterruptedWrites(dir);
+        if (!recovered.isEmpty())
+            say(recovered);
         QString problem;
         if (!game->read(dir, &problem, files))
             return fail(problem);

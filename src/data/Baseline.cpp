@@ -2,14 +2,6 @@
 
 namespace orvanel {
 
-bool changedOnDisk(const QString& dir, HostFile file, qint64 position, const QByteArray& baseline)
-{
-    if (baseline.isEmpty())
-        return false;
-    const ReadResult now = readHostBytes(dir, file, position, baseline.size());
-    return now.ok() && now.bytes != baseline;
-}
-
 DiskCheck confirmOverwrite(bool changed, const QString& object, ChangedOnDiskQuestion* question)
 {
     if (!changed)

@@ -1,10 +1,12 @@
 #include "data/History.h"
 
 #include "data/FieldLayouts.h"
+#include "data/SysCalls.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +15,10 @@
 #include <algorithm>
 #include <optional>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvanel {
@@ -33,24 +39,27 @@ std::function<void(const QString&)>& problemHandler()
     return h;
 }
 
-// The action now open, with the writes it has collected.
-struct OpenAction {
-    QString action;
-    QList<JournalChange> changes;
-    int depth = 0;
-};
-OpenAction& openAction()
-{
-    static OpenAction a;
-    return a;
-}
-
 std::optional<HostFile> fileNamed(const QString& name)
 {
     for (HostFile f : AllHostFiles)
         if (hostFileName(f) == name)
             return f;
     return std::nullopt;
+}
+
+// A journal line: an intent (an entry whose writes are about to start), a
+// mark that an intent was done or dropped, or an entry of an older journal
+// that was written after its writes (done by its nature).
+struct JournalLine {
+    enum class Kind { Intent, Done, Dropped, Entry } kind = Kind::Entry;
+    qint64 id = 0;
+    JournalEntry entry;  // Intent and Entry
+};
+
+QByteArray encodeMark(const char* kind, qint64 id)
+{
+    QJsonObject o{{QStringLiteral("version"), kJournalVersion}, {QString::fromLatin1(kind), QString::number(id)}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
 }
 
 QByteArray encodeEntry(const JournalEntry& e)
@@ -65,18 +74,49 @@ QByteArray encodeEntry(const JournalEntry& e)
                   {QStringLiteral("id"), QString::number(e.id)},
                   {QStringLiteral("time"), e.time.toString(Qt::ISODateWithMs)},
                   {QStringLiteral("action"), e.action},
-                  {QStringLiteral("changes"), changes}};
+                  {QStringLiteral("changes"), changes},
+                  {QStringLiteral("state"), QStringLiteral("intent")}};
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
 }
 
-std::optional<JournalEntry> decodeEntry(const QByteArray& line)
+std::optional<JournalEntry> decodeEntry(const QJsonObject& o);
+
+// Decodes a line; an intent's or entry's records only `withEntry`.
+std::optional<JournalLine> decodeLine(const QByteArray& line, bool withEntry = true)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     const QJsonObject o = doc.object();
-    if (o.value(QStringLiteral("version")).toInt() != kJournalVersion || !o.value(QStringLiteral("action")).isString()
+    if (o.value(QStringLiteral("version")).toInt() != kJournalVersion)
+        return std::nullopt;
+    JournalLine l;
+    bool ok = false;
+    for (auto [key, kind] : {std::pair{"done", JournalLine::Kind::Done}, std::pair{"dropped", JournalLine::Kind::Dropped}}) {
+        if (o.contains(QLatin1String(key))) {
+            l.kind = kind;
+            l.id = o.value(QLatin1String(key)).toString().toLongLong(&ok);
+            return ok ? std::optional(l) : std::nullopt;
+        }
+    }
+    l.kind = o.value(QStringLiteral("state")).toString() == QStringLiteral("intent") ? JournalLine::Kind::Intent
+                                                                                     : JournalLine::Kind::Entry;
+    if (!withEntry) {
+        l.id = o.value(QStringLiteral("id")).toString().toLongLong(&ok);
+        return ok ? std::optional(l) : std::nullopt;
+    }
+    const auto e = decodeEntry(o);
+    if (!e)
+        return std::nullopt;
+    l.id = e->id;
+    l.entry = *e;
+    return l;
+}
+
+std::optional<JournalEntry> decodeEntry(const QJsonObject& o)
+{
+    if (!o.value(QStringLiteral("action")).isString()
         || !o.value(QStringLiteral("changes")).isArray())
         return std::nullopt;
     JournalEntry e;
@@ -101,12 +141,258 @@ std::optional<JournalEntry> decodeEntry(const QByteArray& line)
 
 } // namespace
 
-struct GameHistory::Impl {
+namespace {
+
+constexpr qint64 kChunk = 1024;
+
+QString journalPath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("journal.jsonl"));
+}
+
+// The whole lines of a journal from its end backwards, read a chunk at a
+// time, so the newest entries cost the same however long the journal is. A
+// last line without its newline (torn by a crash or a full disk) is skipped.
+class LinesBackwards {
+public:
+    explicit LinesBackwards(const QString& path)
+    {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd_ < 0 || ::fstat(fd_, &info) != 0)
+            return;
+        pos_ = info.st_size;
+        // A torn last line (no newline) is read past: it is no entry.
+        if (pos_ > 0 && readChunk() && !buffer_.endsWith('\n')) {
+            tornTail_ = true;
+            QByteArray torn;
+            next(&torn);
+        }
+        wholeEnd_ = pos_ + buffer_.size();
+    }
+    ~LinesBackwards()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    LinesBackwards(const LinesBackwards&) = delete;
+    LinesBackwards& operator=(const LinesBackwards&) = delete;
+
+    bool tornTail() const { return tornTail_; }
+    // The length of the journal up to its last whole line.
+    qint64 wholeEnd() const { return wholeEnd_; }
+
+    // The line before the last one returned, without its newline.
+    bool next(QByteArray* line)
+    {
+        for (;;) {
+            // buffer_ holds bytes [pos_, pos_ + buffer_.size()); its end is a line's end.
+            const qsizetype end = buffer_.endsWith('\n') ? buffer_.size() - 1 : buffer_.size();
+            // (lastIndexOf from -1 would search from the end again.)
+            const qsizetype start = end > 0 ? buffer_.lastIndexOf('\n', end - 1) : -1;
+            if (start >= 0) {
+                *line = buffer_.mid(start + 1, end - start - 1);
+                buffer_.truncate(start + 1);
+                return true;
+            }
+            if (pos_ == 0) {
+                if (buffer_.isEmpty())
+                    return false;
+                *line = buffer_.left(end);
+                buffer_.clear();
+                return true;
+            }
+            if (!readChunk())
+                return false;
+        }
+    }
+
+private:
+    // Puts the chunk before the bytes held in front of them.
+    bool readChunk()
+    {
+        const qint64 take = std::min(kChunk, pos_);
+        QByteArray more(take, '\0');
+        if (::pread(fd_, more.data(), static_cast<size_t>(take), pos_ - take) != take)
+            return false;
+        pos_ -= take;
+        buffer_.prepend(more);
+        return true;
+    }
+
+    int fd_ = -1;
+    qint64 pos_ = 0;
+    qint64 wholeEnd_ = 0;
+    bool tornTail_ = false;
+    QByteArray buffer_;
+};
+
+bool syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = sys::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Appends one line to the journal and flushes it to disk. A torn tail left
+// by a crash or a full disk is cut back to the last whole line first, so the
+// new line is never glued to it; a line that cannot be written whole is cut
+// away again. False with the system's reason.
+bool appendLine(const QString& folder, const QByteArray& line, QString* error)
+{
+    const QString path = journalPath(folder);
+    const bool isNew = !QFileInfo::exists(path);
+    qint64 end = 0;
+    if (!isNew) {
+        LinesBackwards lines(path);
+        end = lines.wholeEnd();
+    }
+    const int fd = sys::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    auto fail = [&](int err) {
+        if (error)
+            *error = QStringLiteral("the journal %1 cannot be written: %2").arg(path, systemReason(err));
+        if (fd >= 0) {
+            ::ftruncate(fd, end);
+            ::close(fd);
+        }
+        return false;
+    };
+    if (fd < 0)
+        return fail(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return fail(errno);
+    if (info.st_size != end && sys::ftruncate(fd, end) != 0)
+        return fail(errno);
+    const ssize_t n = sys::pwrite(fd, line.constData(), static_cast<size_t>(line.size()), end);
+    if (n != line.size())
+        return fail(n < 0 ? errno : ENOSPC);
+    if (sys::fsync(fd) != 0)
+        return fail(errno);
+    ::close(fd);
+    if (isNew && !syncFolder(folder)) {
+        if (error)
+            *error = QStringLiteral("the folder of the journal %1 cannot be flushed: %2").arg(path, systemReason(errno));
+        return false;
+    }
+    return true;
+}
+
+// What the end of a journal says: the next free entry number, and an intent
+// whose done mark is missing.
+struct JournalTail {
+    qint64 nextId = 1;
+    std::optional<JournalEntry> unfinished;
+};
+
+JournalTail readTail(const QString& folder)
+{
+    JournalTail t;
+    LinesBackwards lines(journalPath(folder));
+    QList<qint64> marked;
+    QByteArray text;
+    bool numbered = false;
+    while (lines.next(&text)) {
+        auto line = decodeLine(text, false);
+        if (!line)
+            continue;
+        if (!numbered) {
+            // Numbers only grow, so the last readable line holds the highest.
+            t.nextId = line->id + 1;
+            numbered = true;
+        }
+        if (line->kind == JournalLine::Kind::Done || line->kind == JournalLine::Kind::Dropped) {
+            marked << line->id;
+            continue;
+        }
+        if (line->kind == JournalLine::Kind::Intent && !marked.contains(line->id)) {
+            line = decodeLine(text);
+            if (line)
+                t.unfinished = line->entry;
+        }
+        break;
+    }
+    return t;
+}
+
+QString defaultHistoryRoot()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("history"));
+}
+
+// Puts back the unfinished intent of the journal in `folder`, if there is
+// one, and marks it dropped once every record of it was dealt with. `next`,
+// when given, receives the next free entry number.
+QString recoverIn(const QString& gameDir, const QString& folder, qint64* next = nullptr)
+{
+    const JournalTail tail = readTail(folder);
+    if (next)
+        *next = tail.nextId;
+    if (!tail.unfinished)
+        return {};
+    bool complete = false;
+    const QString report = putBackInterrupted(gameDir, tail.unfinished->action, tail.unfinished->changes, &complete);
+    if (complete)
+        appendLine(folder, encodeMark("dropped", tail.unfinished->id), nullptr);
+    return report;
+}
+
+QByteArray sha1Of(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
+// Writes a new file whole and flushes it; false with errno set.
+bool writeNewFile(const QString& path, const QByteArray& bytes)
+{
+    const int fd = sys::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const ssize_t n = sys::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
+    const bool ok = n == bytes.size() && sys::fsync(fd) == 0;
+    const int err = n >= 0 && n != bytes.size() ? ENOSPC : errno;
+    ::close(fd);
+    errno = err;
+    return ok;
+}
+
+constexpr auto kContents = "contents.txt";
+
+} // namespace
+
+struct GameHistory::Impl : TransactionJournal {
     QString gameDir;
     QString folder;
     bool enabled = true;
     bool backedUp = false;
     qint64 nextId = 1;
+    QString recovery;
+    GameHistory* owner = nullptr;
+
+    bool keeps(const QString& dir) const override
+    {
+        return enabled && QDir(dir).absolutePath() == QDir(gameDir).absolutePath();
+    }
+    void beforeIntent() override
+    {
+        if (!backedUp)
+            owner->backUp();
+    }
+    bool intent(const QString& action, const QList<JournalChange>& changes, qint64* id, QString* error) override
+    {
+        JournalEntry e;
+        e.id = nextId++;
+        e.time = QDateTime::currentDateTime();
+        e.action = action;
+        e.changes = changes;
+        *id = e.id;
+        return appendLine(folder, encodeEntry(e), error);
+    }
+    bool done(qint64 id, QString* error) override { return appendLine(folder, encodeMark("done", id), error); }
+    void dropped(qint64 id) override { appendLine(folder, encodeMark("dropped", id), nullptr); }
 };
 
 QString historyFolderFor(const QString& gameDir, const QString& historyRoot)
@@ -123,10 +409,17 @@ QList<HostFile> backedUpFiles()
             HostFile::Ufo,    HostFile::JumpGate, HostFile::Asteroid};
 }
 
+QString recoverInterruptedWrites(const QString& gameDir, const QString& historyRoot)
+{
+    const QString root = historyRoot.isEmpty() ? defaultHistoryRoot() : historyRoot;
+    return recoverIn(gameDir, historyFolderFor(gameDir, root));
+}
+
 GameHistory::GameHistory(const QString& gameDir, const QString& folder) : d(new Impl)
 {
     d->gameDir = gameDir;
     d->folder = folder;
+    d->owner = this;
     if (!QDir().mkpath(folder)) {
         turnOff(QStringLiteral("the folder %1 cannot be created").arg(folder));
         return;
@@ -134,9 +427,11 @@ GameHistory::GameHistory(const QString& gameDir, const QString& folder) : d(new 
     QFile about(QDir(folder).filePath(QStringLiteral("game.txt")));
     if (about.open(QIODevice::WriteOnly | QIODevice::Truncate))
         about.write(QDir(gameDir).absolutePath().toUtf8() + '\n');
-    const JournalReading r = read();
-    for (const JournalEntry& e : r.entries)
-        d->nextId = qMax(d->nextId, e.id + 1);
+    d->recovery = recoverIn(gameDir, folder, &d->nextId);
+    // Backups a crash or a full disk left half-built are not backups.
+    const QDir backupsDir(QDir(folder).filePath(QStringLiteral("backups")));
+    for (const QString& partial : backupsDir.entryList({QStringLiteral(".partial-*")}, QDir::Dirs | QDir::Hidden))
+        QDir(backupsDir.filePath(partial)).removeRecursively();
 }
 
 GameHistory::~GameHistory() = default;
@@ -144,21 +439,15 @@ GameHistory::~GameHistory() = default;
 void GameHistory::start(const QString& gameDir, const QString& historyRoot)
 {
     stop();
-    QString root = historyRoot;
-    if (root.isEmpty())
-        root = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("history"));
+    const QString root = historyRoot.isEmpty() ? defaultHistoryRoot() : historyRoot;
     currentHistory().reset(new GameHistory(gameDir, historyFolderFor(gameDir, root)));
-    GameHistory* h = currentHistory().get();
-    setBeforeWriteHook([h](const QString& dir, HostFile file) { h->beforeWrite(dir, file); });
-    setWriteObserver([h](const RecordWrite& w) { h->recorded(w); });
+    setTransactionJournal(currentHistory()->d.get());
 }
 
 void GameHistory::stop()
 {
-    setBeforeWriteHook({});
-    setWriteObserver({});
+    setTransactionJournal(nullptr);
     currentHistory().reset();
-    openAction() = OpenAction{};
 }
 
 GameHistory* GameHistory::current()
@@ -174,6 +463,7 @@ void GameHistory::setProblemHandler(std::function<void(const QString&)> handler)
 QString GameHistory::gameDir() const { return d->gameDir; }
 QString GameHistory::folder() const { return d->folder; }
 bool GameHistory::enabled() const { return d->enabled; }
+QString GameHistory::recoveryReport() const { return d->recovery; }
 
 void GameHistory::turnOff(const QString& why)
 {
@@ -184,92 +474,79 @@ void GameHistory::turnOff(const QString& why)
         problemHandler()(QStringLiteral("History is off for this game: %1. Editing goes on without it.").arg(why));
 }
 
-void GameHistory::beforeWrite(const QString& dir, HostFile)
+void GameHistory::backUp()
 {
-    if (d->backedUp || !d->enabled || QDir(dir).absolutePath() != QDir(d->gameDir).absolutePath())
-        return;
+    // Built in a hidden folder and renamed into place only when every file
+    // and the list of their sizes and checksums are on disk, so a backup cut
+    // short by a crash or a full disk is never listed.
     d->backedUp = true;
     const QDir backupsDir(QDir(d->folder).filePath(QStringLiteral("backups")));
-    QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    QString name = stamp;
     for (int n = 2; backupsDir.exists(name); ++n)
-        name = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) + QStringLiteral(" (%1)").arg(n);
-    const QString target = backupsDir.filePath(name);
-    if (!QDir().mkpath(target)) {
-        turnOff(QStringLiteral("no backup could be made in %1").arg(target));
-        return;
-    }
+        name = stamp + QStringLiteral(" (%1)").arg(n);
+    const QString partial = backupsDir.filePath(QStringLiteral(".partial-") + name);
+    auto failed = [&](const QString& why) {
+        QDir(partial).removeRecursively();
+        if (problemHandler())
+            problemHandler()(QStringLiteral("No backup of the game could be made: %1. Editing goes on; "
+                                            "the journal still keeps every change.")
+                                 .arg(why));
+    };
+    if (!QDir().mkpath(partial))
+        return failed(QStringLiteral("the folder %1 cannot be created").arg(partial));
+    QByteArray contents;
     for (HostFile f : backedUpFiles()) {
-        const QString source = hostFilePath(d->gameDir, f);
-        if (source.isEmpty())
+        if (hostFilePath(d->gameDir, f).isEmpty())
             continue;
-        if (!QFile::copy(source, QDir(target).filePath(hostFileName(f)))) {
-            turnOff(QStringLiteral("%1 could not be copied into the backup %2").arg(hostFileName(f), target));
-            return;
-        }
+        QString error;
+        const QByteArray bytes = readWholeHostFile(d->gameDir, f, &error);
+        if (!error.isEmpty())
+            return failed(error);
+        if (!writeNewFile(QDir(partial).filePath(hostFileName(f)), bytes))
+            return failed(QStringLiteral("%1 could not be copied: %2").arg(hostFileName(f), systemReason(errno)));
+        contents += hostFileName(f).toLatin1() + ' ' + QByteArray::number(bytes.size()) + ' ' + sha1Of(bytes) + '\n';
     }
+    if (!writeNewFile(QDir(partial).filePath(QLatin1String(kContents)), contents) || !syncFolder(partial))
+        return failed(QStringLiteral("its list of files could not be written: %1").arg(systemReason(errno)));
+    if (sys::rename(QFile::encodeName(partial).constData(), QFile::encodeName(backupsDir.filePath(name)).constData()) != 0)
+        return failed(QStringLiteral("it could not be put in place: %1").arg(systemReason(errno)));
+    syncFolder(backupsDir.path());
     // Keep the newest ten.
     QStringList all = backupsDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     while (all.size() > kBackupsKept)
         QDir(backupsDir.filePath(all.takeFirst())).removeRecursively();
 }
 
-void GameHistory::recorded(const RecordWrite& write)
+JournalReading GameHistory::readNewest(int count, qint64 olderThan) const
 {
-    if (QDir(write.dir).absolutePath() != QDir(d->gameDir).absolutePath())
-        return;
-    const JournalChange change{write.file, write.position, write.before, write.after};
-    OpenAction& open = openAction();
-    if (open.depth > 0) {
-        open.changes << change;
-        return;
+    JournalReading r;
+    LinesBackwards lines(journalPath(d->folder));
+    if (lines.tornTail())
+        ++r.skipped;
+    QList<qint64> done;
+    QByteArray text;
+    while ((count <= 0 || r.entries.size() < count) && lines.next(&text)) {
+        if (text.trimmed().isEmpty())
+            continue;
+        const auto line = decodeLine(text);
+        if (!line) {
+            ++r.skipped;
+            continue;
+        }
+        if (line->kind == JournalLine::Kind::Done)
+            done << line->id;
+        const bool finished = line->kind == JournalLine::Kind::Entry
+            || (line->kind == JournalLine::Kind::Intent && done.contains(line->id));
+        if (finished && (olderThan <= 0 || line->id < olderThan))
+            r.entries.prepend(line->entry);
     }
-    JournalEntry e;
-    e.action = QStringLiteral("%1 written").arg(recordTitle(write.file, write.position));
-    e.changes << change;
-    append(e);
-}
-
-bool GameHistory::append(JournalEntry entry)
-{
-    if (!d->enabled)
-        return false;
-    entry.id = d->nextId++;
-    if (!entry.time.isValid())
-        entry.time = QDateTime::currentDateTime();
-    QFile f(QDir(d->folder).filePath(QStringLiteral("journal.jsonl")));
-    const QByteArray line = encodeEntry(entry);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(line) != line.size() || !f.flush()
-        || ::fsync(f.handle()) != 0) {
-        turnOff(QStringLiteral("the journal %1 cannot be written (%2)").arg(f.fileName(), f.errorString()));
-        return false;
-    }
-    return true;
+    return r;
 }
 
 JournalReading GameHistory::read() const
 {
-    JournalReading r;
-    QFile f(QDir(d->folder).filePath(QStringLiteral("journal.jsonl")));
-    if (!f.open(QIODevice::ReadOnly))
-        return r;
-    const QByteArray all = f.readAll();
-    qsizetype start = 0;
-    while (start < all.size()) {
-        const qsizetype end = all.indexOf('\n', start);
-        if (end < 0) {  // the last entry was cut short
-            ++r.skipped;
-            break;
-        }
-        const QByteArray line = all.mid(start, end - start);
-        start = end + 1;
-        if (line.trimmed().isEmpty())
-            continue;
-        if (auto e = decodeEntry(line))
-            r.entries << *e;
-        else
-            ++r.skipped;
-    }
-    return r;
+    return readNewest(0);
 }
 
 QStringList GameHistory::backups() const
@@ -292,96 +569,60 @@ bool GameHistory::undo(const JournalEntry& entry, QString* message)
             return false;
         }
     }
-    JournalAction action(QStringLiteral("Undo: %1").arg(entry.action));
-    for (auto it = entry.changes.crbegin(); it != entry.changes.crend(); ++it) {
-        QString error;
-        if (!writeHostBytes(d->gameDir, it->file, it->position, it->before, &error)) {
-            if (message)
-                *message = QStringLiteral("The undo of \"%1\" stopped part way: %2").arg(entry.action, error);
-            return false;
-        }
-    }
-    action.finish();
+    Transaction undo(d->gameDir, QStringLiteral("Undo: %1").arg(entry.action));
+    for (auto it = entry.changes.crbegin(); it != entry.changes.crend(); ++it)
+        undo.add(it->file, it->position, it->before, it->after);
+    const WriteOutcome out = undo.commit();
     if (message)
-        *message = QStringLiteral("\"%1\" undone.").arg(entry.action);
-    return true;
+        *message = out.written() ? QStringLiteral("\"%1\" undone.").arg(entry.action)
+                                 : QStringLiteral("The undo of \"%1\" was not done: %2").arg(entry.action, out.message);
+    return out.written();
 }
 
 bool GameHistory::restoreBackup(const QString& backup, QString* message)
 {
-    const QDir source(QDir(QDir(d->folder).filePath(QStringLiteral("backups"))).filePath(backup));
-    if (!source.exists()) {
+    auto refuse = [&](const QString& why) {
         if (message)
-            *message = QStringLiteral("The backup %1 no longer exists.").arg(backup);
+            *message = why;
         return false;
-    }
-    struct Restore { HostFile file; QByteArray bytes; };
-    QList<Restore> plan;
-    for (HostFile f : backedUpFiles()) {
-        QFile saved(source.filePath(hostFileName(f)));
-        if (!saved.exists())
+    };
+    const QDir source(QDir(QDir(d->folder).filePath(QStringLiteral("backups"))).filePath(backup));
+    if (backup.isEmpty() || backup.startsWith(QLatin1Char('.')) || !source.exists())
+        return refuse(QStringLiteral("The backup %1 no longer exists.").arg(backup));
+    QFile list(source.filePath(QLatin1String(kContents)));
+    if (!list.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("The backup %1 has no list of its files, so it cannot be checked; "
+                                     "nothing was written.")
+                          .arg(backup));
+    Transaction restore(d->gameDir, QStringLiteral("Backup of %1 restored").arg(backup));
+    for (const QByteArray& row : list.readAll().split('\n')) {
+        const QList<QByteArray> parts = row.split(' ');
+        if (row.isEmpty())
             continue;
-        if (!saved.open(QIODevice::ReadOnly)) {
-            if (message)
-                *message = QStringLiteral("%1 of the backup cannot be read; nothing was written.").arg(hostFileName(f));
-            return false;
-        }
+        const QString name = QString::fromLatin1(parts[0]);
+        const auto known = parts.size() == 3 ? fileNamed(name) : std::nullopt;
+        const HostFile file = known.value_or(HostFile::RaceNm);
+        QFile saved(source.filePath(name));
+        if (!known || !backedUpFiles().contains(file) || !saved.open(QIODevice::ReadOnly))
+            return refuse(QStringLiteral("The backup %1 does not match its list of files (%2); nothing was written.")
+                              .arg(backup, name));
         const QByteArray bytes = saved.readAll();
-        if (hostFileSize(d->gameDir, f) != bytes.size()) {
-            if (message)
-                *message = QStringLiteral("%1 is no longer the length it had in the backup %2; nothing was written.")
-                               .arg(hostFileName(f), backup);
-            return false;
-        }
-        plan << Restore{f, bytes};
+        if (QByteArray::number(bytes.size()) != parts[1] || sha1Of(bytes) != parts[2])
+            return refuse(QStringLiteral("%1 of the backup %2 does not match its size and checksum; "
+                                         "nothing was written.")
+                              .arg(name, backup));
+        if (hostFileSize(d->gameDir, file) != bytes.size())
+            return refuse(QStringLiteral("%1 is no longer the length it had in the backup %2; nothing was written.")
+                              .arg(name, backup));
+        // Files that already hold the backup's bytes are left alone.
+        if (readHostBytes(d->gameDir, file, 0, bytes.size()).bytes != bytes)
+            restore.add(file, 0, bytes);
     }
-    JournalAction action(QStringLiteral("Backup of %1 restored").arg(backup));
-    for (const Restore& r : plan) {
-        const ReadResult now = readHostBytes(d->gameDir, r.file, 0, r.bytes.size());
-        if (now.ok() && now.bytes == r.bytes)
-            continue;
-        QString error;
-        if (!writeHostBytes(d->gameDir, r.file, 0, r.bytes, &error)) {
-            if (message)
-                *message = QStringLiteral("Restoring %1 stopped part way: %2").arg(backup, error);
-            return false;
-        }
-    }
-    action.finish();
+    const WriteOutcome out = restore.commit();
     if (message)
-        *message = QStringLiteral("Backup of %1 restored.").arg(backup);
-    return true;
-}
-
-JournalAction::JournalAction(const QString& action)
-{
-    OpenAction& open = openAction();
-    if (open.depth++ == 0) {
-        open.action = action;
-        open.changes.clear();
-    }
-}
-
-void JournalAction::finish()
-{
-    if (finished_)
-        return;
-    finished_ = true;
-    OpenAction& open = openAction();
-    if (--open.depth > 0)
-        return;
-    if (!open.changes.isEmpty() && GameHistory::current()) {
-        JournalEntry e;
-        e.action = open.action;
-        e.changes = open.changes;
-        GameHistory::current()->append(e);
-    }
-    open.changes.clear();
-}
-
-JournalAction::~JournalAction()
-{
-    finish();
+        *message = out.written() ? QStringLiteral("Backup of %1 restored.").arg(backup)
+                                 : QStringLiteral("The backup %1 was not restored: %2").arg(backup, out.message);
+    return out.written();
 }
 
 } // namespace orvanel

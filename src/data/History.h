@@ -1,7 +1,9 @@
 #pragma once
-// The history of a game: every write of the record writer recorded in a
-// journal, one entry per user action, any entry undone, and a backup of the
-// game's files before the first write after a game is loaded.
+// The history of a game: the journal every write transaction records its
+// intent and its done mark in, one entry per user action, any entry undone,
+// and a backup of the game's files before the first write after a game is
+// loaded. A transaction interrupted (a crash, a power loss) is put back when
+// the game is next loaded.
 //
 // The journal and the backups live in the user's data directory, in a folder
 // keyed by the game directory's absolute path, never inside the game
@@ -10,6 +12,7 @@
 // is told once) and editing goes on.
 
 #include "data/HostFiles.h"
+#include "data/Transaction.h"
 
 #include <QDateTime>
 #include <QList>
@@ -20,13 +23,6 @@
 #include <memory>
 
 namespace orvanel {
-
-struct JournalChange {
-    HostFile file;
-    qint64 position;
-    QByteArray before;
-    QByteArray after;
-};
 
 struct JournalEntry {
     qint64 id = 0;
@@ -57,7 +53,13 @@ public:
     QString folder() const;
     bool enabled() const;
 
+    // Every finished entry (the History window pages with readNewest).
     JournalReading read() const;
+    // Up to `count` finished entries older than entry `olderThan` (0: the
+    // newest), oldest first; only the part of the journal they lie in is read.
+    JournalReading readNewest(int count, qint64 olderThan = 0) const;
+    // What was put back when the history started, empty when nothing was.
+    QString recoveryReport() const;
     // Backup folder names, newest first ("2026-12-12 13-05-02").
     QStringList backups() const;
 
@@ -66,41 +68,27 @@ public:
     // that changed since and writes nothing. The undo is an entry itself.
     bool undo(const JournalEntry& entry, QString* message);
 
-    // Writes every file of a backup back over the game's files (a file whose
-    // length changed since is refused, and then nothing is written).
+    // Writes every file of a backup back over the game's files as one
+    // transaction (a file whose length changed since, or a backup that does
+    // not match its list of sizes and checksums, is refused, and then nothing
+    // is written).
     bool restoreBackup(const QString& backup, QString* message);
 
     ~GameHistory();
 
 private:
-    friend class JournalAction;
     GameHistory(const QString& gameDir, const QString& folder);
-    void beforeWrite(const QString& dir, HostFile file);
-    void recorded(const RecordWrite& write);
-    bool append(JournalEntry entry);
     void turnOff(const QString& why);
+    void backUp();
 
     struct Impl;
     std::unique_ptr<Impl> d;
 };
 
-// Groups the writes of one user action into one journal entry: create it
-// before the action writes, and the entry is appended and flushed when it
-// goes out of scope (before the action reports success to the host).
-// Writes made outside any action are journaled one entry each.
-class JournalAction {
-public:
-    explicit JournalAction(const QString& action);
-    ~JournalAction();
-    // Appends the entry now (for actions that report success before their scope ends).
-    void finish();
-
-    JournalAction(const JournalAction&) = delete;
-    JournalAction& operator=(const JournalAction&) = delete;
-
-private:
-    bool finished_ = false;
-};
+// Puts back a write transaction to the game in `gameDir` that a crash
+// interrupted (its journal below `historyRoot`, the standard place when
+// empty). Returns what the host should be told, empty when there was nothing.
+QString recoverInterruptedWrites(const QString& gameDir, const QString& historyRoot = QString());
 
 // The folder of a game's history below `historyRoot`.
 QString historyFolderFor(const QString& gameDir, const QString& historyRoot);

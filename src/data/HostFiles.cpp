@@ -1,12 +1,15 @@
 #include "data/HostFiles.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "data/Records.h"
+#include "data/SysCalls.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,24 +17,48 @@
 namespace orvanel {
 namespace {
 
-WriteObserver& observer()
+// Finds the entry named `upperName` in `dir` without regard to case, of
+// whatever kind. Returns 0 with *path set, or the system's error (ENOENT
+// when the directory holds no such entry) with *path empty. *info, when
+// given, receives what the exact name is (links followed) when it was found
+// under that name, else is left zeroed.
+int lookUp(const QString& dir, const QString& upperName, QString* path, struct stat* found = nullptr)
 {
-    static WriteObserver o;
-    return o;
-}
-
-BeforeWriteHook& beforeWrite()
-{
-    static BeforeWriteHook h;
-    return h;
-}
-
-QString describe(const QFile& f)
-{
-    return f.errorString();
+    path->clear();
+    if (dir.isEmpty())
+        return ENOENT;
+    const QString base = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+    struct stat info {};
+    if (::stat(QFile::encodeName(base + upperName).constData(), &info) == 0) {
+        *path = base + upperName;
+        if (found)
+            *found = info;
+        return 0;
+    }
+    if (errno != ENOENT)
+        return errno;
+    DIR* listing = ::opendir(QFile::encodeName(base).constData());
+    if (!listing)
+        return errno;
+    int result = ENOENT;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.compare(upperName, Qt::CaseInsensitive) == 0) {
+            *path = base + name;
+            result = 0;
+            break;
+        }
+    }
+    ::closedir(listing);
+    return result;
 }
 
 } // namespace
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 QString hostFileName(HostFile file)
 {
@@ -58,17 +85,9 @@ QString hostFileName(HostFile file)
 
 QString findFileNoCase(const QString& dir, const QString& upperName)
 {
-    if (dir.isEmpty())
-        return {};
-    QDir d(dir);
-    const QString exact = d.filePath(upperName);
-    if (QFileInfo(exact).isFile())
-        return exact;
-    const QStringList entries = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : entries)
-        if (name.compare(upperName, Qt::CaseInsensitive) == 0)
-            return d.filePath(name);
-    return {};
+    QString path;
+    lookUp(dir, upperName, &path);
+    return path;
 }
 
 QString hostFilePath(const QString& dir, HostFile file)
@@ -79,54 +98,100 @@ QString hostFilePath(const QString& dir, HostFile file)
 qint64 hostFileSize(const QString& dir, HostFile file)
 {
     const QString path = hostFilePath(dir, file);
-    if (path.isEmpty())
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return -1;
-    return QFileInfo(path).size();
+    return info.st_size;
+}
+
+int openHostFile(const QString& dir, HostFile file, int access, QString* error, qint64* size)
+{
+    const QString name = hostFileName(file);
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return -1;
+    };
+    QString path;
+    struct stat info {};
+    const int lookupError = lookUp(dir, name, &path, &info);
+    if (path.isEmpty()) {
+        if (lookupError == ENOENT)
+            return fail(QStringLiteral("%1 is missing from the game directory.").arg(name));
+        return fail(QStringLiteral("%1 cannot be found: the game directory cannot be read (%2).")
+                        .arg(name, systemReason(lookupError)));
+    }
+    const QByteArray native = QFile::encodeName(path);
+    // Look before opening: opening a FIFO or a device can block or act.
+    if (info.st_mode == 0 && ::stat(native.constData(), &info) != 0)
+        return fail(QStringLiteral("%1 cannot be opened: %2").arg(name, systemReason(errno)));
+    if (!S_ISREG(info.st_mode))
+        return fail(QStringLiteral("%1 is not a regular file.").arg(name));
+    // Never O_CREAT or O_TRUNC; O_NONBLOCK in case the entry was swapped for
+    // a FIFO since the look (a regular file ignores it).
+    const int fd = sys::open(native.constData(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return fail(QStringLiteral("%1 cannot be %2: %3")
+                        .arg(name, access == O_RDONLY ? QStringLiteral("read") : QStringLiteral("written"),
+                             systemReason(errno)));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        sys::close(fd);
+        return fail(QStringLiteral("%1 is not a regular file.").arg(name));
+    }
+    if (size)
+        *size = info.st_size;
+    if (error)
+        error->clear();
+    return fd;
+}
+
+qint64 hostFileReadLimit(HostFile file)
+{
+    // The extent of the records the game uses, with room for the larger
+    // ship, minefield and marker files; never less than 64 KiB.
+    qint64 extent = 0;
+    switch (file) {
+    case HostFile::RaceNm: extent = RaceNames::MinimumFileSize; break;
+    case HostFile::GenHst: extent = GameHeader::RaceWordsEnd; break;
+    case HostFile::PData: extent = PlanetRecord::position(501); break;
+    case HostFile::BData: extent = StarbaseRecord::position(501); break;
+    case HostFile::PlanetNm: extent = PlanetNameRecord::position(501); break;
+    case HostFile::Ship: extent = ShipRecord::position(1000); break;
+    case HostFile::ShipXY: extent = ShipXYRecord::position(1000); break;
+    case HostFile::HullSpec: extent = HullRecord::position(151); break;
+    case HostFile::TrueHull: extent = TrueHullWord::position(12, 1); break;
+    case HostFile::Mines: extent = MinefieldRecord::position(1001); break;
+    case HostFile::Grey: extent = IonStormRecord::position(51); break;
+    case HostFile::StormNm: extent = StormNameRecord::position(51); break;
+    case HostFile::Ufo: extent = MarkerRecord::position(1001); break;
+    case HostFile::JumpGate: extent = JumpGateRecord::position(1001); break;
+    case HostFile::Asteroid: extent = AsteroidRecord::position(1001); break;
+    case HostFile::XYPlan: extent = PlanetPositionRecord::position(501); break;
+    }
+    return std::max<qint64>(extent, 64 * 1024);
 }
 
 ReadResult readHostBytes(const QString& dir, HostFile file, qint64 position, qint64 length)
 {
     // The map reads XYPLAN.HST at every redraw, so this path is kept to a few
-    // system calls: open the exact name first, look the name up without
-    // regard to case only when that fails.
+    // system calls.
     ReadResult r;
     r.bytes = QByteArray(length, '\0');
-    const QString name = hostFileName(file);
-    auto missing = [&](const QString& why) {
+    const int fd = openHostFile(dir, file, O_RDONLY, &r.error);
+    if (fd < 0) {
         r.status = ReadStatus::Missing;
-        r.error = why;
         return r;
-    };
-    if (dir.isEmpty())
-        return missing(QStringLiteral("%1 is missing from the game directory.").arg(name));
-    QString path = QDir(dir).filePath(name);
-    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        path = findFileNoCase(dir, name);
-        if (path.isEmpty())
-            return missing(QStringLiteral("%1 is missing from the game directory.").arg(name));
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     }
-    if (fd < 0)
-        return missing(QStringLiteral("%1 cannot be read: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return missing(QStringLiteral("%1 is not a file.").arg(name));
-    }
-    qint64 got = 0;
-    while (position >= 0 && got < length) {
-        const ssize_t n = ::pread(fd, r.bytes.data() + got, static_cast<size_t>(length - got), position + got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    if (got < length) {
+    const ssize_t got = position < 0 ? 0 : sys::preadAll(fd, r.bytes.data(), static_cast<size_t>(length), position);
+    const int readError = got < 0 ? errno : 0;
+    sys::close(fd);
+    if (readError != 0) {
+        r.bytes.fill('\0');
+        r.status = ReadStatus::Missing;
+        r.error = QStringLiteral("%1 cannot be read: %2").arg(hostFileName(file), systemReason(readError));
+    } else if (got < length) {
         r.status = ReadStatus::Short;
-        r.error = QStringLiteral("%1 is shorter than the game needs.").arg(name);
+        r.error = QStringLiteral("%1 is shorter than the game needs.").arg(hostFileName(file));
     } else {
         r.status = ReadStatus::Ok;
     }
@@ -135,98 +200,39 @@ ReadResult readHostBytes(const QString& dir, HostFile file, qint64 position, qin
 
 QByteArray readWholeHostFile(const QString& dir, HostFile file, QString* error)
 {
-    const QString name = hostFileName(file);
-    const QString path = hostFilePath(dir, file);
-    if (path.isEmpty()) {
+    qint64 size = 0;
+    const int fd = openHostFile(dir, file, O_RDONLY, error, &size);
+    if (fd < 0)
+        return {};
+    QByteArray all(std::min(size, hostFileReadLimit(file)), '\0');
+    const ssize_t got = sys::preadAll(fd, all.data(), static_cast<size_t>(all.size()), 0);
+    const int readError = got < 0 ? errno : 0;
+    sys::close(fd);
+    if (readError != 0) {
         if (error)
-            *error = QStringLiteral("%1 is missing from the game directory.").arg(name);
+            *error = QStringLiteral("%1 cannot be read: %2").arg(hostFileName(file), systemReason(readError));
         return {};
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be read: %2").arg(name, describe(f));
-        return {};
-    }
-    QByteArray all = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be read: %2").arg(name, describe(f));
-        return {};
-    }
-    if (error)
-        error->clear();
+    all.truncate(got);
     return all;
-}
-
-bool writeHostBytes(const QString& dir, HostFile file, qint64 position, const QByteArray& bytes,
-                    QString* error)
-{
-    const QString name = hostFileName(file);
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = QStringLiteral("%1 was not written: %2").arg(name, why);
-        return false;
-    };
-    const QString path = hostFilePath(dir, file);
-    if (path.isEmpty())
-        return fail(QStringLiteral("the file is missing from the game directory."));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        return fail(describe(f));
-    const qint64 length = bytes.size();
-    if (position < 0 || f.size() < position + length)
-        return fail(QStringLiteral("the file is too short to hold this record. Nothing was written."));
-    if (!f.seek(position))
-        return fail(describe(f));
-    QByteArray before = f.read(length);
-    if (before.size() != length)
-        return fail(describe(f));
-    if (beforeWrite())
-        beforeWrite()(dir, file);
-    if (!f.seek(position))
-        return fail(describe(f));
-    if (f.write(bytes) != length)
-        return fail(describe(f));
-    if (!f.flush())
-        return fail(describe(f));
-    f.close();
-    if (f.error() != QFileDevice::NoError)
-        return fail(describe(f));
-    if (error)
-        error->clear();
-    if (observer())
-        observer()(RecordWrite{dir, file, position, before, bytes});
-    return true;
 }
 
 QString recordWriteProblem(const QString& dir, HostFile file, qint64 position, qint64 length)
 {
-    const QString name = hostFileName(file);
-    const QString path = hostFilePath(dir, file);
-    if (path.isEmpty())
-        return QStringLiteral("%1 is missing from the game directory; nothing was written.").arg(name);
-    const qint64 size = QFileInfo(path).size();
+    QString error;
+    qint64 size = 0;
+    // Opening for reading and writing, without creation or truncation,
+    // changes nothing; it fails where a write would (read-only or immutable
+    // files, special files).
+    const int fd = openHostFile(dir, file, O_RDWR, &error, &size);
+    if (fd < 0)
+        return error + QStringLiteral(" Nothing was written.");
+    sys::close(fd);
     if (position < 0 || size < position + length)
         return QStringLiteral("%1 is too short to hold this record (%2 bytes); nothing was written.")
-            .arg(name)
+            .arg(hostFileName(file))
             .arg(size);
-    // Opening for reading and writing, without truncation, changes nothing;
-    // it fails where a write would (read-only or immutable files).
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        return QStringLiteral("%1 cannot be written (%2); nothing was written.").arg(name, f.errorString());
     return QString();
-}
-
-void setWriteObserver(WriteObserver o)
-{
-    observer() = std::move(o);
-}
-
-void setBeforeWriteHook(BeforeWriteHook h)
-{
-    beforeWrite() = std::move(h);
 }
 
 } // namespace orvanel

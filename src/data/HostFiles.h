@@ -47,17 +47,35 @@ inline constexpr HostFile AllHostFiles[] = {
 // The file's name as the host program writes it ("PDATA.HST").
 QString hostFileName(HostFile file);
 
-// The path of the file named `upperName` in `dir` (a directory path, with or
-// without a trailing "/"), whatever the case of its name on disk; empty when
-// the directory holds no such file.
+// The path of the entry named `upperName` in `dir` (a directory path, with
+// or without a trailing "/"), whatever the case of its name on disk and
+// whatever kind of entry it is; empty when the directory holds no such entry
+// or cannot be read.
 QString findFileNoCase(const QString& dir, const QString& upperName);
 
 // The path of a host file in `dir`, found without regard to case; empty when
 // it is not there.
 QString hostFilePath(const QString& dir, HostFile file);
 
-// The length of a host file in bytes, or -1 when it is not there.
+// The length of a host file in bytes, or -1 when it is not there or is not a
+// regular file.
 qint64 hostFileSize(const QString& dir, HostFile file);
+
+// Opens a host file for reading (O_RDONLY) or for reading and writing
+// (O_RDWR); never creates, truncates or blocks. Only a regular file (or a
+// link to one) opens: a folder, FIFO, device or socket named like a host file
+// is refused as "not a regular file". Returns the descriptor, or -1 with a
+// message naming the file and the system's reason (a file that is not there
+// is "missing"; a folder that cannot be read, or a file without permission,
+// says so). `size`, when given, receives the file's length.
+int openHostFile(const QString& dir, HostFile file, int access, QString* error, qint64* size = nullptr);
+
+// The system's own words for an error number ("No space left on device").
+QString systemReason(int error);
+
+// The most bytes of a host file the game uses; a whole-file read stops there,
+// so a huge or endless file costs no more than a normal one.
+qint64 hostFileReadLimit(HostFile file);
 
 // What a positioned read found.
 enum class ReadStatus {
@@ -76,13 +94,15 @@ struct ReadResult {
 // Reads `length` bytes at `position` of a host file in `dir`.
 ReadResult readHostBytes(const QString& dir, HostFile file, qint64 position, qint64 length);
 
-// Reads the whole file; empty with *error set when it cannot be read.
+// Reads the file up to hostFileReadLimit(); empty with *error set when it
+// cannot be read.
 QByteArray readWholeHostFile(const QString& dir, HostFile file, QString* error);
 
-// The one record writer: writes `bytes` at `position` of a host file in `dir`.
-// Refuses (and writes nothing) when the file is not there or the record would
-// reach past its end. Returns false with a message naming the file when
-// anything fails; a failure is never swallowed.
+// Writes one record as a transaction of its own (see data/Transaction.h):
+// `bytes` at `position` of a host file in `dir`. Refuses (and writes
+// nothing) when the file is not there or the record would reach past its
+// end. Returns false with a message naming the file when anything fails; a
+// failure is never swallowed.
 bool writeHostBytes(const QString& dir, HostFile file, qint64 position, const QByteArray& bytes,
                     QString* error);
 
@@ -92,8 +112,7 @@ bool writeHostBytes(const QString& dir, HostFile file, qint64 position, const QB
 // all with this before it writes any. Nothing is changed by the check.
 QString recordWriteProblem(const QString& dir, HostFile file, qint64 position, qint64 length);
 
-// Watches every successful write of the record writer (the history journal
-// listens here). `before` holds the bytes the write replaced.
+// Watches every record a finished transaction wrote (tests listen here). `before` holds the bytes the write replaced.
 struct RecordWrite {
     QString dir;
     HostFile file;
@@ -103,10 +122,5 @@ struct RecordWrite {
 };
 using WriteObserver = std::function<void(const RecordWrite&)>;
 void setWriteObserver(WriteObserver observer);
-
-// Runs before every write of the record writer, once the write is known to
-// fit its file (the history takes its backup before the first write here).
-using BeforeWriteHook = std::function<void(const QString& dir, HostFile file)>;
-void setBeforeWriteHook(BeforeWriteHook hook);
 
 } // namespace orvanel

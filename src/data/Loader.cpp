@@ -3,6 +3,7 @@
 // read would use; a file shorter than its records yields zero bytes for the
 // missing ones.
 
+#include "data/History.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
 
@@ -57,13 +58,9 @@ QString shortWarning(HostFile file, qint64 have, qint64 need)
 bool readRequired(const QString& dir, HostFile file, qint64 need, FileBytes& out,
                   LoadOutcome& outcome, bool warnWhenShort = true)
 {
+    // The reader's message names the file and the system's reason: missing,
+    // not a regular file, no permission, a folder that cannot be read.
     QString error;
-    const QString path = hostFilePath(dir, file);
-    if (path.isEmpty()) {
-        outcome.error = QStringLiteral("The game cannot be loaded: %1 is missing from %2.")
-                            .arg(hostFileName(file), dir);
-        return false;
-    }
     out.bytes = readWholeHostFile(dir, file, &error);
     if (!error.isEmpty()) {
         outcome.error = QStringLiteral("The game cannot be loaded: %1").arg(error);
@@ -101,6 +98,10 @@ LoadOutcome loadGameTablesInto(const QString& dir, PlanData& target)
     LoadOutcome outcome;
     PlanData d = target;
     clearTables(d);
+    // A write a crash interrupted is put back before anything is read.
+    const QString recovered = recoverInterruptedWrites(dir);
+    if (!recovered.isEmpty())
+        outcome.warnings << recovered;
 
     FileBytes race, pdata, bdata, names, ship, hulls, trueHull;
     if (!readRequired(dir, HostFile::RaceNm, RaceNames::MinimumFileSize, race, outcome)

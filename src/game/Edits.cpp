@@ -1,6 +1,7 @@
 #include "game/Edits.h"
 
 #include "data/History.h"
+#include "data/Transaction.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -260,20 +261,19 @@ bool writeRecords(const QString& dir, const QList<RecordWrite>& writes, const QS
             return false;
         }
     }
-    // The editor's History lists the action and can undo it.
+    // One transaction: journaled before the first byte changes, so the
+    // editor's History lists the action and can undo it, and a write a crash
+    // interrupts is put back at the next load. It compares every record with
+    // the bytes read once more, right before writing it.
     GameHistory::start(dir);
-    bool ok = true;
-    {
-        JournalAction journal(action);
-        for (const RecordWrite& w : writes) {
-            if (!writeHostBytes(dir, w.file, w.position, w.after, error)) {
-                ok = false;
-                break;
-            }
-        }
-    }
+    Transaction transaction(dir, action);
+    for (const RecordWrite& w : writes)
+        transaction.add(w.file, w.position, w.after, w.before, recordTitle(w.file, w.position));
+    const WriteOutcome outcome = transaction.commit();
     GameHistory::stop();
-    return ok;
+    if (!outcome.written())
+        *error = outcome.message;
+    return outcome.written();
 }
 
 } // namespace orvanel

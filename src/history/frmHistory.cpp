@@ -11,10 +11,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvanel {
 namespace {
 
 constexpr int kEntryRole = Qt::UserRole + 1;
+// Entries read at a time: the newest when the window opens, then older ones
+// on demand, so a long history opens as fast as a short one.
+constexpr int kPage = 200;
 
 QLabel* whiteLabel(const QString& text, QWidget* parent)
 {
@@ -52,6 +57,10 @@ frmHistory::frmHistory(QWidget* parent, std::function<void()> gameChanged)
     undo_->setObjectName(QStringLiteral("HistoryUndo"));
     undo_->setToolTip(QStringLiteral("Write back what the chosen change replaced"));
     buttons->addWidget(undo_);
+    more_ = new QPushButton(QStringLiteral("&Older Entries"), this);
+    more_->setObjectName(QStringLiteral("HistoryMore"));
+    more_->setToolTip(QStringLiteral("Show the next %1 older changes").arg(kPage));
+    buttons->addWidget(more_);
     buttons->addStretch(1);
     buttons->addWidget(whiteLabel(QStringLiteral("Backup:"), this));
     backups_ = new QComboBox(this);
@@ -66,6 +75,7 @@ frmHistory::frmHistory(QWidget* parent, std::function<void()> gameChanged)
     layout->addLayout(buttons);
 
     connect(undo_, &QPushButton::clicked, this, &frmHistory::undoChosen);
+    connect(more_, &QPushButton::clicked, this, &frmHistory::showOlder);
     connect(restore_, &QPushButton::clicked, this, &frmHistory::restoreChosen);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     refresh();
@@ -75,15 +85,32 @@ void frmHistory::refresh()
 {
     entries_->clear();
     backups_->clear();
+    shown_.clear();
+    skipped_ = 0;
     GameHistory* history = GameHistory::current();
     if (!history) {
         status_->setText(QStringLiteral("No game is loaded."));
         undo_->setEnabled(false);
+        more_->setEnabled(false);
         restore_->setEnabled(false);
         return;
     }
-    const JournalReading reading = history->read();
-    for (auto it = reading.entries.crbegin(); it != reading.entries.crend(); ++it) {
+    backups_->addItems(history->backups());
+    restore_->setEnabled(backups_->count() > 0);
+    showOlder();
+    if (entries_->topLevelItemCount() > 0)
+        entries_->setCurrentItem(entries_->topLevelItem(0));
+}
+
+void frmHistory::showOlder()
+{
+    GameHistory* history = GameHistory::current();
+    if (!history)
+        return;
+    const JournalReading page = history->readNewest(kPage, shown_.isEmpty() ? 0 : shown_.last().id);
+    skipped_ = std::max(skipped_, page.skipped);
+    for (auto it = page.entries.crbegin(); it != page.entries.crend(); ++it) {
+        shown_ << *it;
         auto* item = new QTreeWidgetItem(entries_, {it->time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), it->action});
         item->setData(0, kEntryRole, it->id);
         for (const JournalChange& c : it->changes) {
@@ -92,19 +119,16 @@ void frmHistory::refresh()
                 new QTreeWidgetItem(record, {QString(), line});
         }
     }
-    backups_->addItems(history->backups());
     QStringList notes;
     if (!history->enabled())
         notes << QStringLiteral("History is off for this game.");
-    if (reading.skipped > 0)
-        notes << QStringLiteral("%1 journal entries could not be read and are not shown.").arg(reading.skipped);
-    if (reading.entries.isEmpty())
+    if (skipped_ > 0)
+        notes << QStringLiteral("%1 journal entries could not be read and are not shown.").arg(skipped_);
+    if (shown_.isEmpty())
         notes << QStringLiteral("Nothing has been written to this game yet.");
     status_->setText(notes.join(QLatin1Char(' ')));
-    undo_->setEnabled(!reading.entries.isEmpty());
-    restore_->setEnabled(backups_->count() > 0);
-    if (entries_->topLevelItemCount() > 0)
-        entries_->setCurrentItem(entries_->topLevelItem(0));
+    undo_->setEnabled(!shown_.isEmpty());
+    more_->setEnabled(page.entries.size() == kPage);
 }
 
 void frmHistory::undoChosen()
@@ -116,8 +140,7 @@ void frmHistory::undoChosen()
     if (!history || !item)
         return;
     const qint64 id = item->data(0, kEntryRole).toLongLong();
-    const JournalReading reading = history->read();
-    for (const JournalEntry& e : reading.entries) {
+    for (const JournalEntry& e : std::as_const(shown_)) {
         if (e.id != id)
             continue;
         QString message;

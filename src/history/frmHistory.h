@@ -1,8 +1,9 @@
 #pragma once
-// The History window: the game's journal newest first, each entry with its
-// time, its action and the fields it changed; Undo of the chosen entry and the
-// restoring of a whole backup.
+// The History window: the game's journal newest first, a page at a time,
+// each entry with its time, its action and the fields it changed; Undo of the
+// chosen entry and the restoring of a whole backup.
 
+#include "data/History.h"
 #include "shell/Widgets.h"
 
 #include <functional>
@@ -25,6 +26,8 @@ public:
     void refresh();
 
 private:
+    // Adds the next page of older entries below those shown.
+    void showOlder();
     void undoChosen();
     void restoreChosen();
 
@@ -33,6 +36,9 @@ private:
     QLabel* status_ = nullptr;
     QComboBox* backups_ = nullptr;
     QPushButton* undo_ = nullptr;
+    QPushButton* more_ = nullptr;
+    QList<JournalEntry> shown_;  // newest first, as listed
+    int skipped_ = 0;
     QPushButton* restore_ = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #include "hulls/RaceHullList.h"
 
 #include "data/HostFiles.h"
-#include "data/History.h"
+#include "data/Transaction.h"
 #include "data/Records.h"
 
 namespace orvanel {
@@ -39,7 +39,6 @@ QString raceHullListObjectName(const PlanData& data, int race)
 bool writeRaceHullList(PlanData& data, int race, const RaceHullSlots& list, QString* error,
                        ChangedOnDiskQuestion* question, bool* showCurrent)
 {
-    JournalAction action(QStringLiteral("Hull list of race %1 updated").arg(race));
     if (race < 1 || race > 11) {
         if (error)
             *error = QStringLiteral("There is no race %1 in %2.").arg(race).arg(hostFileName(HostFile::TrueHull));
@@ -49,11 +48,11 @@ bool writeRaceHullList(PlanData& data, int race, const RaceHullSlots& list, QStr
     // The host program may have written the race's list since it was loaded.
     const qint64 position = TrueHullWord::racePosition(race);
     const QString object = raceHullListObjectName(data, race);
-    const bool changed =
-        changedOnDisk(data.GameDir, HostFile::TrueHull, position, raceHullBytes(raceHullSlots(data, race)));
-    const DiskCheck check = confirmOverwrite(changed, object, question);
-    if (!mayWrite(check)) {
-        if (check == DiskCheck::ShowCurrent) {
+    Transaction update(data.GameDir, QStringLiteral("Hull list of race %1 updated").arg(race));
+    update.add(HostFile::TrueHull, position, raceHullBytes(list), raceHullBytes(raceHullSlots(data, race)), object);
+    const WriteOutcome written = update.commit(question);
+    if (!written.written()) {
+        if (written.kind == WriteOutcome::Kind::ShowCurrent) {
             const ReadResult now = readHostBytes(data.GameDir, HostFile::TrueHull, position, TrueHullWord::RaceSize);
             for (int s = 1; s <= 20; ++s)
                 data.RaceHull[static_cast<size_t>(s)][static_cast<size_t>(race)] =
@@ -62,13 +61,9 @@ bool writeRaceHullList(PlanData& data, int race, const RaceHullSlots& list, QStr
                 *showCurrent = true;
         }
         if (error)
-            *error = changedOnDiskMessage(object, check);
+            *error = written.message;
         return false;
     }
-
-    const QByteArray bytes = raceHullBytes(list);
-    if (!writeHostBytes(data.GameDir, HostFile::TrueHull, TrueHullWord::racePosition(race), bytes, error))
-        return false;
     // The table follows the file only once the file holds the new list.
     for (int s = 1; s <= 20; ++s)
         data.RaceHull[static_cast<size_t>(s)][static_cast<size_t>(race)] = list[static_cast<size_t>(s)];

@@ -1,8 +1,8 @@
 #include "mainwindow/MinesStormMarkers.h"
 
 #include "data/NumberEntry.h"
-#include "data/History.h"
 #include "data/PlanData.h"
+#include "data/Transaction.h"
 #include "data/Text.h"
 
 
@@ -125,23 +125,30 @@ std::optional<MinefieldRecord> minefieldFromBoxes(const MinefieldRecord& shown, 
 
 namespace {
 
-// Whether record `n` may be written over: unchanged on disk since `shown`
-// was read, or the user said so. On overwrite, `record` takes the bytes it
-// does not interpret from the disk as it is now.
-template <class R>
-bool confirmRecordOnDisk(const QString& dir, qint32 n, const R& shown, R& record, const QString& object,
-                         ChangedOnDiskQuestion* question, QString* error, bool* showCurrent)
+// Commits an Update's transaction: false with the refusal in *error, and
+// *showCurrent set when the user chose to see a changed record as it now is.
+bool committed(Transaction& update, ChangedOnDiskQuestion* question, QString* error, bool* showCurrent)
 {
-    const DiskCheck check = confirmOverwrite(recordChangedOnDisk<R>(dir, n, shown.raw), object, question);
-    if (check == DiskCheck::Overwrite)
-        takeUninterpretedFromDisk(dir, n, record);
-    if (mayWrite(check))
+    const WriteOutcome out = update.commit(question);
+    if (out.written())
         return true;
-    if (error)
-        *error = changedOnDiskMessage(object, check);
+    setError(error, out.message);
     if (showCurrent)
-        *showCurrent = check == DiskCheck::ShowCurrent;
+        *showCurrent = out.kind == WriteOutcome::Kind::ShowCurrent;
     return false;
+}
+
+// Writes record n over `shown` as a transaction of its own; the record
+// returned holds the bytes written.
+template <class R>
+std::optional<R> writeOverShown(const QString& dir, qint32 n, const R& shown, const R& record, const QString& object,
+                                ChangedOnDiskQuestion* question, QString* error, bool* showCurrent)
+{
+    Transaction update(dir, object + QStringLiteral(" updated"));
+    update.addRecord(n, record, shown.raw, object);
+    if (!committed(update, question, error, showCurrent))
+        return std::nullopt;
+    return R::decode(update.written(0));
 }
 
 } // namespace
@@ -150,17 +157,10 @@ std::optional<MinefieldRecord> updateMinefield(const QString& dir, qint32 n, con
                                                const MinesBoxes& boxes, QString* error,
                                                ChangedOnDiskQuestion* question, bool* showCurrent)
 {
-    JournalAction action(QStringLiteral("Minefield %1 updated").arg(n));
     std::optional<MinefieldRecord> m = minefieldFromBoxes(shown, boxes, error);
     if (!m || !recordIsWritable<MinefieldRecord>(dir, n, MinefieldCount, QStringLiteral("minefield"), error))
         return std::nullopt;
-    if (!confirmRecordOnDisk(dir, n, shown, *m, QStringLiteral("Minefield %1").arg(n), question, error,
-                             showCurrent))
-        return std::nullopt;
-    if (!writeRecord(dir, n, *m, error))
-        return std::nullopt;
-    m->raw = m->encode();
-    return m;
+    return writeOverShown(dir, n, shown, *m, QStringLiteral("Minefield %1").arg(n), question, error, showCurrent);
 }
 
 // ---- Ion storms ------------------------------------------------------------
@@ -215,23 +215,15 @@ std::optional<IonStormRecord> updateStorm(const QString& dir, qint32 n, const Io
                                           const StormBoxes& boxes, QString* error,
                                           ChangedOnDiskQuestion* question, bool* showCurrent)
 {
-    JournalAction action(QStringLiteral("Ion storm %1 updated").arg(n));
     std::optional<IonStormRecord> s = stormFromBoxes(shown, boxes, error);
     if (!s || !recordIsWritable<IonStormRecord>(dir, n, StormCount, QStringLiteral("ion storm"), error))
         return std::nullopt;
     // The storm's name, from STORM.NM, only names it in the question.
     QString object = QStringLiteral("Ion storm %1").arg(n);
-    if (recordChangedOnDisk<IonStormRecord>(dir, n, shown.raw)) {
-        StormNameRecord name;
-        if (readRecord(dir, n, name).ok() && !name.Name.trimmed().isEmpty())
-            object += QStringLiteral(" (%1)").arg(name.Name.trimmed());
-    }
-    if (!confirmRecordOnDisk(dir, n, shown, *s, object, question, error, showCurrent))
-        return std::nullopt;
-    if (!writeRecord(dir, n, *s, error))
-        return std::nullopt;
-    s->raw = s->encode();
-    return s;
+    StormNameRecord name;
+    if (readRecord(dir, n, name).ok() && !name.Name.trimmed().isEmpty())
+        object += QStringLiteral(" (%1)").arg(name.Name.trimmed());
+    return writeOverShown(dir, n, shown, *s, object, question, error, showCurrent);
 }
 
 // ---- Markers ---------------------------------------------------------------
@@ -370,8 +362,6 @@ std::optional<MarkerUpdate> updateMarker(const QString& dir, qint32 n, const Mar
                                          const MarkerBoxes& boxes, QString* error,
                                          ChangedOnDiskQuestion* question, bool* showCurrent)
 {
-    // The marker and its gate or asteroid records are one change in the game's history.
-    JournalAction action(QStringLiteral("Marker %1 (%2) updated").arg(n).arg(shown.Name.trimmed()));
     const MarkerKind kind = markerKind(shown.Type);
     const bool hasExtra = kind == MarkerKind::JumpGate || kind == MarkerKind::Asteroid;
 
@@ -412,11 +402,11 @@ std::optional<MarkerUpdate> updateMarker(const QString& dir, qint32 n, const Mar
     out.marker.X = x;
     out.marker.Y = y;
 
-    // The host program may have written the marker since it was shown; its
-    // gate or asteroid records are read and written in this one step below.
+    // The marker and its gate or asteroid records are one change, all or
+    // none; the host program may have written the marker since it was shown,
+    // and its records since they are read below.
     const QString object = QStringLiteral("Marker %1 (%2)").arg(n).arg(shown.Name.trimmed());
-    if (!confirmRecordOnDisk(dir, n, shown, out.marker, object, question, error, showCurrent))
-        return std::nullopt;
+    Transaction update(dir, object + QStringLiteral(" updated"));
 
     QList<qint64> found;
     QByteArray all;
@@ -452,8 +442,6 @@ std::optional<MarkerUpdate> updateMarker(const QString& dir, qint32 n, const Mar
     const int size = extraRecordSize(kind);
     for (qint64 i : found) {
         const QByteArray bytes = all.mid(size * (i - 1), size);
-        bool written = false;
-        QString why;
         if (kind == MarkerKind::JumpGate) {
             JumpGateRecord g = JumpGateRecord::decode(bytes);
             g.X = x;
@@ -461,7 +449,7 @@ std::optional<MarkerUpdate> updateMarker(const QString& dir, qint32 n, const Mar
             g.GateId = extra[0];
             g.Owner = extra[1];
             g.Damage = extra[2];
-            written = writeRecord(dir, i, g, &why);
+            update.addRecord(i, g, bytes, object);
             out.lastGate = g;
         } else {
             AsteroidRecord a = AsteroidRecord::decode(bytes);
@@ -470,26 +458,17 @@ std::optional<MarkerUpdate> updateMarker(const QString& dir, qint32 n, const Mar
             a.Heading = extra[0];
             a.Warp = extra[1];
             a.Mass = extra[2];
-            written = writeRecord(dir, i, a, &why);
+            update.addRecord(i, a, bytes, object);
             out.lastAsteroid = a;
             out.marker.Heading = extra[0];
             out.marker.Warp = extra[1];
         }
-        if (!written) {
-            setError(error, why + QStringLiteral("\n%1 of this marker's records had been written; "
-                                                 "the marker itself was not written.")
-                                      .arg(out.extraRecordsWritten));
-            return std::nullopt;
-        }
-        ++out.extraRecordsWritten;
     }
-
-    if (!writeRecord(dir, n, out.marker, error)) {
-        if (out.extraRecordsWritten > 0 && error)
-            *error += QStringLiteral("\n%1 of this marker's records had been written.").arg(out.extraRecordsWritten);
+    update.addRecord(n, out.marker, shown.raw, object);
+    if (!committed(update, question, error, showCurrent))
         return std::nullopt;
-    }
-    out.marker.raw = out.marker.encode();
+    out.extraRecordsWritten = static_cast<int>(found.size());
+    out.marker = MarkerRecord::decode(update.written(static_cast<int>(found.size())));
     return out;
 }
 

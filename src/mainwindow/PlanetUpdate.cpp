@@ -1,6 +1,6 @@
 #include "mainwindow/PlanetUpdate.h"
 
-#include "data/History.h"
+#include "data/Transaction.h"
 #include "data/HostFiles.h"
 #include "data/NumberEntry.h"
 #include "data/Text.h"
@@ -204,44 +204,6 @@ std::optional<PlanetAndBase> takeOverPlanetForm(const PlanetForm& form, const Pl
     return out;
 }
 
-bool writePlanetAndBase(const QString& dir, qint32 n, const PlanetRecord& planet,
-                        const StarbaseRecord& base, QString* error)
-{
-    QString message;
-    auto fail = [&] {
-        if (error)
-            *error = message;
-        return false;
-    };
-    if (n < 1 || n > 500) {
-        message = QStringLiteral("There is no planet %1 to write. Nothing was written.").arg(n);
-        return fail();
-    }
-    message = recordWriteProblem<PlanetRecord>(dir, n);
-    if (message.isEmpty())
-        message = recordWriteProblem<StarbaseRecord>(dir, n);
-    if (!message.isEmpty())
-        return fail();
-
-    const ReadResult before = readHostBytes(dir, PlanetRecord::File, PlanetRecord::position(n), PlanetRecord::Size);
-    if (!before.ok()) {
-        message = before.error;
-        return fail();
-    }
-    if (!writeRecord(dir, n, planet, &message))
-        return fail();
-    if (!writeRecord(dir, n, base, &message)) {
-        // Both records or neither: put the planet back as it was.
-        QString restoreError;
-        if (!writeHostBytes(dir, PlanetRecord::File, PlanetRecord::position(n), before.bytes, &restoreError))
-            message += QStringLiteral("\nThe planet record could not be put back either: %1").arg(restoreError);
-        else
-            message += QStringLiteral("\nThe planet record was put back as it was.");
-        return fail();
-    }
-    return true;
-}
-
 QString planetObjectName(const PlanData& data, qint32 n)
 {
     const QString name = n >= 1 && n <= 500 ? data.PlanetName[static_cast<size_t>(n)].trimmed() : QString();
@@ -256,29 +218,24 @@ PlanetUpdateResult updatePlanet(PlanData& data, const PlanetForm& form, ChangedO
     if (!records)
         return result;
 
-    // The host program may have written either record since it was shown.
+    if (n < 1 || n > 500) {
+        result.error = QStringLiteral("There is no planet %1 to write. Nothing was written.").arg(n);
+        return result;
+    }
+    // Both records or neither; the host program may have written either since
+    // it was shown, and is asked about once.
     const QString object = planetObjectName(data, n);
-    if (n >= 1 && n <= 500) {
-        const bool planetChanged = recordChangedOnDisk<PlanetRecord>(data.GameDir, n, data.CurPlanet.raw);
-        const bool baseChanged = recordChangedOnDisk<StarbaseRecord>(data.GameDir, n, data.CurBase.raw);
-        const QString asked = planetChanged ? object : QStringLiteral("The starbase of ") + object;
-        const DiskCheck check = confirmOverwrite(planetChanged || baseChanged, asked, question);
-        if (!mayWrite(check)) {
-            result.error = changedOnDiskMessage(asked, check);
-            result.showCurrent = check == DiskCheck::ShowCurrent;
-            return result;
-        }
-        if (check == DiskCheck::Overwrite) {
-            takeUninterpretedFromDisk(data.GameDir, n, records->planet);
-            takeUninterpretedFromDisk(data.GameDir, n, records->base);
-        }
+    Transaction update(data.GameDir, object + QStringLiteral(" updated"));
+    update.addRecord(n, records->planet, data.CurPlanet.raw, object);
+    update.addRecord(n, records->base, data.CurBase.raw, QStringLiteral("The starbase of ") + object);
+    const WriteOutcome written = update.commit(question);
+    if (!written.written()) {
+        result.error = written.message;
+        result.showCurrent = written.kind == WriteOutcome::Kind::ShowCurrent;
+        return result;
     }
-    {
-        // The two records are one change in the game's history.
-        JournalAction action(object + QStringLiteral(" updated"));
-        if (!writePlanetAndBase(data.GameDir, n, records->planet, records->base, &result.error))
-            return result;
-    }
+    records->planet = PlanetRecord::decode(update.written(0));
+    records->base = StarbaseRecord::decode(update.written(1));
 
     // What was written is now what the editor has seen of both records.
     data.CurPlanet = records->planet;

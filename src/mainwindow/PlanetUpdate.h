@@ -57,13 +57,6 @@ struct PlanetAndBase {
 std::optional<PlanetAndBase> takeOverPlanetForm(const PlanetForm& form, const PlanetRecord& planet,
                                                 const StarbaseRecord& base, QString* error);
 
-// Writes planet record `n` and its starbase record, both or neither: both
-// files are checked first (present, long enough, writable), and when the
-// starbase write fails after the planet was written, the planet record is put
-// back as it was on disk. Returns false with a message naming the file.
-bool writePlanetAndBase(const QString& dir, qint32 n, const PlanetRecord& planet,
-                        const StarbaseRecord& base, QString* error);
-
 struct PlanetUpdateResult {
     bool ok = false;
     QString error;  // when !ok: why nothing was written

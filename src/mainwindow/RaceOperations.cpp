@@ -1,11 +1,13 @@
 #include "mainwindow/RaceOperations.h"
 
-#include "data/History.h"
+#include "data/Transaction.h"
 #include "data/PlanData.h"
 #include "data/Records.h"
 #include "data/Text.h"
 
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace orvanel {
 
@@ -75,10 +77,32 @@ QString raceLabel(int race)
     return QStringLiteral("race %1 (%2)").arg(race).arg(PLANDATA.RaceShortName[race].trimmed());
 }
 
-// Writes the race-active word of `race` in GEN.HST. The header is never
-// created or grown: without room for the word the change is refused and
-// nothing is written. Returns the refusal, empty on success.
-QString writeRaceActiveWord(int race, qint16 value, const QString& whatFails)
+// A whole-game operation: its records are gathered, then written as one
+// transaction, all or none; the tables follow only once the files hold them.
+struct RaceChange {
+    Transaction records;
+    std::vector<std::function<void()>> tablesFollow;
+
+    explicit RaceChange(const QString& action) : records(PLANDATA.GameDir, action) {}
+
+    // The operation's result: its problems, or the refusal when nothing was written.
+    OperationResult commit(const FileProblems& problems)
+    {
+        const WriteOutcome out = records.commit();
+        if (!out.written())
+            return refused(out.message);
+        for (const auto& follow : tablesFollow)
+            follow();
+        OperationResult result;
+        result.problems = problems.messages();
+        return result;
+    }
+};
+
+// Adds the race-active word of `race` in GEN.HST to `change`. The header is
+// never created or grown: without room for the word the change is refused.
+// Returns the refusal, empty on success.
+QString writeRaceActiveWord(int race, qint16 value, const QString& whatFails, RaceChange& change)
 {
     const QString dir = PLANDATA.GameDir;
     const QString name = hostFileName(GameHeader::File);
@@ -101,16 +125,15 @@ QString writeRaceActiveWord(int race, qint16 value, const QString& whatFails)
         return QStringLiteral("%1 cannot be %2: %3 Nothing was written.")
             .arg(raceLabel(race), whatFails, read.error);
     header.RaceActive = value;
-    QString error;
-    if (!writeRecord(dir, race, header, &error))
-        return QStringLiteral("%1 cannot be %2: %3").arg(raceLabel(race), whatFails, error);
+    change.records.addRecord(race, header, header.raw);
+    change.tablesFollow.push_back([race, value] { PLANDATA.RaceActive[static_cast<size_t>(race)] = value; });
     return {};
 }
 
-// Reads record n, sets its owner to nobody and writes it back. A record that
-// is not wholly in its file is left alone and noted.
+// Reads record n and adds it to `change` with its owner set to nobody. A
+// record that is not wholly in its file is left alone and noted.
 template <class R>
-bool clearOwner(const QString& dir, int n, FileProblems& problems)
+bool clearOwner(const QString& dir, int n, RaceChange& change, FileProblems& problems)
 {
     R record;
     const ReadResult read = readRecord(dir, n, record);
@@ -119,22 +142,8 @@ bool clearOwner(const QString& dir, int n, FileProblems& problems)
         return false;
     }
     record.Owner = 0;
-    QString error;
-    if (!writeRecord(dir, n, record, &error)) {
-        problems.add(R::File, error);
-        return false;
-    }
+    change.records.addRecord(n, record, record.raw);
     return true;
-}
-
-template <class R>
-bool writeOrNote(const QString& dir, int n, const R& record, FileProblems& problems)
-{
-    QString error;
-    if (writeRecord(dir, n, record, &error))
-        return true;
-    problems.add(R::File, error);
-    return false;
 }
 
 } // namespace
@@ -175,14 +184,13 @@ OperationResult Kill_Race(int iRace)
 {
     if (!isRaceSlot(iRace))
         return refused(QStringLiteral("There is no race slot %1.").arg(iRace));
-    // The whole kill is one entry of the game's history, undone as one.
-    JournalAction action(QStringLiteral("Race %1 (%2) removed")
-                             .arg(iRace)
-                             .arg(PLANDATA.RaceShortName[static_cast<size_t>(iRace)].trimmed()));
-    const QString refusal = writeRaceActiveWord(iRace, 0, QStringLiteral("removed"));
+    // The whole kill is one transaction and one entry of the game's history.
+    RaceChange change(QStringLiteral("Race %1 (%2) removed")
+                          .arg(iRace)
+                          .arg(PLANDATA.RaceShortName[static_cast<size_t>(iRace)].trimmed()));
+    const QString refusal = writeRaceActiveWord(iRace, 0, QStringLiteral("removed"), change);
     if (!refusal.isEmpty())
         return refused(refusal);
-    PLANDATA.RaceActive[static_cast<size_t>(iRace)] = 0;
 
     // Planets, starbases and ships are chosen by the owners in the index
     // tables, which the editors keep up to date; minefields by the owner
@@ -192,11 +200,11 @@ OperationResult Kill_Race(int iRace)
     for (int n = 1; n <= RecordCount; ++n) {
         auto& planet = PLANDATA.PlanetIndex[static_cast<size_t>(n)];
         if (planet[0] == iRace) {
-            if (clearOwner<PlanetRecord>(dir, n, problems))
-                planet[0] = 0;
+            if (clearOwner<PlanetRecord>(dir, n, change, problems))
+                change.tablesFollow.push_back([&planet] { planet[0] = 0; });
             // A starbase without an owner is no starbase, as a fresh load reads it.
-            if (planet[1] == 1 && clearOwner<StarbaseRecord>(dir, n, problems))
-                planet[1] = 0;
+            if (planet[1] == 1 && clearOwner<StarbaseRecord>(dir, n, change, problems))
+                change.tablesFollow.push_back([&planet] { planet[1] = 0; });
         }
 
         MinefieldRecord mines;
@@ -205,33 +213,29 @@ OperationResult Kill_Race(int iRace)
             problems.add(MinefieldRecord::File, read.error);
         } else if (mines.Owner == iRace) {
             mines.Owner = 0;
-            writeOrNote(dir, n, mines, problems);
+            change.records.addRecord(n, mines, mines.raw);
         }
     }
 
     for (int n = 1; n <= PLANDATA.ShipCount; ++n) {
         auto& ship = PLANDATA.ShipIndex[static_cast<size_t>(n)];
-        if (ship[0] == iRace && clearOwner<ShipRecord>(dir, n, problems))
-            ship[0] = 0;
+        if (ship[0] == iRace && clearOwner<ShipRecord>(dir, n, change, problems))
+            change.tablesFollow.push_back([&ship] { ship[0] = 0; });
     }
-
-    OperationResult result;
-    result.problems = problems.messages();
-    return result;
+    return change.commit(problems);
 }
 
 OperationResult Add_Race(int race)
 {
     if (!isRaceSlot(race))
         return refused(QStringLiteral("There is no race slot %1.").arg(race));
-    JournalAction action(QStringLiteral("Race %1 (%2) re-activated")
-                             .arg(race)
-                             .arg(PLANDATA.RaceShortName[static_cast<size_t>(race)].trimmed()));
-    const QString refusal = writeRaceActiveWord(race, 1, QStringLiteral("re-activated"));
+    RaceChange change(QStringLiteral("Race %1 (%2) re-activated")
+                          .arg(race)
+                          .arg(PLANDATA.RaceShortName[static_cast<size_t>(race)].trimmed()));
+    const QString refusal = writeRaceActiveWord(race, 1, QStringLiteral("re-activated"), change);
     if (!refusal.isEmpty())
         return refused(refusal);
-    PLANDATA.RaceActive[static_cast<size_t>(race)] = 1;
-    return {};
+    return change.commit({});
 }
 
 Question finalBattleQuestion()
@@ -256,7 +260,7 @@ OperationResult finalBattle(int raceFilter, UserQuery& query)
     if (!query.confirm(finalBattleQuestion()))
         return declined();
 
-    JournalAction action(QStringLiteral("Final Battle mode set"));
+    RaceChange change(QStringLiteral("Final Battle mode set"));
     const QString dir = PLANDATA.GameDir;
     const bool withPositions = PLANDATA.ShipXyPresent != 0;
     FileProblems problems;
@@ -269,7 +273,7 @@ OperationResult finalBattle(int raceFilter, UserQuery& query)
             problems.add(StarbaseRecord::File, baseRead.error);
         } else if (base.BuildHull > 0) {
             base.BuildHull = 0;
-            writeOrNote(dir, n, base, problems);
+            change.records.addRecord(n, base, base.raw);
         }
     }
 
@@ -291,9 +295,8 @@ OperationResult finalBattle(int raceFilter, UserQuery& query)
         ship.WaypointDY = 0;
         ship.Neutronium = BattleNeutronium;
         ship.FCode = finalBattleFriendlyCode(ship.Owner);
-        if (!writeOrNote(dir, n, ship, problems))
-            continue;
-        indexShip(PLANDATA, n, ship);
+        change.records.addRecord(n, ship, ship.raw);
+        change.tablesFollow.push_back([n, ship] { indexShip(PLANDATA, n, ship); });
 
         if (withPositions) {
             ShipXYRecord position;
@@ -304,13 +307,10 @@ OperationResult finalBattle(int raceFilter, UserQuery& query)
             }
             position.X = BattlePoint;
             position.Y = BattlePoint;
-            writeOrNote(dir, n, position, problems);
+            change.records.addRecord(n, position, position.raw);
         }
     }
-
-    OperationResult result;
-    result.problems = problems.messages();
-    return result;
+    return change.commit(problems);
 }
 
 } // namespace orvanel

@@ -1,7 +1,7 @@
 #include "mainwindow/ShipEdits.h"
 
 #include "data/HostFiles.h"
-#include "data/History.h"
+#include "data/Transaction.h"
 #include "data/NumberEntry.h"
 #include "data/Text.h"
 
@@ -176,8 +176,6 @@ ShipUpdateResult updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes, Ch
     if (slot < 1 || slot > d.ShipCount)
         return refused(QStringLiteral("No ship is shown; nothing was written."));
     const auto& t = boxes.text;
-    // SHIP.HST and SHIPXY.HST are one change in the game's history.
-    JournalAction action(QStringLiteral("Ship %1 (%2) updated").arg(slot).arg(t[BoxName].trimmed()));
     QString error;
 
     // Every number must fit its 16-bit field before anything else is looked at.
@@ -221,26 +219,10 @@ ShipUpdateResult updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes, Ch
             return refused(unstorableTextMessage(shipBoxCaption(box, boxes.ammoCaption)));
     }
 
-    // Both records must be there to be written before either is.
-    QString problem = recordWriteProblem<ShipRecord>(d.GameDir, slot);
-    if (problem.isEmpty() && d.ShipXyPresent)
-        problem = recordWriteProblem<ShipXYRecord>(d.GameDir, slot);
-    if (!problem.isEmpty())
-        return refused(problem);
-
-    // The host program may have written the ship since it was shown. Its
-    // SHIPXY.HST record is read and written in this one step below.
     ShipRecord s = shown;
     const QString object = shipObjectName(slot, shown);
-    const DiskCheck check =
-        confirmOverwrite(recordChangedOnDisk<ShipRecord>(d.GameDir, slot, shown.raw), object, question);
-    if (check == DiskCheck::ShowCurrent)
-        return {ShipUpdateResult::ShowCurrent, changedOnDiskMessage(object, check)};
-    if (!mayWrite(check))
-        return refused(changedOnDiskMessage(object, check));
-    if (check == DiskCheck::Overwrite)
-        takeUninterpretedFromDisk(d.GameDir, slot, s);
-
+    // SHIP.HST and SHIPXY.HST are one change, both or neither. The position
+    // record is read here and compared again when it is written.
     ShipXYRecord xy;
     if (d.ShipXyPresent) {
         const ReadResult r = readRecord(d.GameDir, slot, xy);
@@ -265,24 +247,24 @@ ShipUpdateResult updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes, Ch
     s.Money = value[BoxMoney];
     s.Colonists = value[BoxColonists];
 
-    if (!writeRecord(d.GameDir, slot, s, &error))
-        return {ShipUpdateResult::WriteFailed, error};
-
-    // SHIP.HST now holds the ship: the tables follow it.
-    d.CurShip = s;
-    d.CurShip.raw = s.encode();
-    indexShip(d, slot, s);
-
+    Transaction update(d.GameDir, QStringLiteral("Ship %1 (%2) updated").arg(slot).arg(t[BoxName].trimmed()));
+    update.addRecord(slot, s, shown.raw, object);
     if (d.ShipXyPresent) {
         xy.X = s.X;
         xy.Y = s.Y;
-        if (!writeRecord(d.GameDir, slot, xy, &error))
-            return {ShipUpdateResult::WriteFailed,
-                    QStringLiteral("The ship was written to SHIP.HST, but its position could not be "
-                                   "written to SHIPXY.HST:\n")
-                        + error};
-        d.CurShipXY = xy;
+        update.addRecord(slot, xy, xy.raw, object);
     }
+    const WriteOutcome written = update.commit(question);
+    if (written.kind == WriteOutcome::Kind::ShowCurrent)
+        return {ShipUpdateResult::ShowCurrent, written.message};
+    if (!written.written())
+        return refused(written.message);
+
+    // The files now hold the ship: the tables follow them.
+    d.CurShip = ShipRecord::decode(update.written(0));
+    indexShip(d, slot, d.CurShip);
+    if (d.ShipXyPresent)
+        d.CurShipXY = ShipXYRecord::decode(update.written(1));
     return {ShipUpdateResult::Written, QString()};
 }
 

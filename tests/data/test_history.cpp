@@ -4,12 +4,16 @@
 #include "data/FieldLayouts.h"
 #include "data/History.h"
 #include "data/Records.h"
+#include "data/SysCalls.h"
+#include "data/Transaction.h"
 #include "support/GameFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 using namespace orvanel;
 using orvanel::test::GameFixture;
@@ -25,6 +29,8 @@ private slots:
     void journalOutsideTheGameDirectory();
     void describesFieldChanges();
     void restoreBackup();
+    void tamperedBackupIsRefused();
+    void backupCutShortIsNeverListed();
 };
 
 void TestHistory::oneEntryPerActionAndUndo()
@@ -35,20 +41,22 @@ void TestHistory::oneEntryPerActionAndUndo()
     const auto original = game.snapshot();
     QString error;
     {
-        JournalAction action(QStringLiteral("Final Battle mode set"));
+        Transaction battle(game.dir(), QStringLiteral("Final Battle mode set"));
         for (int n : {1, 2, 3}) {
             ShipRecord s;
             readRecord(game.dir(), n, s);
             s.X = 2000;
-            QVERIFY(writeRecord(game.dir(), n, s, &error));
+            battle.addRecord(n, s, s.raw);
         }
+        QVERIFY(battle.commit().written());
     }
     PlanetRecord p;
     readRecord(game.dir(), 120, p);
     p.Mines = 250;
     {
-        JournalAction action(QStringLiteral("Planet 120 (Vendara) updated"));
-        QVERIFY(writeRecord(game.dir(), 120, p, &error));
+        Transaction update(game.dir(), QStringLiteral("Planet 120 (Vendara) updated"));
+        update.addRecord(120, p, p.raw);
+        QVERIFY(update.commit().written());
     }
     JournalReading r = GameHistory::current()->read();
     QCOMPARE(r.entries.size(), 2);
@@ -81,10 +89,7 @@ void TestHistory::undoRefusedAfterAHostWrite()
     readRecord(game.dir(), 17, m);
     m.Units = 999;
     QString error;
-    {
-        JournalAction action(QStringLiteral("Minefield 17 updated"));
-        QVERIFY(writeRecord(game.dir(), 17, m, &error));
-    }
+    QVERIFY(writeRecord(game.dir(), 17, m, &error));
     GameHistory::stop();
     // The host program writes the same record meanwhile.
     QByteArray mines = game.bytes(HostFile::Mines);
@@ -130,7 +135,6 @@ void TestHistory::damagedJournalIsReadAsFarAsPossible()
     GameHistory::start(game.dir(), root.path());
     QString error;
     for (int n = 1; n <= 3; ++n) {
-        JournalAction action(QStringLiteral("Marker %1 updated").arg(n));
         MarkerRecord m;
         readRecord(game.dir(), n, m);
         m.X = 1234;
@@ -150,15 +154,22 @@ void TestHistory::damagedJournalIsReadAsFarAsPossible()
     const JournalReading r = GameHistory::current()->read();
     QCOMPARE(r.entries.size(), 1);
     QCOMPARE(r.skipped, 2);
-    // New entries still append after the damage.
-    {
-        JournalAction action(QStringLiteral("Marker 4 updated"));
+    // New entries append after the cut-back tail, readable, with numbers
+    // never used before, also after the next start.
+    for (int start = 0; start < 2; ++start) {
+        GameHistory::start(game.dir(), root.path());
         MarkerRecord m;
-        readRecord(game.dir(), 4, m);
+        readRecord(game.dir(), 4 + start, m);
         m.Y = 77;
-        QVERIFY(writeRecord(game.dir(), 4, m, &error));
+        QVERIFY(writeRecord(game.dir(), 4 + start, m, &error));
     }
-    QVERIFY(GameHistory::current()->read().entries.size() >= 1);
+    const JournalReading after = GameHistory::current()->read();
+    QCOMPARE(after.skipped, 1);  // the damaged line; the torn tail is gone
+    QCOMPARE(after.entries.size(), 3);
+    QCOMPARE(after.entries[1].action, QStringLiteral("Marker 4 written"));
+    QCOMPARE(after.entries[2].action, QStringLiteral("Marker 5 written"));
+    QCOMPARE(after.entries[1].id, qint64(4));
+    QCOMPARE(after.entries[2].id, qint64(5));
 }
 
 void TestHistory::journalOutsideTheGameDirectory()
@@ -220,6 +231,60 @@ void TestHistory::restoreBackup()
     QVERIFY2(GameHistory::current()->restoreBackup(backup, &message), qPrintable(message));
     QVERIFY(orvanel::test::changedFiles(original, game.snapshot()).isEmpty());
     QCOMPARE(GameHistory::current()->read().entries.last().action, QStringLiteral("Backup of %1 restored").arg(backup));
+}
+
+void TestHistory::tamperedBackupIsRefused()
+{
+    GameFixture game;
+    QTemporaryDir root;
+    GameHistory::start(game.dir(), root.path());
+    ShipRecord s;
+    readRecord(game.dir(), 9, s);
+    s.Money = 1;
+    QString error;
+    QVERIFY(writeRecord(game.dir(), 9, s, &error));
+    const QString backup = GameHistory::current()->backups().first();
+    const QString saved = GameHistory::current()->folder() + QStringLiteral("/backups/") + backup + QStringLiteral("/SHIP.HST");
+    QFile f(saved);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    f.seek(100);
+    f.write("\x55");
+    f.close();
+    const auto before = game.snapshot();
+    QString message;
+    QVERIFY(!GameHistory::current()->restoreBackup(backup, &message));
+    QVERIFY2(message.contains(QStringLiteral("SHIP.HST")) && message.contains(QStringLiteral("checksum")),
+             qPrintable(message));
+    QVERIFY(game.snapshot() == before);
+    // A backup whose list is gone cannot be checked either.
+    QVERIFY(QFile::remove(GameHistory::current()->folder() + QStringLiteral("/backups/") + backup + QStringLiteral("/contents.txt")));
+    QVERIFY(!GameHistory::current()->restoreBackup(backup, &message));
+    QVERIFY(game.snapshot() == before);
+}
+
+void TestHistory::backupCutShortIsNeverListed()
+{
+    // The disk fills while the backup is copied: the write itself goes on
+    // once space is back, and no half backup is listed or left behind.
+    GameFixture game;
+    QTemporaryDir root;
+    QStringList told;
+    GameHistory::setProblemHandler([&](const QString& m) { told << m; });
+    GameHistory::start(game.dir(), root.path());
+    IonStormRecord s;
+    readRecord(game.dir(), 2, s);
+    s.Voltage = 3;
+    sys::planFault({4, ENOSPC, true, false});  // the second file of the backup
+    QString error;
+    QVERIFY2(writeRecord(game.dir(), 2, s, &error), qPrintable(error));
+    sys::planFault({});
+    GameHistory::setProblemHandler({});
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(QStringLiteral("No space left on device")), qPrintable(told[0]));
+    QVERIFY(GameHistory::current()->backups().isEmpty());
+    QCOMPARE(QDir(GameHistory::current()->folder() + QStringLiteral("/backups"))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

@@ -2,6 +2,7 @@
 // record, never create or grow a file, and report every failure.
 
 #include "data/HostFiles.h"
+#include "data/PlanData.h"
 #include "data/Records.h"
 #include "support/GameFixture.h"
 
@@ -9,6 +10,11 @@
 #include <QFile>
 #include <QtTest>
 
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace orvanel;
@@ -23,6 +29,10 @@ private slots:
     void readPastTheEndIsShortAndZeroFilled();
     void failedWriteIsReported();
     void observerSeesBeforeAndAfter();
+    void specialFilesAreNamedNeverRead_data();
+    void specialFilesAreNamedNeverRead();
+    void hugeFileLoadsAsFarAsTheGameReads();
+    void unreadableFolderIsNotMissing();
 };
 
 void TestHostFiles::writeTouchesOnlyItsRecord()
@@ -143,6 +153,92 @@ void TestHostFiles::observerSeesBeforeAndAfter()
     QCOMPARE(seen[0].position, qint64(1016));
     QCOMPARE(seen[0].before, before);
     QCOMPARE(seen[0].after, st.encode());
+}
+
+void TestHostFiles::specialFilesAreNamedNeverRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("socket") << QStringLiteral("socket");
+}
+
+void TestHostFiles::specialFilesAreNamedNeverRead()
+{
+    // A FIFO would block an open for good and /dev/zero would be read without
+    // end: the alarm turns such a hang into a failure.
+    QFETCH(QString, kind);
+    GameFixture game;
+    auto before = game.snapshot();
+    before.erase(HostFile::PData);
+    const QString path = game.path(HostFile::PData);
+    QVERIFY(QFile::remove(path));
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(native.constData(), 0644) == 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(::symlink("/dev/zero", native.constData()) == 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(game.dir()).mkdir(QStringLiteral("PDATA.HST")));
+    } else {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (native.size() >= static_cast<qsizetype>(sizeof address.sun_path))
+            QSKIP("the temporary folder's path is too long for a socket");
+        std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
+        QVERIFY(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+        ::close(fd);
+    }
+    ::alarm(20);
+    PlanData data;
+    const LoadOutcome load = loadGameTablesInto(game.dir(), data);
+    QVERIFY(!load.ok);
+    QVERIFY2(load.error.contains(QStringLiteral("PDATA.HST is not a regular file.")), qPrintable(load.error));
+    PlanetRecord p;
+    const ReadResult read = readRecord(game.dir(), 1, p);
+    QCOMPARE(read.status, ReadStatus::Missing);
+    QVERIFY2(read.error.contains(QStringLiteral("not a regular file")), qPrintable(read.error));
+    QString error;
+    QVERIFY(!writeRecord(game.dir(), 1, p, &error));
+    QVERIFY2(error.contains(QStringLiteral("PDATA.HST is not a regular file.")), qPrintable(error));
+    ::alarm(0);
+    for (const auto& [file, bytes] : before)
+        QCOMPARE(game.bytes(file), bytes);
+}
+
+void TestHostFiles::hugeFileLoadsAsFarAsTheGameReads()
+{
+    // A 2 GB sparse PDATA.HST costs what a normal one does: only the records
+    // the game uses are read.
+    GameFixture game;
+    QFile pdata(game.path(HostFile::PData));
+    QVERIFY(pdata.open(QIODevice::ReadWrite));
+    QVERIFY(pdata.resize(qint64(2) << 30));
+    pdata.close();
+    ::alarm(20);
+    PlanData data;
+    const LoadOutcome load = loadGameTablesInto(game.dir(), data);
+    ::alarm(0);
+    QVERIFY2(load.ok, qPrintable(load.error));
+    QString error;
+    QCOMPARE(readWholeHostFile(game.dir(), HostFile::PData, &error).size(), hostFileReadLimit(HostFile::PData));
+}
+
+void TestHostFiles::unreadableFolderIsNotMissing()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads any folder; that refusal cannot be provoked here");
+    GameFixture game;
+    QVERIFY(QDir(game.dir()).rename(QStringLiteral("RACE.NM"), QStringLiteral("race.nm")));
+    QVERIFY(QFile::setPermissions(game.dir(), QFileDevice::ExeOwner | QFileDevice::WriteOwner));
+    PlanData data;
+    const LoadOutcome load = loadGameTablesInto(game.dir(), data);
+    QFile::setPermissions(game.dir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(!load.ok);
+    QVERIFY2(load.error.contains(QStringLiteral("Permission denied")), qPrintable(load.error));
+    QVERIFY2(!load.error.contains(QStringLiteral("missing")), qPrintable(load.error));
 }
 
 QTEST_GUILESS_MAIN(TestHostFiles)

@@ -111,7 +111,8 @@ private slots:
 
     // The whole sample game goes through every list and display; a game
     // with a required file missing still runs through, with messages, and
-    // nothing on disk changes either way.
+    // nothing on disk changes either way. The write seeds press Update,
+    // undo and restore, on a sound and on a failing disk.
     void seedsRunClean()
     {
         QString error;
@@ -119,7 +120,7 @@ private slots:
         QVERIFY2(!seeds.empty(), qPrintable(error));
         QTemporaryDir tmp;
         for (const Seed& seed : seeds) {
-            const RunReport r = runOverInput(seed.game, tmp.path() + QStringLiteral("/game"));
+            const RunReport r = runOverInput(seed.game, tmp.path() + QStringLiteral("/game"), seed.script);
             QVERIFY2(r.problems.isEmpty(), qPrintable(seed.name + QStringLiteral(": ") + r.problems.join(QStringLiteral("; "))));
             if (seed.name == QLatin1String("sample-1")) {
                 QVERIFY(r.loaded);
@@ -127,6 +128,12 @@ private slots:
                 QVERIFY(r.detailShows > 13 * 5);
                 QVERIFY(r.infoLines > 0);
             }
+            if (!seed.script.isEmpty())
+                QCOMPARE(r.writes, static_cast<int>(seed.script.size() / 4));
+            if (seed.name == QLatin1String("sample-1-writes"))
+                QCOMPARE(r.written, r.writes);
+            if (seed.name == QLatin1String("sample-1-failing-writes"))
+                QVERIFY(r.written < r.writes);
             if (seed.name == QLatin1String("ship-hst-missing")) {
                 QVERIFY(!r.loaded);
                 QVERIFY(r.loadError.contains(QLatin1String("SHIP.HST")));

@@ -3,6 +3,7 @@
 
 #include "data/History.h"
 #include "data/Records.h"
+#include "data/Transaction.h"
 #include "history/frmHistory.h"
 #include "support/GameFixture.h"
 #include "support/ModalHelpers.h"
@@ -22,6 +23,7 @@ private slots:
     void cleanup() { GameHistory::stop(); }
     void listsNewestFirstAndUndoes();
     void restoresABackupAfterConfirmation();
+    void pagesThroughALongHistory();
 };
 
 void TestFrmHistory::listsNewestFirstAndUndoes()
@@ -32,11 +34,12 @@ void TestFrmHistory::listsNewestFirstAndUndoes()
     const auto original = game.snapshot();
     QString error;
     for (int n : {4, 5}) {
-        JournalAction action(QStringLiteral("Minefield %1 updated").arg(n));
+        Transaction update(game.dir(), QStringLiteral("Minefield %1 updated").arg(n));
         MinefieldRecord m;
         readRecord(game.dir(), n, m);
         m.Units = 4242;
-        QVERIFY(writeRecord(game.dir(), n, m, &error));
+        update.addRecord(n, m, m.raw);
+        QVERIFY(update.commit().written());
     }
     int changed = 0;
     frmHistory window(nullptr, [&] { ++changed; });
@@ -93,6 +96,36 @@ void TestFrmHistory::restoresABackupAfterConfirmation()
     QTest::mouseClick(control<QPushButton>(&window, QStringLiteral("HistoryRestore")), Qt::LeftButton);
     QCOMPARE(changed, 1);
     QVERIFY(changedFiles(original, game.snapshot()).isEmpty());
+}
+
+void TestFrmHistory::pagesThroughALongHistory()
+{
+    GameFixture game;
+    QTemporaryDir root;
+    GameHistory::start(game.dir(), root.path());
+    const auto original = game.snapshot();
+    QString error;
+    for (int k = 1; k <= 450; ++k) {
+        MinefieldRecord m;
+        readRecord(game.dir(), 1 + k % 20, m);
+        m.Units = k;
+        QVERIFY(writeRecord(game.dir(), 1 + k % 20, m, &error));
+    }
+    int changed = 0;
+    frmHistory window(nullptr, [&] { ++changed; });
+    window.show();
+    auto* list = control<QTreeWidget>(&window, QStringLiteral("HistoryList"));
+    auto* more = control<QPushButton>(&window, QStringLiteral("HistoryMore"));
+    QCOMPARE(list->topLevelItemCount(), 200);
+    QTest::mouseClick(more, Qt::LeftButton);
+    QCOMPARE(list->topLevelItemCount(), 400);
+    QTest::mouseClick(more, Qt::LeftButton);
+    QCOMPARE(list->topLevelItemCount(), 450);
+    QVERIFY(!more->isEnabled());
+    // Newest first across the pages, every entry once.
+    QCOMPARE(list->topLevelItem(0)->data(0, Qt::UserRole + 1).toLongLong(), qint64(450));
+    QCOMPARE(list->topLevelItem(449)->data(0, Qt::UserRole + 1).toLongLong(), qint64(1));
+    QCOMPARE(list->topLevelItem(449)->text(1), QStringLiteral("Minefield 2 written"));
 }
 
 QTEST_MAIN(TestFrmHistory)

@@ -1,0 +1,145 @@
+// Loading a game whose history journal holds 36,000 entries beside loading
+// the same game with an empty history, measured in the same run in processor
+// time, best of several rounds. A load reads only the end of the journal, so
+// the target is a ratio within 1.2.
+
+#include "data/History.h"
+#include "data/PlanData.h"
+#include "data/Records.h"
+#include "data/SampleGame.h"
+#include "data/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+using namespace orvanel;
+
+namespace {
+
+constexpr int kEntries = 36000;
+
+struct Game {
+    QTemporaryDir temp;
+    QString dir;
+    QString root;
+};
+
+// A sample game with a history below its own root, one real entry written.
+Game* makeGame()
+{
+    auto* g = new Game;
+    QDir(g->temp.path()).mkpath(QStringLiteral("game"));
+    g->dir = g->temp.path() + QStringLiteral("/game/");
+    g->root = g->temp.path() + QStringLiteral("/history");
+    writeSampleGame(g->dir, 1);
+    return g;
+}
+
+// The journal grown to kEntries entries like the first: a minefield update
+// each, numbered 1 to kEntries, each with its done mark.
+void growJournal(const Game& g)
+{
+    GameHistory::start(g.dir, g.root);
+    MinefieldRecord m;
+    readRecord(g.dir, 1, m);
+    m.Units = m.Units + 1;
+    Transaction t(g.dir, QStringLiteral("Minefield 1 updated"));
+    t.addRecord(1, m, m.raw);
+    t.commit();
+    const QString path = GameHistory::current()->folder() + QStringLiteral("/journal.jsonl");
+    GameHistory::stop();
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    f.close();
+    QByteArray all;
+    for (int id = 1; id <= kEntries; ++id) {
+        const QByteArray n = QByteArray::number(id);
+        all += QByteArray(lines[0]).replace("\"id\":\"1\"", "\"id\":\"" + n + "\"") + '\n';
+        all += QByteArray(lines[1]).replace("\"1\"", "\"" + n + "\"") + '\n';
+    }
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(all);
+}
+
+Game& emptyHistory()
+{
+    static Game* g = makeGame();
+    return *g;
+}
+
+Game& longHistory()
+{
+    static Game* g = [] {
+        Game* made = makeGame();
+        growJournal(*made);
+        return made;
+    }();
+    return *g;
+}
+
+// What a load does: recovery, the tables, the history started.
+void load(const Game& g)
+{
+    recoverInterruptedWrites(g.dir, g.root);
+    PLANDATA.GameDir = g.dir;
+    FillNameTables();
+    LoadGameTables();
+    GameHistory::start(g.dir, g.root);
+    GameHistory::stop();
+}
+
+void BM_LoadEmptyHistory(benchmark::State& state)
+{
+    for (auto _ : state)
+        load(emptyHistory());
+}
+BENCHMARK(BM_LoadEmptyHistory);
+
+void BM_LoadLongHistory(benchmark::State& state)
+{
+    for (auto _ : state)
+        load(longHistory());
+}
+BENCHMARK(BM_LoadLongHistory);
+
+double processorSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+template <class F>
+double bestPerRun(F f, int runs)
+{
+    const double start = processorSeconds();
+    for (int i = 0; i < runs; ++i)
+        f();
+    return (processorSeconds() - start) / runs;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    // Best of interleaved rounds in this same process.
+    double none = 1e9, full = 1e9;
+    for (int round = 0; round < 7; ++round) {
+        none = std::min(none, bestPerRun([] { load(emptyHistory()); }, 100));
+        full = std::min(full, bestPerRun([] { load(longHistory()); }, 100));
+    }
+    std::printf("load with %d journal entries %.1f us, with none %.1f us, ratio %.2f (target: within 1.2)\n",
+                kEntries, full * 1e6, none * 1e6, full / none);
+    benchmark::Shutdown();
+    return 0;
+}

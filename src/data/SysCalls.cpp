@@ -1,0 +1,131 @@
+#include "data/SysCalls.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace orvanel::sys {
+namespace {
+
+FaultPlan& plan()
+{
+    static FaultPlan p;
+    return p;
+}
+
+long& calls()
+{
+    static long n = 0;
+    return n;
+}
+
+// Counts one call; true when it is the one planned to fail (errno is set).
+bool failsNow()
+{
+    const long n = ++calls();
+    const FaultPlan& p = plan();
+    if (p.failAt <= 0 || n < p.failAt || (n > p.failAt && !p.everyCallAfter))
+        return false;
+    errno = p.error;
+    return true;
+}
+
+template <class Write>
+ssize_t faultyWrite(size_t count, Write write)
+{
+    if (!failsNow())
+        return write(count);
+    // Only the planned call itself stops part way; a disk that stays full
+    // takes nothing after it.
+    if (!plan().shortWrite || count < 2 || calls() != plan().failAt)
+        return -1;
+    // A disk that fills part way takes some bytes and reports how many.
+    const int error = errno;
+    const ssize_t half = write(count / 2);
+    errno = error;
+    return half;
+}
+
+} // namespace
+
+int open(const char* path, int flags, mode_t mode)
+{
+    if ((flags & O_ACCMODE) != O_RDONLY && failsNow())
+        return -1;
+    int fd;
+    do
+        fd = ::open(path, flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
+{
+    return ::pread(fd, buffer, count, offset);
+}
+
+ssize_t preadAll(int fd, void* buffer, size_t count, off_t offset)
+{
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd, static_cast<char*>(buffer) + got, count - got, offset + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset)
+{
+    return faultyWrite(count, [&](size_t n) { return ::pwrite(fd, buffer, n, offset); });
+}
+
+ssize_t write(int fd, const void* buffer, size_t count)
+{
+    return faultyWrite(count, [&](size_t n) { return ::write(fd, buffer, n); });
+}
+
+int fsync(int fd)
+{
+    return failsNow() ? -1 : ::fsync(fd);
+}
+
+int fdatasync(int fd)
+{
+    return failsNow() ? -1 : ::fdatasync(fd);
+}
+
+int ftruncate(int fd, off_t length)
+{
+    return failsNow() ? -1 : ::ftruncate(fd, length);
+}
+
+int rename(const char* from, const char* to)
+{
+    return failsNow() ? -1 : ::rename(from, to);
+}
+
+int close(int fd)
+{
+    return ::close(fd);
+}
+
+void planFault(const FaultPlan& p)
+{
+    plan() = p;
+    calls() = 0;
+}
+
+long countedCalls()
+{
+    return calls();
+}
+
+} // namespace orvanel::sys

@@ -1,0 +1,42 @@
+#pragma once
+// The system calls under the record writer, the journal and the backups.
+//
+// Everything that changes a file or asks for it to reach the disk goes
+// through here, so a test can make the Nth such call fail the way a full or
+// failing disk does (no space, an I/O error, a write that stops part way) and
+// check that nothing is lost. Outside tests the calls go straight through.
+
+#include <sys/types.h>
+
+namespace orvanel::sys {
+
+int open(const char* path, int flags, mode_t mode = 0);
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset);
+ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset);
+ssize_t write(int fd, const void* buffer, size_t count);
+int fsync(int fd);
+int fdatasync(int fd);
+int ftruncate(int fd, off_t length);
+int rename(const char* from, const char* to);
+int close(int fd);
+
+// Reads `count` bytes at `offset`, going on after interrupted or partial
+// reads; returns the bytes read (fewer at the end of the file) or -1.
+ssize_t preadAll(int fd, void* buffer, size_t count, off_t offset);
+
+// A planned failure: the `failAt`-th counted call from now fails with
+// `error`; with `shortWrite`, that write first writes half its bytes and
+// reports that count, as a disk that fills part way does. 0 plans none.
+// Counted calls: open for writing, pwrite, write, fsync, fdatasync,
+// ftruncate and rename.
+struct FaultPlan {
+    long failAt = 0;
+    int error = 0;
+    bool shortWrite = false;
+    bool everyCallAfter = false;  // the disk stays full: every later call fails too
+};
+void planFault(const FaultPlan& plan);
+// Counted calls since the last planFault().
+long countedCalls();
+
+} // namespace orvanel::sys

@@ -1,0 +1,261 @@
+#include "data/Transaction.h"
+
+#include "data/FieldLayouts.h"
+#include "data/SysCalls.h"
+
+#include <QHash>
+
+#include <cerrno>
+
+#include <fcntl.h>
+
+namespace orvanel {
+namespace {
+
+TransactionJournal*& journal()
+{
+    static TransactionJournal* j = nullptr;
+    return j;
+}
+
+WriteObserver& observer()
+{
+    static WriteObserver o;
+    return o;
+}
+
+WriteOutcome refused(const QString& message)
+{
+    return {WriteOutcome::Kind::Refused, message};
+}
+
+// The open descriptors of a transaction's files, closed when it ends.
+class OpenFiles {
+public:
+    ~OpenFiles()
+    {
+        for (int fd : std::as_const(fds_))
+            sys::close(fd);
+    }
+    // The descriptor of `file`, opened for reading and writing; -1 with *error.
+    int of(const QString& dir, HostFile file, qint64* size, QString* error)
+    {
+        const auto known = fds_.constFind(file);
+        if (known != fds_.cend()) {
+            *size = sizes_.value(file);
+            return *known;
+        }
+        const int fd = openHostFile(dir, file, O_RDWR, error, size);
+        if (fd >= 0) {
+            fds_.insert(file, fd);
+            sizes_.insert(file, *size);
+        }
+        return fd;
+    }
+    int fd(HostFile file) const { return fds_.value(file, -1); }
+    QList<HostFile> files() const { return fds_.keys(); }
+
+private:
+    QHash<HostFile, int> fds_;
+    QHash<HostFile, qint64> sizes_;
+};
+
+// Writes `bytes` at `position` whole; false with errno set on a failed or
+// short write (a short write is reported as no space, the usual cause).
+bool writeWhole(int fd, const QByteArray& bytes, qint64 position)
+{
+    const ssize_t n = sys::pwrite(fd, bytes.constData(), static_cast<size_t>(bytes.size()), position);
+    if (n == bytes.size())
+        return true;
+    if (n >= 0)
+        errno = ENOSPC;
+    return false;
+}
+
+bool readWhole(int fd, QByteArray& into, qint64 position)
+{
+    return sys::preadAll(fd, into.data(), static_cast<size_t>(into.size()), position) == into.size();
+}
+
+QString where(HostFile file, qint64 position)
+{
+    return QStringLiteral("%1 (%2)").arg(recordTitle(file, position), hostFileName(file));
+}
+
+} // namespace
+
+void setTransactionJournal(TransactionJournal* j)
+{
+    journal() = j;
+}
+
+void setWriteObserver(WriteObserver o)
+{
+    observer() = std::move(o);
+}
+
+Transaction::Transaction(const QString& dir, const QString& action) : dir_(dir), action_(action) {}
+
+void Transaction::add(HostFile file, qint64 position, const QByteArray& after, const QByteArray& shown,
+                      const QString& object, std::function<QByteArray(const QByteArray&)> rebase)
+{
+    changes_ << Change{file, position, after, shown, object, std::move(rebase), {}};
+}
+
+WriteOutcome Transaction::commit(ChangedOnDiskQuestion* question)
+{
+    // 1. Check every record before any is written.
+    OpenFiles files;
+    for (Change& c : changes_) {
+        qint64 size = 0;
+        QString error;
+        if (files.of(dir_, c.file, &size, &error) < 0)
+            return refused(error + QStringLiteral(" Nothing was written."));
+        if (c.position < 0 || size < c.position + c.after.size())
+            return refused(QStringLiteral("%1 is too short to hold this record (%2 bytes); nothing was written.")
+                               .arg(hostFileName(c.file))
+                               .arg(size));
+    }
+
+    // 2. Compare with what the user saw: one question for the whole change.
+    QString changedObject;
+    for (Change& c : changes_) {
+        c.before = QByteArray(c.after.size(), '\0');
+        if (!readWhole(files.fd(c.file), c.before, c.position))
+            return refused(QStringLiteral("%1 cannot be read: %2 Nothing was written.")
+                               .arg(hostFileName(c.file), systemReason(errno)));
+        if (changedObject.isEmpty() && !c.shown.isEmpty() && c.shown != c.before)
+            changedObject = c.object.isEmpty() ? recordTitle(c.file, c.position) : c.object;
+    }
+    if (!changedObject.isEmpty()) {
+        const DiskCheck check = confirmOverwrite(true, changedObject, question);
+        if (!mayWrite(check))
+            return {check == DiskCheck::ShowCurrent ? WriteOutcome::Kind::ShowCurrent : WriteOutcome::Kind::Refused,
+                    changedOnDiskMessage(changedObject, check)};
+        for (Change& c : changes_)
+            if (c.rebase && !c.shown.isEmpty() && c.shown != c.before)
+                c.after = c.rebase(c.before);
+    }
+    // Every record is written, even one that already holds its new bytes:
+    // an Update writes whenever it is pressed.
+    QList<const Change*> toWrite;
+    for (const Change& c : changes_)
+        toWrite << &c;
+    if (toWrite.isEmpty())
+        return {};
+
+    // 3. The intent reaches the disk before the first byte of a game file changes.
+    TransactionJournal* j = journal() && journal()->keeps(dir_) ? journal() : nullptr;
+    qint64 id = 0;
+    if (j) {
+        j->beforeIntent();
+        QList<JournalChange> intent;
+        for (const Change* c : toWrite)
+            intent << JournalChange{c->file, c->position, c->before, c->after};
+        QString error;
+        if (!j->intent(action_, intent, &id, &error))
+            return refused(QStringLiteral("Nothing was written: %1").arg(error));
+    }
+
+    // 4. Write, each record read again first on the descriptor it is written on.
+    int written = 0;
+    auto putBack = [&](const QString& why) {
+        QStringList notPutBack;
+        for (int i = written - 1; i >= 0; --i) {
+            const Change& c = *toWrite[i];
+            if (!writeWhole(files.fd(c.file), c.before, c.position))
+                notPutBack << QStringLiteral("%1: %2").arg(where(c.file, c.position), systemReason(errno));
+        }
+        for (HostFile f : files.files())
+            if (sys::fdatasync(files.fd(f)) != 0)
+                notPutBack << QStringLiteral("%1: %2").arg(hostFileName(f), systemReason(errno));
+        if (notPutBack.isEmpty()) {
+            if (j)
+                j->dropped(id);
+            return refused(why + QStringLiteral(" Nothing was changed: every byte already written was put back."));
+        }
+        // The intent stays without its mark, so the next load puts these back.
+        return refused(why + QStringLiteral(" Some records could not be put back (%1); they are put back when "
+                                            "the game is next loaded.")
+                                 .arg(notPutBack.join(QStringLiteral("; "))));
+    };
+    for (const Change* change : toWrite) {
+        const Change& c = *change;
+        const int fd = files.fd(c.file);
+        QByteArray now(c.before.size(), '\0');
+        if (!readWhole(fd, now, c.position) || now != c.before)
+            return putBack(QStringLiteral("%1 changed on disk while it was being written (the host program may "
+                                          "have written it).")
+                               .arg(where(c.file, c.position)));
+        ++written;  // from here on this record may hold some of its new bytes
+        if (!writeWhole(fd, c.after, c.position))
+            return putBack(QStringLiteral("%1 was not written: %2.").arg(hostFileName(c.file), systemReason(errno)));
+    }
+    for (HostFile f : files.files())
+        if (sys::fdatasync(files.fd(f)) != 0)
+            return putBack(QStringLiteral("%1 was not written: %2.").arg(hostFileName(f), systemReason(errno)));
+
+    // 5. Done.
+    QString error;
+    if (j && !j->done(id, &error))
+        return putBack(QStringLiteral("The write was not recorded in the game's history: %1.").arg(error));
+    if (observer())
+        for (const Change* c : toWrite)
+            observer()(RecordWrite{dir_, c->file, c->position, c->before, c->after});
+    return {};
+}
+
+bool writeHostBytes(const QString& dir, HostFile file, qint64 position, const QByteArray& bytes, QString* error)
+{
+    Transaction t(dir, QStringLiteral("%1 written").arg(recordTitle(file, position)));
+    t.add(file, position, bytes);
+    const WriteOutcome out = t.commit();
+    if (error)
+        *error = out.message;
+    return out.written();
+}
+
+QString putBackInterrupted(const QString& dir, const QString& action, const QList<JournalChange>& changes,
+                           bool* complete)
+{
+    QStringList putBack, leftAlone, failed;
+    for (const JournalChange& c : changes) {
+        QString error;
+        const int fd = openHostFile(dir, c.file, O_RDWR, &error);
+        QByteArray now(c.before.size(), '\0');
+        if (fd < 0 || !readWhole(fd, now, c.position)) {
+            failed << (fd < 0 ? error : where(c.file, c.position));
+            if (fd >= 0)
+                sys::close(fd);
+            continue;
+        }
+        bool mixedOnly = true;
+        for (qsizetype i = 0; i < now.size(); ++i)
+            mixedOnly = mixedOnly && (now[i] == c.before[i] || now[i] == c.after[i]);
+        if (!mixedOnly) {
+            leftAlone << where(c.file, c.position);
+        } else if (now != c.before) {
+            if (writeWhole(fd, c.before, c.position) && sys::fdatasync(fd) == 0)
+                putBack << where(c.file, c.position);
+            else
+                failed << QStringLiteral("%1: %2").arg(where(c.file, c.position), systemReason(errno));
+        }
+        sys::close(fd);
+    }
+    if (complete)
+        *complete = failed.isEmpty();
+    QStringList report;
+    if (!putBack.isEmpty())
+        report << QStringLiteral("\"%1\" was interrupted; these records were put back as they were before it: %2.")
+                      .arg(action, putBack.join(QStringLiteral(", ")));
+    if (!leftAlone.isEmpty())
+        report << QStringLiteral("\"%1\" was interrupted, and these records were changed by someone else since; "
+                                 "they were left as they are: %2.")
+                      .arg(action, leftAlone.join(QStringLiteral(", ")));
+    if (!failed.isEmpty())
+        report << QStringLiteral("\"%1\" was interrupted, and these records could not be put back: %2.")
+                      .arg(action, failed.join(QStringLiteral(", ")));
+    return report.join(QLatin1Char('\n'));
+}
+
+} // namespace orvanel

@@ -1,0 +1,124 @@
+#pragma once
+// Every write the program makes is one transaction: all its records are
+// written, or none is.
+//
+// 1. Check: every record's file is a regular file, there, long enough and
+//    writable; nothing is written if any is not.
+// 2. Compare: the records are read; any that no longer holds what the user
+//    saw is asked about once for the whole transaction.
+// 3. Intent: the game's journal (the history) records every record's bytes
+//    before and after and flushes them to disk before the first byte of a
+//    game file changes.
+// 4. Write: each record is read again on the same descriptor and compared
+//    with the journaled bytes (a host write since stops the transaction), then
+//    written with one positioned write whose count is checked; each file is
+//    flushed (fdatasync). A failed or short write puts back every byte already
+//    written and reports the file and the system's reason.
+// 5. Done: the journal marks the transaction done. A transaction without its
+//    mark is put back when the game is next loaded (see History.h).
+
+#include "data/Baseline.h"
+#include "data/HostFiles.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace orvanel {
+
+// One record of a transaction, as the journal keeps it.
+struct JournalChange {
+    HostFile file;
+    qint64 position;
+    QByteArray before;
+    QByteArray after;
+};
+
+// What became of a write the user asked for.
+struct WriteOutcome {
+    enum class Kind {
+        Written,      // every record holds its new bytes
+        Refused,      // nothing was written; `message` says why
+        ShowCurrent,  // the records changed on disk and the user chose to see them as they now are
+    };
+    Kind kind = Kind::Written;
+    QString message;
+    bool written() const { return kind == Kind::Written; }
+};
+
+// Where a transaction journals its intent; the history of the loaded game.
+class TransactionJournal {
+public:
+    virtual ~TransactionJournal() = default;
+    // True when writes to the game in `dir` are journaled here.
+    virtual bool keeps(const QString& dir) const = 0;
+    // Runs once the transaction is checked, before its intent (the backup).
+    virtual void beforeIntent() = 0;
+    // Appends and flushes the intent; false with the system's reason.
+    virtual bool intent(const QString& action, const QList<JournalChange>& changes, qint64* id,
+                        QString* error) = 0;
+    // Marks the intent done (written) or dropped (every byte put back).
+    virtual bool done(qint64 id, QString* error) = 0;
+    virtual void dropped(qint64 id) = 0;
+};
+void setTransactionJournal(TransactionJournal* journal);
+
+class Transaction {
+public:
+    // `action` names the change in the host's words ("Planet 120 (Vendara) updated").
+    Transaction(const QString& dir, const QString& action);
+
+    // Adds `after` at `position` of `file`. `shown` is what the user saw of
+    // the record (empty: nothing to compare, the bytes are read in this
+    // step); `object` names the record in the Changed-on-Disk question.
+    // `rebase`, when given, makes the bytes to write from the record as it
+    // now is on disk, once the user chose to write over a changed record.
+    void add(HostFile file, qint64 position, const QByteArray& after, const QByteArray& shown = {},
+             const QString& object = {}, std::function<QByteArray(const QByteArray&)> rebase = {});
+
+    // Record n of a record type; over a changed record, the bytes the editor
+    // does not interpret are taken from the disk as it now is.
+    template <class R>
+    void addRecord(qint64 n, const R& record, const QByteArray& shown = {}, const QString& object = {})
+    {
+        add(R::File, R::position(n), record.encode(), shown, object, [record](const QByteArray& now) {
+            R merged = record;
+            merged.raw = now;
+            return merged.encode();
+        });
+    }
+
+    bool isEmpty() const { return changes_.isEmpty(); }
+
+    // Checks, compares (asking `question` once; none to ask refuses), writes
+    // and reports. A transaction commits once.
+    WriteOutcome commit(ChangedOnDiskQuestion* question = nullptr);
+
+    // After a commit: the bytes record i (in the order added) now holds.
+    QByteArray written(int i) const { return changes_.value(i).after; }
+
+private:
+    struct Change {
+        HostFile file;
+        qint64 position;
+        QByteArray after;
+        QByteArray shown;
+        QString object;
+        std::function<QByteArray(const QByteArray&)> rebase;
+        QByteArray before;
+    };
+    QString dir_;
+    QString action_;
+    QList<Change> changes_;
+};
+
+// Puts `changes` back to their before bytes where each byte is either the
+// before or the after byte; names every record holding anything else, and
+// leaves it alone. Returns a report for the host, empty when nothing was
+// found to put back.
+QString putBackInterrupted(const QString& dir, const QString& action, const QList<JournalChange>& changes,
+                           bool* complete);
+
+} // namespace orvanel
