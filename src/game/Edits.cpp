@@ -1,5 +1,6 @@
 #include "game/Edits.h"
 
+#include "data/FieldLayouts.h"
 #include "data/History.h"
 #include "data/Transaction.h"
 
