@@ -16,9 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ProcessorTime.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 using namespace orvanel;
 
@@ -102,42 +103,21 @@ BENCHMARK(BM_Export);
 BENCHMARK(BM_Diff);
 BENCHMARK(BM_Check);
 
-double processorSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// Processor seconds per run of f, the best of several rounds.
-template <class F>
-double bestSecondsPerRun(F f, int runs)
-{
-    double best = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        const double start = processorSeconds();
-        for (int i = 0; i < runs; ++i)
-            f();
-        best = std::min(best, (processorSeconds() - start) / runs);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    const double loaded = bestSecondsPerRun(load, 50);
+    // Each command takes turns with the load in every round.
     const struct {
         const char* name;
         void (*run)();
     } commands[] = {{"export", exportGame}, {"diff", diffGames}, {"check", checkGame}};
-    std::printf("load %.0f us\n", loaded * 1e6);
     for (const auto& c : commands) {
-        const double s = bestSecondsPerRun(c.run, 20);
-        std::printf("%s %.0f us, ratio %.2f to the load (target: within 3)\n", c.name, s * 1e6, s / loaded);
+        const auto [loaded, s] = bench::bestSecondsPerRun(5, 20, load, c.run);
+        std::printf("processor time, best of 5 rounds: %s %.0f us, load %.0f us, ratio %.2f (target: within 3)\n",
+                    c.name, s * 1e6, loaded * 1e6, s / loaded);
     }
     benchmark::Shutdown();
     return 0;

@@ -15,9 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ProcessorTime.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 using namespace orvanel;
 
@@ -110,22 +111,6 @@ void BM_LoadLongHistory(benchmark::State& state)
 }
 BENCHMARK(BM_LoadLongHistory);
 
-double processorSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-template <class F>
-double bestPerRun(F f, int runs)
-{
-    const double start = processorSeconds();
-    for (int i = 0; i < runs; ++i)
-        f();
-    return (processorSeconds() - start) / runs;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,11 +118,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     // Best of interleaved rounds in this same process.
-    double none = 1e9, full = 1e9;
-    for (int round = 0; round < 7; ++round) {
-        none = std::min(none, bestPerRun([] { load(emptyHistory()); }, 100));
-        full = std::min(full, bestPerRun([] { load(longHistory()); }, 100));
-    }
+    const auto [none, full] =
+        bench::bestSecondsPerRun(7, 100, [] { load(emptyHistory()); }, [] { load(longHistory()); });
     std::printf("load with %d journal entries %.1f us, with none %.1f us, ratio %.2f (target: within 1.2)\n",
                 kEntries, full * 1e6, none * 1e6, full / none);
     benchmark::Shutdown();

@@ -1,6 +1,6 @@
 // The full load of the sample game (FillNameTables + LoadGameTables) beside a
 // plain read of the same files' bytes, measured in the same run. Prints the
-// ratio of the two; the target is a load within 3 times the plain read.
+// ratio of the two; the target is a load within 1.5 times the plain read.
 
 #include "data/HostFiles.h"
 #include "data/PlanData.h"
@@ -11,7 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include "ProcessorTime.h"
+
 #include <cstdio>
 
 using namespace orvanel;
@@ -66,30 +67,17 @@ void BM_FullLoad(benchmark::State& state)
 }
 BENCHMARK(BM_FullLoad);
 
-template <class F>
-double secondsPerRun(F f, int runs)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i)
-        f();
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-    return d.count() / runs;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    // The ratio, from interleaved runs in this same process.
-    double read = 0, load = 0;
-    for (int round = 0; round < 5; ++round) {
-        read += secondsPerRun([] { benchmark::DoNotOptimize(plainRead()); }, 200);
-        load += secondsPerRun(fullLoad, 200);
-    }
-    std::printf("load %.1f us, plain read %.1f us, ratio %.2f (target: within 3)\n",
-                load / 5 * 1e6, read / 5 * 1e6, load / read);
+    // The ratio, from interleaved rounds in this same process.
+    const auto [read, load] =
+        bench::bestSecondsPerRun(7, 200, [] { benchmark::DoNotOptimize(plainRead()); }, fullLoad);
+    std::printf("processor time, best of 7 rounds: load %.1f us, plain read %.1f us, ratio %.2f (target: within 1.5)\n",
+                load * 1e6, read * 1e6, load / read);
     benchmark::Shutdown();
     return 0;
 }

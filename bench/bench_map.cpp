@@ -14,9 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ProcessorTime.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 using namespace orvanel;
 
@@ -100,24 +101,6 @@ void BM_DrawWithoutRead(benchmark::State& state)
 }
 BENCHMARK(BM_DrawWithoutRead);
 
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// Processor time of this thread per run: on a machine shared with other
-// work, wall time mostly measures the waiting for a turn.
-template <class F>
-double secondsPerRun(F f, int runs)
-{
-    const double start = threadSeconds();
-    for (int i = 0; i < runs; ++i)
-        f();
-    return (threadSeconds() - start) / runs;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -127,12 +110,8 @@ int main(int argc, char** argv)
     // The ratios, from interleaved runs in this same process; each figure is
     // the best of several rounds of processor time.
     const PlanetPositions planets = readPlanetPositions(scene().dir);
-    double fill = 1e9, draw = 1e9, redraw = 1e9;
-    for (int round = 0; round < 9; ++round) {
-        fill = std::min(fill, secondsPerRun(bareFill, 300));
-        draw = std::min(draw, secondsPerRun([&] { drawOnly(planets); }, 300));
-        redraw = std::min(redraw, secondsPerRun(fullRedraw, 300));
-    }
+    const auto [fill, draw, redraw] =
+        bench::bestSecondsPerRun(9, 300, bareFill, [&] { drawOnly(planets); }, fullRedraw);
     std::printf("processor time: bare fill %.1f us; map draw %.1f us, ratio %.2f; full redraw with the read of XYPLAN.HST "
                 "%.1f us, ratio %.2f (target: within 10)\n",
                 fill * 1e6, draw * 1e6, draw / fill, redraw * 1e6, redraw / fill);

@@ -326,13 +326,44 @@ QString defaultHistoryRoot()
 // Puts back the unfinished intent of the journal in `folder`, if there is
 // one, and marks it dropped once every record of it was dealt with. `next`,
 // when given, receives the next free entry number.
+// A journal as it was when its tail was last read and found finished: a
+// load runs recovery and then starts the history of the same game, and the
+// second look need not read the tail again while the file is unchanged.
+struct FinishedJournal {
+    QString path;
+    qint64 size = -1;
+    qint64 modified = -1;  // nanoseconds
+    qint64 nextId = 1;
+};
+
+std::optional<std::pair<qint64, qint64>> journalStamp(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair{static_cast<qint64>(info.st_size),
+                     static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 QString recoverIn(const QString& gameDir, const QString& folder, qint64* next = nullptr)
 {
+    static FinishedJournal lastFinished;
+    const QString path = journalPath(folder);
+    const auto stamp = journalStamp(path);
+    if (stamp && lastFinished.path == path && lastFinished.size == stamp->first
+        && lastFinished.modified == stamp->second) {
+        if (next)
+            *next = lastFinished.nextId;
+        return {};
+    }
     const JournalTail tail = readTail(folder);
     if (next)
         *next = tail.nextId;
-    if (!tail.unfinished)
+    if (!tail.unfinished) {
+        if (stamp)
+            lastFinished = {path, stamp->first, stamp->second, tail.nextId};
         return {};
+    }
     bool complete = false;
     const QString report = putBackInterrupted(gameDir, tail.unfinished->action, tail.unfinished->changes, &complete);
     if (complete)
