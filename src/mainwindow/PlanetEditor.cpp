@@ -76,9 +76,9 @@ QString planCommandCaption(int i)
 {
     const PlanetRecord& p = PLANDATA.CurPlanet;
     switch (i) {
-    case 0: return nameOrNumber(PLANDATA.RaceShortName, p.Owner);
-    case 1: return nameOrNumber(PLANDATA.NativeName, p.Species);
-    case 2: return nameOrNumber(PLANDATA.GovernmentName, p.Government);
+    case 0: return withoutTrailingBlanks(nameOrNumber(PLANDATA.RaceShortName, p.Owner));
+    case 1: return withoutTrailingBlanks(nameOrNumber(PLANDATA.NativeName, p.Species));
+    case 2: return withoutTrailingBlanks(nameOrNumber(PLANDATA.GovernmentName, p.Government));
     default: return {};
     }
 }

@@ -49,7 +49,7 @@ QString missionCaption(const ShipRecord& s)
 
 QString raceCaption(qint16 race)
 {
-    return nameOrNumber(PLANDATA.RaceShortName, race);
+    return withoutTrailingBlanks(nameOrNumber(PLANDATA.RaceShortName, race));
 }
 
 class ShipEditor final : public TabEditor {

@@ -78,7 +78,7 @@ frmPopParts::frmPopParts(QWidget* parent) : GradientDialog(parent)
 void frmPopParts::showRows(int count, const QString* names, const qint16* stock, bool withCounts)
 {
     for (int k = 1; k <= count; ++k) {
-        partButton(k)->setText(names[k]);
+        partButton(k)->setText(withoutTrailingBlanks(names[k]));
         if (withCounts)
             countBox(k)->setText(plainNumber(stock[k]));
         countBox(k)->setVisible(withCounts);

@@ -206,11 +206,11 @@ void TestPlanetEditor::boxesShowTheRecordBytes()
     for (int i = 0; i <= 7; ++i)
         QCOMPARE(t.base(i)->text(), QString::number(getWord(b, baseOffsets[i])));
     QCOMPARE(t.at<QPushButton>(QStringLiteral("PlanCommand(0)"))->text(),
-             PLANDATA.RaceShortName[static_cast<size_t>(getWord(p, 0))]);
+             PLANDATA.RaceShortName[static_cast<size_t>(getWord(p, 0))].trimmed());
     QCOMPARE(t.at<QPushButton>(QStringLiteral("PlanCommand(1)"))->text(),
-             PLANDATA.NativeName[static_cast<size_t>(getWord(p, 79))]);
+             PLANDATA.NativeName[static_cast<size_t>(getWord(p, 79))].trimmed());
     QCOMPARE(t.at<QPushButton>(QStringLiteral("PlanCommand(2)"))->text(),
-             PLANDATA.GovernmentName[static_cast<size_t>(getWord(p, 73))]);
+             PLANDATA.GovernmentName[static_cast<size_t>(getWord(p, 73))].trimmed());
     QCOMPARE(t.at<QComboBox>(QStringLiteral("BaseMission_Combo"))->currentIndex(), int(getWord(b, 140)));
     QCOMPARE(t.at<QComboBox>(QStringLiteral("BaseMission_Combo"))->count(), 7);
     QVERIFY(!t.at<QComboBox>(QStringLiteral("BaseMission_Combo"))->isEditable());
@@ -421,7 +421,7 @@ void TestPlanetEditor::ownerChangeRefillsTheListKeepingThePlace()
     });
     t.click(t.at<QPushButton>(QStringLiteral("PlanCommand(0)")));
     QVERIFY(picked);
-    QCOMPARE(t.at<QPushButton>(QStringLiteral("PlanCommand(0)"))->text(), PLANDATA.RaceShortName[5]);
+    QCOMPARE(t.at<QPushButton>(QStringLiteral("PlanCommand(0)"))->text(), PLANDATA.RaceShortName[5].trimmed());
     QCOMPARE(PLANDATA.PlanCommandIndex, -1);
     QVERIFY(t.pending());
     QCOMPARE(getWord(t.planetBytes(n), 0), qint16(kRace));  // nothing written before Update
