@@ -202,6 +202,16 @@ void TestPlanetEditor::boxesShowTheRecordBytes()
         const qint64 v = offsets[i][1] == 4 ? qint64(getLong(p, off)) : qint64(getWord(p, off));
         QVERIFY2(t.plan(i)->text() == QString::number(v), qPrintable(QStringLiteral("PlanText(%1)").arg(i)));
     }
+    // Each box is sized for the widest value of its field, and keeps it at
+    // the window's minimum size.
+    t.host.resize(t.host.minimumSizeHint());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (int i = 2; i <= 25; ++i) {
+        LimitedLineEdit* box = t.plan(i);
+        QCOMPARE(box->widestValue(), QString::fromLatin1(offsets[i][1] == 4 ? "-2147483648" : "-32768"));
+        QVERIFY2(box->width() >= LimitedLineEdit::widthToShow(box, box->widestValue()),
+                 qPrintable(QStringLiteral("PlanText(%1)").arg(i)));
+    }
     const int baseOffsets[8] = {4, 134, 6, 8, 10, 12, 14, 136};
     for (int i = 0; i <= 7; ++i)
         QCOMPARE(t.base(i)->text(), QString::number(getWord(b, baseOffsets[i])));
