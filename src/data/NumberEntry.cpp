@@ -147,6 +147,11 @@ QString rangeText(FieldWidth width)
                                      : QStringLiteral("a whole number from -2147483648 to 2147483647");
 }
 
+QString widestValueText(FieldWidth width)
+{
+    return width == FieldWidth::Word ? QStringLiteral("-32768") : QStringLiteral("-2147483648");
+}
+
 QString outOfRangeMessage(const QString& fieldName, FieldWidth width)
 {
     return QStringLiteral("%1 must be %2.").arg(fieldName, rangeText(width));

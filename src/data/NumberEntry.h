@@ -43,6 +43,10 @@ enum class FieldWidth { Word, Long };
 // "between -32768 and 32767" or the 32-bit range, for messages.
 QString rangeText(FieldWidth width);
 
+// The widest value a field of the given width holds ("-32768"), for sizing
+// the box that shows it.
+QString widestValueText(FieldWidth width);
+
 // The message that refuses a value for `fieldName`.
 QString outOfRangeMessage(const QString& fieldName, FieldWidth width);
 

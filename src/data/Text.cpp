@@ -133,6 +133,14 @@ QString fixedWidth(const QString& text, qsizetype width)
     return text + QString(width - text.size(), QLatin1Char(' '));
 }
 
+QString withoutTrailingBlanks(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
 QString unstorableTextMessage(const QString& fieldName)
 {
     const QString allowed = currentEncoding.load() == TextEncoding::Latin1

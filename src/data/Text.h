@@ -44,6 +44,11 @@ QByteArray fieldBytes(const QString& text, qsizetype width);
 // `text` blank-padded on the right or cut to `width` characters.
 QString fixedWidth(const QString& text, qsizetype width);
 
+// `text` without its trailing blanks: what a caption shows of a name that the
+// tables keep blank-padded as the files hold it, so that it is centred on its
+// letters.
+QString withoutTrailingBlanks(const QString& text);
+
 // The message that refuses a text a field cannot hold.
 QString unstorableTextMessage(const QString& fieldName);
 

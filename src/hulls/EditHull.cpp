@@ -4,6 +4,7 @@
 #include "data/Text.h"
 #include "pickers/Pickers.h"
 #include "shell/ChangedOnDisk.h"
+#include "shell/FADE.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -16,11 +17,6 @@
 namespace orvanel {
 
 namespace {
-
-// The race boxes keep these captions whatever the game calls its races.
-const std::array<const char*, 12> kRaceCaptions = {
-    "",        "Federation", "Lizard", "BirdMen", "Fascist", "Privateer",
-    "Cyborg",  "Crystal",    "Empire", "Robot",   "Rebel",   "Colonies"};
 
 void setTextColour(QWidget* w, const QColor& colour)
 {
@@ -52,9 +48,10 @@ EditHull::EditHull(QWidget* parent) : GradientDialog(parent)
     auto* races = new QVBoxLayout;
     races->setSpacing(4);
     for (int r = 1; r <= 11; ++r) {
-        auto* box = new QCheckBox(QString::fromLatin1(kRaceCaptions[static_cast<size_t>(r)]), this);
+        // The race as the game names it, as in every other window.
+        auto* box = new QCheckBox(withoutTrailingBlanks(PLANDATA.RaceShortName[static_cast<size_t>(r)]), this);
         box->setObjectName(arrayName(QStringLiteral("RaceCheck"), r));
-        setTextColour(box, Qt::white);
+        setTextColour(box, captionColour());
         connect(box, &QCheckBox::clicked, this, [this, r] { showRace(r); });
         races->addWidget(box);
         RaceCheck_[static_cast<size_t>(r)] = box;
@@ -78,7 +75,7 @@ EditHull::EditHull(QWidget* parent) : GradientDialog(parent)
         label->setFixedSize(230, 22);
         label->setCursor(Qt::PointingHandCursor);
         label->setToolTip(QStringLiteral("Slot %1: click to choose the hull").arg(s));
-        setTextColour(label, Qt::white);
+        setTextColour(label, captionColour());
         connect(label, &ClickLabel::clicked, this, [this, s] { changeSlot(s); });
         // Slots 1..10 down the left column, 11..20 down the right one.
         grid->addWidget(label, (s - 1) % 10, (s - 1) / 10);
@@ -138,7 +135,7 @@ void EditHull::showRace(int r)
         const QSignalBlocker quiet(box);
         // A click on the race already shown must not leave it unchecked.
         box->setChecked(k == r);
-        setTextColour(box, k == r ? Qt::black : Qt::white);
+        setTextColour(box, k == r ? chosenCaptionColour() : captionColour());
     }
     setPending(false);
 }

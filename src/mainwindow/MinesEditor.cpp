@@ -97,7 +97,7 @@ public:
 private:
     QString ownerName() const
     {
-        return nameOrNumber(PLANDATA.RaceShortName, PLANDATA.CurMinefield.Owner);
+        return withoutTrailingBlanks(nameOrNumber(PLANDATA.RaceShortName, PLANDATA.CurMinefield.Owner));
     }
 
     void clearPanel() override

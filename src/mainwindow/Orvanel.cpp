@@ -1,4 +1,5 @@
 #include "mainwindow/Orvanel.h"
+#include "data/Text.h"
 
 #include "history/frmHistory.h"
 
@@ -241,8 +242,8 @@ void Orvanel::showRaces()
 {
     for (int r = 1; r <= 11; ++r) {
         const auto ri = static_cast<size_t>(r);
-        raceButtons_[ri]->setText(PLANDATA.RaceAdjective[ri]);
-        raceItems_[ri]->setText(PLANDATA.RaceShortName[ri]);
+        raceButtons_[ri]->setText(withoutTrailingBlanks(PLANDATA.RaceAdjective[ri]));
+        raceItems_[ri]->setText(withoutTrailingBlanks(PLANDATA.RaceShortName[ri]));
         const bool active = PLANDATA.RaceActive[ri] == 1;
         raceButtons_[ri]->setEnabled(active);
         raceItems_[ri]->setChecked(active);

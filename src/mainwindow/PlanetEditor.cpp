@@ -4,6 +4,7 @@
 #include "mainwindow/Editors.h"
 #include "mainwindow/PlanetUpdate.h"
 
+#include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
 #include "pickers/Pickers.h"
@@ -76,9 +77,9 @@ QString planCommandCaption(int i)
 {
     const PlanetRecord& p = PLANDATA.CurPlanet;
     switch (i) {
-    case 0: return nameOrNumber(PLANDATA.RaceShortName, p.Owner);
-    case 1: return nameOrNumber(PLANDATA.NativeName, p.Species);
-    case 2: return nameOrNumber(PLANDATA.GovernmentName, p.Government);
+    case 0: return withoutTrailingBlanks(nameOrNumber(PLANDATA.RaceShortName, p.Owner));
+    case 1: return withoutTrailingBlanks(nameOrNumber(PLANDATA.NativeName, p.Species));
+    case 2: return withoutTrailingBlanks(nameOrNumber(PLANDATA.GovernmentName, p.Government));
     default: return {};
     }
 }
@@ -221,6 +222,12 @@ QFrame* PlanetEditor::buildPlanetView()
     for (int i = 1; i <= 25; ++i) {
         const bool short3 = i == 1 || i == 2 || i == 21 || i == 22 || i == 24 || i == 25;
         planText_[static_cast<size_t>(i)] = makeBox(arrayName(QStringLiteral("PlanText"), i), short3 ? 3 : 0);
+        // Box 1 is the friendly code, a text; the money, supplies, minerals
+        // and populations are 32-bit fields, the rest 16-bit ones.
+        const bool isLong = i == 3 || i == 4 || (i >= 8 && i <= 15) || i == 20 || i == 23;
+        if (i != 1)
+            planText_[static_cast<size_t>(i)]->setWidestValue(
+                widestValueText(isLong ? FieldWidth::Long : FieldWidth::Word));
     }
 
     auto* h = new QHBoxLayout;
@@ -305,8 +312,10 @@ QFrame* PlanetEditor::buildStarbaseView()
     v->addLayout(top);
 
     const int baseLimits[] = {3, 2, 3, 2, 2, 2, 2, 3};
-    for (int i = 0; i <= 7; ++i)
+    for (int i = 0; i <= 7; ++i) {
         baseText_[static_cast<size_t>(i)] = makeBox(arrayName(QStringLiteral("BaseText"), i), baseLimits[i]);
+        baseText_[static_cast<size_t>(i)]->setWidestValue(widestValueText(FieldWidth::Word));
+    }
     const char* commandCaptions[] = {"Hull", "Engine", "Beam", "Torp", "Torpedoes"};
     for (int i = 0; i <= 4; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(commandCaptions[i]));

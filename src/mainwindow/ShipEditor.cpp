@@ -3,6 +3,7 @@
 // refit's loadout are plain code in ShipEdits.
 #include "mainwindow/ShipEditor.h"
 
+#include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
 #include "mainwindow/Editors.h"
@@ -49,7 +50,7 @@ QString missionCaption(const ShipRecord& s)
 
 QString raceCaption(qint16 race)
 {
-    return nameOrNumber(PLANDATA.RaceShortName, race);
+    return withoutTrailingBlanks(nameOrNumber(PLANDATA.RaceShortName, race));
 }
 
 class ShipEditor final : public TabEditor {
@@ -92,6 +93,9 @@ LimitedLineEdit* ShipEditor::makeText(int index, int typingLimit, QWidget* paren
 {
     auto* box = new LimitedLineEdit(parent, typingLimit);
     box->setObjectName(arrayName(QStringLiteral("ShipText"), index));
+    // Past the name and the friendly code (texts), every box shows a 16-bit field.
+    if (index > 1)
+        box->setWidestValue(widestValueText(FieldWidth::Word));
     connect(box, &LimitedLineEdit::focused, this, [this] { setPendingMark(update_, true); });
     text_[static_cast<size_t>(index)] = box;
     return box;

@@ -43,7 +43,7 @@ void frmPopColn::showNames(int count, const QString* names)
 {
     for (int k = 0; k < count; ++k) {
         // A race name is shown as it is: "&" is not a shortcut marker here.
-        button(k)->setText(QString(names[k]).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        button(k)->setText(withoutTrailingBlanks(names[k]).replace(QLatin1Char('&'), QStringLiteral("&&")));
         button(k)->setChecked(false);
         QFont f = button(k)->font();
         f.setBold(false);

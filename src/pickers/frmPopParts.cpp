@@ -78,7 +78,7 @@ frmPopParts::frmPopParts(QWidget* parent) : GradientDialog(parent)
 void frmPopParts::showRows(int count, const QString* names, const qint16* stock, bool withCounts)
 {
     for (int k = 1; k <= count; ++k) {
-        partButton(k)->setText(names[k]);
+        partButton(k)->setText(withoutTrailingBlanks(names[k]));
         if (withCounts)
             countBox(k)->setText(plainNumber(stock[k]));
         countBox(k)->setVisible(withCounts);
@@ -103,7 +103,9 @@ void frmPopParts::fillForRequest()
         partButton(10)->show();
     }
     if (d.BaseCommandIndex == 3 || d.ShipCommandIndex == 2) {
-        setWindowTitle(QStringLiteral("Pick Torp Type"));
+        // The starbase's launcher stock counts launchers, named after their torpedoes.
+        setWindowTitle(d.BaseCommandIndex == 3 ? QStringLiteral("Pick Launcher Type")
+                                               : QStringLiteral("Pick Torp Type"));
         showRows(10, d.TorpedoName.data(), d.CurBase.LauncherStorage.data(), d.BaseCommandIndex == 3);
         partButton(10)->show();
     }
@@ -117,6 +119,13 @@ void frmPopParts::fillForRequest()
 void frmPopParts::pickPart(int k)
 {
     PlanData& d = PLANDATA;
+    if (stockFor(d)) {
+        // Editing stock: the name leads to its count, and the counts typed so
+        // far stay until Exit takes them over or the window is cancelled.
+        countBox(k)->setFocus(Qt::OtherFocusReason);
+        countBox(k)->selectAll();
+        return;
+    }
     const auto v = static_cast<qint16>(k);
     if (d.ShipCommandIndex == 0)
         d.CurShip.Engine = v;

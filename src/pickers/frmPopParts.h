@@ -5,8 +5,9 @@
 // a part button stores that type in CurShip and closes the window.
 // Starbase use (BaseCommandIndex 1 to 4: engine, beam, launcher, torpedo
 // stock): the box beside each button holds the stock of that part type, and
-// only Exit takes the counts over into CurBase; a part button closes the
-// window and drops them. Closing it any other way stores nothing.
+// only Exit takes the counts over into CurBase; a part button moves to its
+// count and keeps the window open. Cancelling it (close box, Escape) stores
+// nothing.
 
 #include "shell/Widgets.h"
 

@@ -21,6 +21,15 @@ struct GradientBand {
 // rectangle runs from the last band's bottom 63 pixels further down.
 QVector<GradientBand> gradientBands(int width, int height);
 
+// The contrast ratio of two colours by their relative luminance, from 1 (the
+// same) to 21 (black on white); text reads well from 4.5 up.
+double contrastRatio(const QColor& a, const QColor& b);
+
+// The text colour of a caption on the gradient, and of the chosen one of a set
+// of captions: both keep their contrast on every band, the black one included.
+QColor captionColour();
+QColor chosenCaptionColour();
+
 // Paints the gradient on `window` with `painter` (from the window's paint
 // event); the painter's state is left as it was found.
 void PaintGradient(QWidget* window, QPainter& painter);

@@ -4,6 +4,8 @@
 
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QValidator>
 
@@ -76,6 +78,71 @@ void LimitedLineEdit::setText(const QString& text)
     settingStored_ = true;
     QLineEdit::setText(text);
     settingStored_ = false;
+    // A stored value wider than the box asks the layout for room.
+    // A stored value wider than the box asks the layout for room, past a
+    // width the window set as the box's usual most.
+    const int needed = widthToShow(this, text);
+    if (needed > textWidth_) {
+        textWidth_ = needed;
+        makeRoomFor(needed);
+    }
+}
+
+void LimitedLineEdit::setWidestValue(const QString& text)
+{
+    widest_ = text;
+    makeRoomFor(widthToShow(this, text));
+}
+
+bool LimitedLineEdit::event(QEvent* event)
+{
+    // Before its first showing: a maximum width set after the widest value
+    // gives way to it too.
+    if (event->type() == QEvent::Polish)
+        makeRoomFor(minimumSizeHint().width());
+    return QLineEdit::event(event);
+}
+
+void LimitedLineEdit::makeRoomFor(int width)
+{
+    if (maximumWidth() < width)
+        setMaximumWidth(width);
+    updateGeometry();
+}
+
+int LimitedLineEdit::widthToShow(const QLineEdit* box, const QString& text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    const QMargins margins = box->textMargins();
+    const QMargins contents = box->contentsMargins();
+    // The line edit keeps 2 pixels of its own on each side of the text, and
+    // one for the cursor.
+    const int inner = box->fontMetrics().horizontalAdvance(text) + 2 * 2 + 1 + margins.left() + margins.right()
+        + contents.left() + contents.right();
+    const QSize size(inner, box->fontMetrics().height());
+    return box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, size, box).width();
+}
+
+QSize LimitedLineEdit::minimumSizeHint() const
+{
+    QSize s = QLineEdit::minimumSizeHint();
+    int w = qMax(textWidth_, widthToShow(this, widest_));
+    if (limit_ > 0)
+        w = qMax(w, widthToShow(this, QString(limit_, QLatin1Char('8'))));
+    s.setWidth(qMax(s.width(), w));
+    return s;
+}
+
+QSize LimitedLineEdit::sizeHint() const
+{
+    QSize s = QLineEdit::sizeHint();
+    s.setWidth(qMax(s.width(), minimumSizeHint().width()));
+    return s;
 }
 
 void LimitedLineEdit::focusInEvent(QFocusEvent* event)

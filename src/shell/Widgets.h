@@ -40,15 +40,33 @@ public:
     // True while the program, not the user, is setting the text.
     bool settingStoredText() const { return settingStored_; }
 
+    // The widest value the box's field can hold ("-32768"); the box is never
+    // narrower than it, nor than the widest text it has shown, nor than as
+    // many digits as its typing limit lets through, so no digit is ever
+    // hidden. A maximum width set on the box gives way to them.
+    void setWidestValue(const QString& text);
+    QString widestValue() const { return widest_; }
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+    // The width a line edit needs to show `text` whole in its font and style.
+    static int widthToShow(const QLineEdit* box, const QString& text);
+
 signals:
     // The box got the focus (the editors set their pending mark here).
     void focused();
 
 protected:
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    void makeRoomFor(int width);
+
     int limit_ = 0;
+    QString widest_;
+    int textWidth_ = 0;  // width needed by the text shown
     QString accepted_;
     bool settingStored_ = false;
 };

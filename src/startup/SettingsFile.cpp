@@ -1,5 +1,7 @@
 #include "startup/SettingsFile.h"
 
+#include "data/Text.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -34,14 +36,6 @@ QString keyOf(const QString& line)
 {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
     return eq < 0 ? QString() : line.left(eq).trimmed();
-}
-
-QString withoutTrailingBlanks(const QString& s)
-{
-    qsizetype end = s.size();
-    while (end > 0 && s.at(end - 1).isSpace())
-        --end;
-    return s.left(end);
 }
 
 QStringList readLines(const QString& path, bool* ok)

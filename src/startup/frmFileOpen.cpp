@@ -97,8 +97,17 @@ void DirectoryList::setPath(const QString& path)
 void DirectoryList::showPathInTree()
 {
     const QModelIndex index = model_->index(path_);
-    if (!index.isValid())
+    if (!index.isValid()) {
+        // A path that is not there: no directory in the tree stays marked as
+        // if it were the one chosen.
+        if (!QFileInfo(path_).isDir() && currentIndex().isValid()) {
+            settingPath_ = true;
+            setCurrentIndex(QModelIndex());
+            clearSelection();
+            settingPath_ = false;
+        }
         return;
+    }
     settingPath_ = true;
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
         expand(up);
@@ -229,6 +238,9 @@ void frmFileOpen::activate()
     lblInstructions_->setText(instructionsText());
     lblFound_->setText(QStringLiteral("Point To Your Kestrane Planets Directory"));
     cmdLoadGame_->setEnabled(false);
+    // Opened over a loaded game, Cancel goes back to it instead of ending.
+    cmdCancel_->setToolTip(PLANDATA.GameLoaded ? QStringLiteral("Back to the game")
+                                               : QStringLiteral("Exit Orvanel"));
 
     // The remembered directory; when it is gone, the program's own directory
     // or, for an installed program, the home directory, without a message.
@@ -250,7 +262,8 @@ void frmFileOpen::CheckHostFiles()
 
     const QString path = dirDir_->path();
     lblDirectory_->setText(path);
-    lastCheck_ = QFileInfo(path).isDir() ? checkHostFiles(path) : HostFileCheck{};
+    const bool isDir = QFileInfo(path).isDir();
+    lastCheck_ = isDir ? checkHostFiles(path) : HostFileCheck{};
     for (size_t box = 0; box < OpenCheck_.size(); ++box)
         OpenCheck_[box]->setChecked(lastCheck_.found[box]);
 
@@ -258,7 +271,7 @@ void frmFileOpen::CheckHostFiles()
         lblFound_->setText(QStringLiteral("Host Files Found"));
         cmdLoadGame_->setEnabled(true);
     } else {
-        lblFound_->setText(QStringLiteral("!! No Host Files !!"));
+        lblFound_->setText(isDir ? QStringLiteral("!! No Host Files !!") : QStringLiteral("No such directory"));
     }
 }
 

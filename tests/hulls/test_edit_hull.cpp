@@ -3,10 +3,12 @@
 // are dropped or refused.
 #include "data/PlanData.h"
 #include "data/Records.h"
+#include "data/Text.h"
 #include "hulls/EditHull.h"
 #include "hulls/RaceHullList.h"
 #include "pickers/HullPickList.h"
 #include "pickers/PopHull.h"
+#include "shell/FADE.h"
 #include "support/GameFixture.h"
 #include "support/ModalHelpers.h"
 
@@ -110,14 +112,15 @@ private slots:
 
     void startsWithNoRace()
     {
+        // The races as the game names them, without the blanks that pad them.
+        PLANDATA.RaceShortName[3] = fixedWidth(QStringLiteral("Vessa Compact"), 20);
         EditHull w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Edit TrueHull Settings"));
         QCOMPARE(w.editRace(), 0);
         QVERIFY(settled(&w));
-        const QStringList captions{"Federation", "Lizard", "BirdMen", "Fascist", "Privateer", "Cyborg",
-                                   "Crystal", "Empire", "Robot", "Rebel", "Colonies"};
+        QCOMPARE(raceBox(&w, 3)->text(), QStringLiteral("Vessa Compact"));
         for (int r = 1; r <= 11; ++r)
-            QCOMPARE(raceBox(&w, r)->text(), captions[r - 1]);
+            QCOMPARE(raceBox(&w, r)->text(), PLANDATA.RaceShortName[static_cast<size_t>(r)].trimmed());
 
         // A slot click with no race chosen only brings the message.
         auto seen = answerNextMessageBox();
@@ -139,7 +142,7 @@ private slots:
             for (int k = 1; k <= 11; ++k) {
                 QCOMPARE(raceBox(&w, k)->isChecked(), k == r);
                 QCOMPARE(raceBox(&w, k)->palette().color(QPalette::WindowText),
-                         k == r ? QColor(Qt::black) : QColor(Qt::white));
+                         k == r ? chosenCaptionColour() : captionColour());
             }
             for (int s = 1; s <= 20; ++s) {
                 const qint16 h = fileWord(truehull, r, s);

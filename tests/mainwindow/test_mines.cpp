@@ -187,7 +187,7 @@ void TestMines::panelShowsTheRecord()
     MessageBoxAnswerer boxes;
     t.fill(4);
     QCOMPARE(PLANDATA.CurrentRecord, 1);
-    QCOMPARE(t.command()->text(), PLANDATA.RaceShortName[4]);
+    QCOMPARE(t.command()->text(), PLANDATA.RaceShortName[4].trimmed());
     QCOMPARE(t.text(1)->text(), QStringLiteral("-999"));
     QCOMPARE(t.text(2)->text(), QStringLiteral("2800"));
     QCOMPARE(t.text(3)->text(), QStringLiteral("123456"));
@@ -373,7 +373,7 @@ void TestMines::newOwnerLeavesTheFilteredList()
     auto marked = pickRace(4);
     QTest::mouseClick(t.command(), Qt::LeftButton);
     QCOMPARE(*marked, 3);
-    QCOMPARE(t.command()->text(), PLANDATA.RaceShortName[4]);
+    QCOMPARE(t.command()->text(), PLANDATA.RaceShortName[4].trimmed());
     QCOMPARE(PLANDATA.MinesCommandIndex, -1);
     QVERIFY(hasPendingMark(t.update()));
     QCOMPARE(t.onDisk(n).Owner, 3);  // not before Update

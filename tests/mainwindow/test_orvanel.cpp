@@ -106,12 +106,11 @@ void TestOrvanel::frameOnTheSampleGame()
     for (int r = 1; r <= 11; ++r) {
         const auto ri = static_cast<size_t>(r);
         const bool active = r != SampleGameFacts::InactiveRace;
-        QCOMPARE(raceButton(&w, r)->text(), PLANDATA.RaceAdjective[ri]);
+        QCOMPARE(raceButton(&w, r)->text(), PLANDATA.RaceAdjective[ri].trimmed());
         QCOMPARE(raceButton(&w, r)->isEnabled(), active);
         QAction* item = action(&w, arrayName(QStringLiteral("mnuRace"), r));
         QVERIFY(item);
-        QCOMPARE(item->text(), PLANDATA.RaceShortName[ri]);
-        QCOMPARE(item->text().size(), 20);
+        QCOMPARE(item->text(), PLANDATA.RaceShortName[ri].trimmed());
         QVERIFY(item->isCheckable());
         QCOMPARE(item->isChecked(), active);
     }
@@ -153,7 +152,7 @@ void TestOrvanel::menusAndTheirItems_data()
     QTest::newRow("Options") << "&Options" << QStringList{"Menu_Add_Ship=Add Ship Option"};
     QStringList races;
     for (int r = 1; r <= 11; ++r)
-        races << arrayName(QStringLiteral("mnuRace"), r) + QLatin1Char('=') + PLANDATA.RaceShortName[static_cast<size_t>(r)];
+        races << arrayName(QStringLiteral("mnuRace"), r) + QLatin1Char('=') + PLANDATA.RaceShortName[static_cast<size_t>(r)].trimmed();
     QTest::newRow("Races") << "&Races" << races;
     QTest::newRow("Help") << "&Help" << QStringList{"mnuAbout=&About"};
 }

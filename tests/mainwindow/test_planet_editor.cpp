@@ -202,15 +202,25 @@ void TestPlanetEditor::boxesShowTheRecordBytes()
         const qint64 v = offsets[i][1] == 4 ? qint64(getLong(p, off)) : qint64(getWord(p, off));
         QVERIFY2(t.plan(i)->text() == QString::number(v), qPrintable(QStringLiteral("PlanText(%1)").arg(i)));
     }
+    // Each box is sized for the widest value of its field, and keeps it at
+    // the window's minimum size.
+    t.host.resize(t.host.minimumSizeHint());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (int i = 2; i <= 25; ++i) {
+        LimitedLineEdit* box = t.plan(i);
+        QCOMPARE(box->widestValue(), QString::fromLatin1(offsets[i][1] == 4 ? "-2147483648" : "-32768"));
+        QVERIFY2(box->width() >= LimitedLineEdit::widthToShow(box, box->widestValue()),
+                 qPrintable(QStringLiteral("PlanText(%1)").arg(i)));
+    }
     const int baseOffsets[8] = {4, 134, 6, 8, 10, 12, 14, 136};
     for (int i = 0; i <= 7; ++i)
         QCOMPARE(t.base(i)->text(), QString::number(getWord(b, baseOffsets[i])));
     QCOMPARE(t.at<QPushButton>(QStringLiteral("PlanCommand(0)"))->text(),
-             PLANDATA.RaceShortName[static_cast<size_t>(getWord(p, 0))]);
+             PLANDATA.RaceShortName[static_cast<size_t>(getWord(p, 0))].trimmed());
     QCOMPARE(t.at<QPushButton>(QStringLiteral("PlanCommand(1)"))->text(),
-             PLANDATA.NativeName[static_cast<size_t>(getWord(p, 79))]);
+             PLANDATA.NativeName[static_cast<size_t>(getWord(p, 79))].trimmed());
     QCOMPARE(t.at<QPushButton>(QStringLiteral("PlanCommand(2)"))->text(),
-             PLANDATA.GovernmentName[static_cast<size_t>(getWord(p, 73))]);
+             PLANDATA.GovernmentName[static_cast<size_t>(getWord(p, 73))].trimmed());
     QCOMPARE(t.at<QComboBox>(QStringLiteral("BaseMission_Combo"))->currentIndex(), int(getWord(b, 140)));
     QCOMPARE(t.at<QComboBox>(QStringLiteral("BaseMission_Combo"))->count(), 7);
     QVERIFY(!t.at<QComboBox>(QStringLiteral("BaseMission_Combo"))->isEditable());
@@ -421,7 +431,7 @@ void TestPlanetEditor::ownerChangeRefillsTheListKeepingThePlace()
     });
     t.click(t.at<QPushButton>(QStringLiteral("PlanCommand(0)")));
     QVERIFY(picked);
-    QCOMPARE(t.at<QPushButton>(QStringLiteral("PlanCommand(0)"))->text(), PLANDATA.RaceShortName[5]);
+    QCOMPARE(t.at<QPushButton>(QStringLiteral("PlanCommand(0)"))->text(), PLANDATA.RaceShortName[5].trimmed());
     QCOMPARE(PLANDATA.PlanCommandIndex, -1);
     QVERIFY(t.pending());
     QCOMPARE(getWord(t.planetBytes(n), 0), qint16(kRace));  // nothing written before Update

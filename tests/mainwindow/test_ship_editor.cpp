@@ -243,7 +243,7 @@ void TestShipEditor::panelShowsTheRecord()
         {"ShipLabel(0)", "Ship# 12"},
         {"ShipText(0)", "Lantern 12          "},
         {"ShipText(1)", "abc"},
-        {"PlanCommand(3)", PLANDATA.RaceShortName[3]},
+        {"PlanCommand(3)", PLANDATA.RaceShortName[3].trimmed()},
         {"ShipCommand(5)", hullName(Hull)},
         {"ShipCommand(0)", "T10 - Transwarp Drive"},
         {"ShipCommand(1)", " 6 - T10 - Heavy Phaser"},
@@ -251,7 +251,7 @@ void TestShipEditor::panelShowsTheRecord()
         {"ShipCommand(2)", " 3 - Fighter Bays"},
         {"ShipLabel(5)", "Fighters"},
         {"ShipText(2)", "20"},
-        {"ShipCommand(3)", PLANDATA.RaceShortName[5]},
+        {"ShipCommand(3)", PLANDATA.RaceShortName[5].trimmed()},
         {"ShipCommand(4)", "Super Spy"},  // mission 9: race 3's special mission
         {"ShipText(3)", "1000"},
         {"ShipText(4)", "1200"},
@@ -418,8 +418,8 @@ void TestShipEditor::addShipInAnEmptySlot()
         {"ShipText(6)", "0"},
         {"ShipText(7)", "0"},
         {"ShipText(8)", "0"},
-        {"PlanCommand(3)", PLANDATA.RaceShortName[3]},
-        {"ShipCommand(3)", PLANDATA.RaceShortName[0]},
+        {"PlanCommand(3)", PLANDATA.RaceShortName[3].trimmed()},
+        {"ShipCommand(3)", PLANDATA.RaceShortName[0].trimmed()},
         {"ShipCommand(0)", "T10 - Transwarp Drive"},
         {"ShipCommand(1)", " 4 - T10 - Heavy Phaser"},
         {"ShipLabel(4)", "Beams"},
@@ -472,7 +472,7 @@ void TestShipEditor::refitShowsTheRecordsEnemyAndKeepsButtonStates()
     type(3, QStringLiteral("1234"));  // unsaved typing survives a refit without the option
 
     GetHullSpec(*host, BareHull);
-    QCOMPARE(enemy->text(), PLANDATA.RaceShortName[5]);
+    QCOMPARE(enemy->text(), PLANDATA.RaceShortName[5].trimmed());
     QCOMPARE(PLANDATA.CurShip.Enemy, qint16(5));
     QCOMPARE(text(3), QStringLiteral("1234"));
     QCOMPARE(text(1), QStringLiteral("abc"));
@@ -540,9 +540,9 @@ void TestShipEditor::pickersFillTheShip()
     const Case cases[] = {
         {"ShipCommand(0)", "cmdsPickParts(3)", QStringLiteral("T3 - StarDrive 3")},
         {"ShipCommand(1)", "cmdsPickParts(3)", QStringLiteral(" 6 - T2 - Plasma Bolt")},
-        {"ShipCommand(3)", "cmdsPickRace(6)", PLANDATA.RaceShortName[6]},
+        {"ShipCommand(3)", "cmdsPickRace(6)", PLANDATA.RaceShortName[6].trimmed()},
         {"ShipCommand(4)", "cmdsPickRace(9)", PLANDATA.SpecialMissionName[3]},
-        {"PlanCommand(3)", "cmdsPickRace(4)", PLANDATA.RaceShortName[4]},
+        {"PlanCommand(3)", "cmdsPickRace(4)", PLANDATA.RaceShortName[4].trimmed()},
     };
     for (const Case& c : cases) {
         host->clickLine(ShipsTab, lineOf(Carrier));  // the mark upright again

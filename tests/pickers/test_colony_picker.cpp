@@ -88,7 +88,7 @@ private slots:
         auto list = [](const auto& table, int n) {
             QStringList l;
             for (int k = 0; k < n; ++k)
-                l << table[static_cast<size_t>(k)];
+                l << table[static_cast<size_t>(k)].trimmed();  // shown without the padding
             return l;
         };
         resetPlanData();

@@ -95,7 +95,7 @@ private slots:
         QTest::newRow("ship torpedo") << 2 << -1 << "Pick Torp Type" << "T1 - Mark 1 Photon" << 10 << QStringList{};
         QTest::newRow("engine stock") << -1 << 1 << "Pick Engine Type" << "T1 - StarDrive 1" << 9 << engines;
         QTest::newRow("beam stock") << -1 << 2 << "Pick Beam Type" << "T1 - Laser" << 10 << beams;
-        QTest::newRow("launcher stock") << -1 << 3 << "Pick Torp Type" << "T1 - Mark 1 Photon" << 10 << launchers;
+        QTest::newRow("launcher stock") << -1 << 3 << "Pick Launcher Type" << "T1 - Mark 1 Photon" << 10 << launchers;
         QTest::newRow("torpedo stock") << -1 << 4 << "Pick Torp Type" << "T1 - Mark 1 Photon" << 10 << torps;
     }
 
@@ -160,14 +160,15 @@ private slots:
         registerShipUpdateButton(nullptr);
     }
 
-    // Counts reach CurBase through Exit only; a part button or the close box
-    // drops them.
+    // Counts reach CurBase through Exit only; the close box or Escape drops
+    // them. A part button closes nothing and keeps what was typed: it moves to
+    // its own count.
     void starbaseCountsTakenOverOnlyByExit_data()
     {
         QTest::addColumn<QString>("leave");
         QTest::addColumn<bool>("stored");
         QTest::newRow("exit") << "exit" << true;
-        QTest::newRow("part button") << "part" << false;
+        QTest::newRow("part button, then exit") << "part" << true;
         QTest::newRow("close box") << "close" << false;
         QTest::newRow("escape") << "escape" << false;
     }
@@ -186,8 +187,13 @@ private slots:
             typeInto(countBox(w, 4), QStringLiteral("7"));
             if (leave == "exit")
                 clickExit(w);
-            else if (leave == "part")
+            else if (leave == "part") {
                 QTest::mouseClick(partButton(w, 2), Qt::LeftButton);
+                QVERIFY(w->isVisible());
+                QCOMPARE(countBox(w, 4)->text(), QStringLiteral("7"));
+                QCOMPARE(w->focusWidget(), countBox(w, 2));
+                clickExit(w);
+            }
             else if (leave == "escape")
                 QTest::keyClick(w, Qt::Key_Escape);
             else

@@ -14,6 +14,7 @@ private slots:
     void bandsForHeight_data();
     void bandsForHeight();
     void bandColoursRunFrom255DownBy4();
+    void captionsKeepTheirContrastOnEveryBand();
     void paintingLeavesThePainterAsFound();
     void windowShowsBandsAndRepaintsOnResize();
 };
@@ -61,6 +62,20 @@ void TestGradient::bandColoursRunFrom255DownBy4()
     QCOMPARE(bands[62].colour, QColor(0, 0, 7));
     for (int i = 0; i < 63; ++i)
         QCOMPARE(bands[i].colour, QColor(0, 0, 255 - 4 * i));
+}
+
+// Black, once the chosen caption's colour, is lost on the lower bands; the
+// caption colours read on all of them.
+void TestGradient::captionsKeepTheirContrastOnEveryBand()
+{
+    QCOMPARE(contrastRatio(Qt::black, Qt::white), 21.0);
+    QCOMPARE(contrastRatio(Qt::blue, Qt::blue), 1.0);
+    QVERIFY(contrastRatio(Qt::black, QColor(0, 0, 7)) < 1.1);
+    for (const GradientBand& band : gradientBands(10, 640)) {
+        QVERIFY2(contrastRatio(captionColour(), band.colour) >= 4.5, qPrintable(band.colour.name()));
+        QVERIFY2(contrastRatio(chosenCaptionColour(), band.colour) >= 4.5, qPrintable(band.colour.name()));
+    }
+    QVERIFY(chosenCaptionColour() != captionColour());
 }
 
 void TestGradient::paintingLeavesThePainterAsFound()

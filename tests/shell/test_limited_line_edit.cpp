@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
+#include <QHBoxLayout>
 #include <QtTest>
 
 using namespace orvanel;
@@ -16,6 +17,8 @@ private slots:
     void typingAndPastingStopAtTheLimit();
     void storedValueLongerThanTheBoxIsShownWhole();
     void focusSelectsAllAndReportsIt();
+    void noDigitIsHiddenInANarrowWindow_data();
+    void noDigitIsHiddenInANarrowWindow();
 };
 
 void TestLimitedLineEdit::typingAndPastingStopAtTheLimit_data()
@@ -96,6 +99,47 @@ void TestLimitedLineEdit::focusSelectsAllAndReportsIt()
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
     QTRY_COMPARE(box->selectedText(), QStringLiteral("1234"));
     QCOMPARE(focused.count(), 1);
+}
+
+// A row of boxes squeezed into a window at its minimum size, each with a
+// usual most width far too small: the widest value, the typing limit and the
+// text shown all stay whole.
+void TestLimitedLineEdit::noDigitIsHiddenInANarrowWindow_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("widest");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("stored value") << 0 << QString() << QStringLiteral("-2147483648");
+    QTest::newRow("widest value") << 0 << QStringLiteral("-32768") << QStringLiteral("1");
+    QTest::newRow("typing limit") << 4 << QString() << QStringLiteral("8888");
+    QTest::newRow("over the limit") << 3 << QStringLiteral("-32768") << QStringLiteral("-150");
+}
+
+void TestLimitedLineEdit::noDigitIsHiddenInANarrowWindow()
+{
+    QFETCH(int, limit);
+    QFETCH(QString, widest);
+    QFETCH(QString, text);
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    LimitedLineEdit* boxes[3];
+    for (auto*& box : boxes) {
+        box = new LimitedLineEdit(&window, limit);
+        if (!widest.isEmpty())
+            box->setWidestValue(widest);
+        box->setMaximumWidth(20);
+        row->addWidget(box);
+    }
+    boxes[1]->setText(text);
+    window.show();
+    window.resize(window.minimumSizeHint());
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (LimitedLineEdit* box : boxes) {
+        for (const QString& value : {widest, box->text()})
+            QVERIFY2(box->width() >= LimitedLineEdit::widthToShow(box, value), qPrintable(value));
+        QVERIFY(window.rect().contains(box->geometry()));
+    }
+    QVERIFY(boxes[1]->width() > boxes[1]->fontMetrics().horizontalAdvance(text));
 }
 
 QTEST_MAIN(TestLimitedLineEdit)

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,7 @@ private slots:
     void namesInAnyCase();
     void optionalFilesDoNotMatter();
     void typedPathIsChecked();
+    void cancelToolTipSaysWhereItLeads();
     void pathsAndGameDir_data();
     void pathsAndGameDir();
     void opensInTheRememberedDirectory();
@@ -218,10 +220,35 @@ void TestChooser::typedPathIsChecked()
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(labelText(w, "lblDirectory"), withoutSlash(game.dir()));
     QVERIFY(loadEnabled(w));
+    auto* tree = control<QAbstractItemView>(w, QStringLiteral("dirDir"));
+    QTRY_COMPARE(tree->currentIndex().data(QFileSystemModel::FilePathRole).toString(), withoutSlash(game.dir()));
+
+    // A path that is not there says so, and the tree marks nothing.
     box->setText(game.dir() + QStringLiteral("no such dir"));
     QTest::keyClick(box, Qt::Key_Return);
-    QCOMPARE(labelText(w, "lblFound"), QStringLiteral("!! No Host Files !!"));
+    QCOMPARE(labelText(w, "lblFound"), QStringLiteral("No such directory"));
     QVERIFY(!loadEnabled(w));
+    QVERIFY(!tree->currentIndex().isValid());
+
+    // A directory without a game that is there: the tree follows it.
+    const QString sub = game.dir() + QStringLiteral("saves");
+    QVERIFY(QDir().mkpath(sub));
+    box->setText(sub);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(labelText(w, "lblFound"), QStringLiteral("!! No Host Files !!"));
+    QTRY_COMPARE(tree->currentIndex().data(QFileSystemModel::FilePathRole).toString(), sub);
+}
+
+// Over a loaded game Cancel leads back to it, and its tool tip says so.
+void TestChooser::cancelToolTipSaysWhereItLeads()
+{
+    frmFileOpen* w = openChooser();
+    auto* cancel = control<QPushButton>(w, QStringLiteral("cmdCancel"));
+    QCOMPARE(cancel->toolTip(), QStringLiteral("Exit Orvanel"));
+    w->hide();
+    PLANDATA.GameLoaded = 1;
+    QCOMPARE(openChooser(), w);
+    QCOMPARE(cancel->toolTip(), QStringLiteral("Back to the game"));
 }
 
 void TestChooser::pathsAndGameDir_data()

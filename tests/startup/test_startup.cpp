@@ -179,7 +179,7 @@ void TestStartup::loadGameRemembersTheDirectoryAndShowsTheGame()
     QFile ini(ini_);
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QCOMPARE(ini.readAll(), "[ORVANEL]\nGamePath=" + withoutSlash(game.dir()).toUtf8() + "\n");
-    QCOMPARE(main->findChild<QPushButton*>(QStringLiteral("cmdsRaceCheck(1)"))->text(), PLANDATA.RaceAdjective[1]);
+    QCOMPARE(main->findChild<QPushButton*>(QStringLiteral("cmdsRaceCheck(1)"))->text(), PLANDATA.RaceAdjective[1].trimmed());
 
     // The next start opens the chooser where the game was.
     endProgram();
