@@ -250,7 +250,7 @@ bool appendLine(const QString& folder, const QByteArray& line, QString* error)
         LinesBackwards lines(path);
         end = lines.wholeEnd();
     }
-    const int fd = sys::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = sys::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     auto fail = [&](int err) {
         if (error)
             *error = QStringLiteral("the journal %1 cannot be written: %2").arg(path, systemReason(err));
@@ -263,7 +263,7 @@ bool appendLine(const QString& folder, const QByteArray& line, QString* error)
     if (fd < 0)
         return fail(errno);
     struct stat info {};
-    if (::fstat(fd, &info) != 0)
+    if (::fstat(fd, &info) != 0 || (isNew && ::fchmod(fd, 0600) != 0))
         return fail(errno);
     if (info.st_size != end && sys::ftruncate(fd, end) != 0)
         return fail(errno);
@@ -376,12 +376,19 @@ QByteArray sha1Of(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
 }
 
-// Writes a new file whole and flushes it; false with errno set.
+// Writes a new file whole, readable by its owner alone, and flushes it;
+// false with errno set.
 bool writeNewFile(const QString& path, const QByteArray& bytes)
 {
-    const int fd = sys::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = sys::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
+    if (::fchmod(fd, 0600) != 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return false;
+    }
     const ssize_t n = sys::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
     const bool ok = n == bytes.size() && sys::fsync(fd) == 0;
     const int err = n >= 0 && n != bytes.size() ? ENOSPC : errno;
@@ -391,6 +398,69 @@ bool writeNewFile(const QString& path, const QByteArray& bytes)
 }
 
 constexpr auto kContents = "contents.txt";
+// The line of a backup's list that names the game folder it was made from.
+constexpr auto kGameLine = "game ";
+
+// The history holds every player's secrets: its folders are for their owner
+// alone, and a folder that is a symbolic link or belongs to another user is
+// not used, since that user could read the backups or plant journal entries
+// that recovery would write into the game. Empty when `path` is missing or
+// fit for a history.
+QString untrustedFolder(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("the folder %1 is a symbolic link").arg(path);
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("%1 is not a folder").arg(path);
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("the folder %1 belongs to another user").arg(path);
+    return {};
+}
+
+// Makes `path` (its parent must exist) a folder only its owner can enter,
+// whatever the umask; an existing folder is left to narrowPrivate().
+bool makePrivateFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) == 0)
+        return ::chmod(name.constData(), 0700) == 0;
+    return errno == EEXIST;
+}
+
+// Takes what other users may do away from every folder and file under
+// `path`, without following symbolic links; true when anything was narrowed.
+bool narrowPrivate(const QString& path)
+{
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &info) != 0 || S_ISLNK(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    bool narrowed = false;
+    if ((info.st_mode & 077) != 0)
+        narrowed = ::chmod(name.constData(), info.st_mode & 07700) == 0;
+    if (S_ISDIR(info.st_mode)) {
+        const QDir dir(path);
+        for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            narrowed = narrowPrivate(dir.filePath(entry)) || narrowed;
+    }
+    return narrowed;
+}
+
+// Why the history of the game folder `folder` (below its root) cannot be
+// used, empty when it can.
+QString untrustedHistory(const QString& folder)
+{
+    const QString root = QFileInfo(folder).path();
+    for (const QString& f : {root, folder, QDir(folder).filePath(QStringLiteral("backups"))}) {
+        const QString why = untrustedFolder(f);
+        if (!why.isEmpty())
+            return why;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -443,7 +513,11 @@ QList<HostFile> backedUpFiles()
 QString recoverInterruptedWrites(const QString& gameDir, const QString& historyRoot)
 {
     const QString root = historyRoot.isEmpty() ? defaultHistoryRoot() : historyRoot;
-    return recoverIn(gameDir, historyFolderFor(gameDir, root));
+    const QString folder = historyFolderFor(gameDir, root);
+    // Starting the history tells the host why it is off.
+    if (!untrustedHistory(folder).isEmpty())
+        return {};
+    return recoverIn(gameDir, folder);
 }
 
 GameHistory::GameHistory(const QString& gameDir, const QString& folder) : d(new Impl)
@@ -451,13 +525,29 @@ GameHistory::GameHistory(const QString& gameDir, const QString& folder) : d(new 
     d->gameDir = gameDir;
     d->folder = folder;
     d->owner = this;
-    if (!QDir().mkpath(folder)) {
+    const QString root = QFileInfo(folder).path();
+    if (const QString why = untrustedHistory(folder); !why.isEmpty()) {
+        turnOff(why);
+        return;
+    }
+    if (!QDir().mkpath(QFileInfo(root).path()) || !makePrivateFolder(root) || !makePrivateFolder(folder)) {
         turnOff(QStringLiteral("the folder %1 cannot be created").arg(folder));
         return;
     }
-    QFile about(QDir(folder).filePath(QStringLiteral("game.txt")));
-    if (about.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        about.write(QDir(gameDir).absolutePath().toUtf8() + '\n');
+    if (narrowPrivate(root) && problemHandler())
+        problemHandler()(QStringLiteral("The history folder %1 could be read by other users; it and the journals "
+                                        "and backups in it are now readable by you alone.")
+                             .arg(root));
+    // Which game the folder keeps, for a person looking through the
+    // history; the program never reads it back.
+    const int about = ::open(QFile::encodeName(QDir(folder).filePath(QStringLiteral("game.txt"))).constData(),
+                             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (about >= 0) {
+        const QByteArray text = QDir(gameDir).absolutePath().toUtf8() + '\n';
+        if (::fchmod(about, 0600) != 0 || ::write(about, text.constData(), static_cast<size_t>(text.size())) != text.size())
+            qWarning("The name of the game could not be written into its history folder");
+        ::close(about);
+    }
     d->recovery = recoverIn(gameDir, folder, &d->nextId);
     // Backups a crash or a full disk left half-built are not backups.
     const QDir backupsDir(QDir(folder).filePath(QStringLiteral("backups")));
@@ -524,9 +614,12 @@ void GameHistory::backUp()
                                             "the journal still keeps every change.")
                                  .arg(why));
     };
-    if (!QDir().mkpath(partial))
+    if (const QString why = untrustedHistory(d->folder); !why.isEmpty())
+        return failed(why);
+    if (!makePrivateFolder(backupsDir.path()) || !makePrivateFolder(partial))
         return failed(QStringLiteral("the folder %1 cannot be created").arg(partial));
-    QByteArray contents;
+    // The game the backup was made from: it is restored into no other.
+    QByteArray contents = kGameLine + QDir(d->gameDir).absolutePath().toUtf8() + '\n';
     for (HostFile f : backedUpFiles()) {
         if (hostFilePath(d->gameDir, f).isEmpty())
             continue;
@@ -630,6 +723,15 @@ bool GameHistory::restoreBackup(const QString& backup, QString* message)
         const QList<QByteArray> parts = row.split(' ');
         if (row.isEmpty())
             continue;
+        // Backups made before the list named their game have no such line.
+        if (row.startsWith(kGameLine)) {
+            const QString madeFrom = QString::fromUtf8(row.mid(qstrlen(kGameLine)));
+            if (madeFrom != QDir(d->gameDir).absolutePath())
+                return refuse(QStringLiteral("The backup %1 was made of the game in %2, not of this one; "
+                                             "nothing was written.")
+                                  .arg(backup, madeFrom));
+            continue;
+        }
         const QString name = QString::fromLatin1(parts[0]);
         const auto known = parts.size() == 3 ? fileNamed(name) : std::nullopt;
         const HostFile file = known.value_or(HostFile::RaceNm);

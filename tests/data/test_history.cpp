@@ -15,6 +15,9 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace orvanel;
 using orvanel::test::GameFixture;
 
@@ -31,7 +34,50 @@ private slots:
     void restoreBackup();
     void tamperedBackupIsRefused();
     void backupCutShortIsNeverListed();
+    void privateWhateverTheUmask();
+    void widerHistoryIsNarrowedOnce();
+    void untrustedHistoryFolderIsNotUsed_data();
+    void untrustedHistoryFolderIsNotUsed();
+    void backupOfAnotherGameIsRefused();
 };
+
+namespace {
+
+// Every folder and file below `path` (itself included) with its permission bits.
+QMap<QString, int> modesBelow(const QString& path)
+{
+    QMap<QString, int> modes;
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
+        modes[path] = info.st_mode & 07777;
+    if (S_ISDIR(info.st_mode))
+        for (const QString& e : QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            modes.insert(modesBelow(path + QLatin1Char('/') + e));
+    return modes;
+}
+
+// Changes a ship, which makes the first write's backup and its journal entry.
+bool editShip(const GameFixture& game, int id, int money)
+{
+    ShipRecord s;
+    readRecord(game.dir(), id, s);
+    s.Money = money;
+    QString error;
+    return writeRecord(game.dir(), id, s, &error);
+}
+
+// Every folder must be 0700 and every file 0600.
+void verifyPrivate(const QString& root)
+{
+    const QMap<QString, int> modes = modesBelow(root);
+    QVERIFY(modes.size() > 5);
+    for (auto it = modes.cbegin(); it != modes.cend(); ++it) {
+        const int wanted = QFileInfo(it.key()).isDir() ? 0700 : 0600;
+        QVERIFY2(it.value() == wanted, qPrintable(QStringLiteral("%1 has mode %2").arg(it.key()).arg(it.value(), 0, 8)));
+    }
+}
+
+} // namespace
 
 void TestHistory::oneEntryPerActionAndUndo()
 {
@@ -285,6 +331,114 @@ void TestHistory::backupCutShortIsNeverListed()
     QCOMPARE(QDir(GameHistory::current()->folder() + QStringLiteral("/backups"))
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+void TestHistory::privateWhateverTheUmask()
+{
+    GameFixture game;
+    QTemporaryDir base;
+    const QString root = base.path() + QStringLiteral("/orvanel/history");
+    const mode_t saved = ::umask(0);
+    GameHistory::start(game.dir(), root);
+    const bool written = editShip(game, 9, 1);
+    ::umask(saved);
+    QVERIFY(written);
+    QCOMPARE(GameHistory::current()->backups().size(), 1);
+    verifyPrivate(root);
+}
+
+void TestHistory::widerHistoryIsNarrowedOnce()
+{
+    GameFixture game;
+    QTemporaryDir base;
+    const QString root = base.path() + QStringLiteral("/history");
+    GameHistory::start(game.dir(), root);
+    QVERIFY(editShip(game, 9, 1));
+    GameHistory::stop();
+    // As an older version left it: readable by every local user.
+    for (const QString& path : modesBelow(root).keys())
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), QFileInfo(path).isDir() ? 0755 : 0644) == 0);
+
+    QStringList told;
+    GameHistory::setProblemHandler([&](const QString& m) { told << m; });
+    GameHistory::start(game.dir(), root);
+    GameHistory::stop();
+    GameHistory::start(game.dir(), root);
+    GameHistory::setProblemHandler({});
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(root) && told[0].contains(QStringLiteral("readable by you alone")), qPrintable(told[0]));
+    QVERIFY(GameHistory::current()->enabled());
+    verifyPrivate(root);
+}
+
+void TestHistory::untrustedHistoryFolderIsNotUsed_data()
+{
+    QTest::addColumn<bool>("symlink");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("symbolic link") << true << QStringLiteral("is a symbolic link");
+    QTest::newRow("another user's") << false << QStringLiteral("belongs to another user");
+}
+
+void TestHistory::untrustedHistoryFolderIsNotUsed()
+{
+    QFETCH(bool, symlink);
+    QFETCH(QString, reason);
+    GameFixture game;
+    QTemporaryDir base;
+    const QString root = base.path() + QStringLiteral("/history");
+    const QString elsewhere = base.path() + QStringLiteral("/elsewhere");
+    QVERIFY(QDir().mkpath(elsewhere));
+    if (symlink) {
+        QVERIFY(QFile::link(elsewhere, root));
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("Only root can give a folder to another user");
+        QVERIFY(QDir().mkpath(root));
+        QVERIFY(::chown(QFile::encodeName(root).constData(), 4242, 4242) == 0);
+    }
+    const auto before = modesBelow(base.path());
+    QCOMPARE(recoverInterruptedWrites(game.dir(), root), QString());
+
+    QStringList told;
+    GameHistory::setProblemHandler([&](const QString& m) { told << m; });
+    GameHistory::start(game.dir(), root);
+    const bool written = editShip(game, 9, 1) && editShip(game, 10, 2);
+    GameHistory::setProblemHandler({});
+    QVERIFY(written);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(root + QLatin1Char(' ') + reason), qPrintable(told[0]));
+    QVERIFY(!GameHistory::current()->enabled());
+    // Nothing was created or changed through it.
+    QCOMPARE(modesBelow(base.path()), before);
+}
+
+void TestHistory::backupOfAnotherGameIsRefused()
+{
+    // Two games of the same size: a backup of one copied among the other's
+    // would pass every size and checksum test.
+    GameFixture made;
+    GameFixture other;
+    QTemporaryDir root;
+    GameHistory::start(made.dir(), root.path());
+    QVERIFY(editShip(made, 9, 1));
+    const QString backup = GameHistory::current()->backups().first();
+    const QString from = GameHistory::current()->folder() + QStringLiteral("/backups/") + backup;
+    QByteArray ships = other.bytes(HostFile::Ship);
+    ships[100] = ships[100] ^ 0x55;
+    other.setBytes(HostFile::Ship, ships);
+    GameHistory::start(other.dir(), root.path());
+    const QString to = GameHistory::current()->folder() + QStringLiteral("/backups/") + backup;
+    QVERIFY(QDir().mkpath(to));
+    for (const QString& f : QDir(from).entryList(QDir::Files))
+        QVERIFY(QFile::copy(from + QLatin1Char('/') + f, to + QLatin1Char('/') + f));
+
+    const auto before = other.snapshot();
+    QString message;
+    QVERIFY(!GameHistory::current()->restoreBackup(backup, &message));
+    QVERIFY2(message.contains(QDir(made.dir()).absolutePath()) && message.contains(QStringLiteral("nothing was written")),
+             qPrintable(message));
+    QVERIFY(other.snapshot() == before);
+    QVERIFY(GameHistory::current()->read().entries.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestHistory)
