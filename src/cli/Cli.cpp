@@ -100,7 +100,7 @@ constexpr const char* CheckHelp =
     "  -h, --help          show this help and exit\n";
 
 // What one command takes.
-struct CommandSpec {
+struct CommandSyntax {
     const char* name;
     const char* help;
     int operands;
@@ -108,26 +108,26 @@ struct CommandSpec {
     QStringList flags;
 };
 
-const QList<CommandSpec>& commands()
+const QList<CommandSyntax>& commands()
 {
-    static const QList<CommandSpec> specs = {
+    static const QList<CommandSyntax> syntaxes = {
         {"export", ExportHelp, 1, {"--kind", "--format", "--output", "--encoding"}, {"--raw"}},
         {"diff", DiffHelp, 2, {"--format", "--encoding"}, {}},
         {"apply", ApplyHelp, 2, {"--encoding"}, {"--dry-run"}},
         {"check", CheckHelp, 1, {"--format", "--encoding"}, {"--fix"}},
     };
-    return specs;
+    return syntaxes;
 }
 
-const CommandSpec* findCommand(const QString& name)
+const CommandSyntax* findCommand(const QString& name)
 {
-    for (const CommandSpec& c : commands())
+    for (const CommandSyntax& c : commands())
         if (name == QLatin1String(c.name))
             return &c;
     return nullptr;
 }
 
-// A command's arguments, read against its spec.
+// A command's arguments, read against its syntax.
 struct Arguments {
     QStringList operands;
     std::map<QString, QStringList> values;
@@ -142,8 +142,8 @@ struct Arguments {
 
 class Command {
 public:
-    Command(const CommandSpec& spec, const std::function<QByteArray()>& readInput)
-        : spec_(spec), readInput_(readInput)
+    Command(const CommandSyntax& syntax, const std::function<QByteArray()>& readInput)
+        : syntax_(syntax), readInput_(readInput)
     {
     }
 
@@ -151,7 +151,7 @@ public:
     {
         if (!parse(arguments) || !chooseEncoding())
             return outcome_;
-        const QString name = QString::fromLatin1(spec_.name);
+        const QString name = QString::fromLatin1(syntax_.name);
         if (name == QLatin1String("export"))
             runExport();
         else if (name == QLatin1String("diff"))
@@ -164,20 +164,20 @@ public:
     }
 
 private:
-    const CommandSpec& spec_;
+    const CommandSyntax& syntax_;
     std::function<QByteArray()> readInput_;
     Arguments args_;
     CliOutcome outcome_;
 
     bool fail(const QString& message)
     {
-        outcome_.err += QStringLiteral("orvanel-cli %1: %2\n").arg(QLatin1String(spec_.name), message).toUtf8();
+        outcome_.err += QStringLiteral("orvanel-cli %1: %2\n").arg(QLatin1String(syntax_.name), message).toUtf8();
         outcome_.exitCode = 2;
         return false;
     }
     void say(const QString& message)
     {
-        outcome_.err += QStringLiteral("orvanel-cli %1: %2\n").arg(QLatin1String(spec_.name), message).toUtf8();
+        outcome_.err += QStringLiteral("orvanel-cli %1: %2\n").arg(QLatin1String(syntax_.name), message).toUtf8();
     }
 
     bool parse(const QStringList& arguments)
@@ -202,26 +202,26 @@ private:
             }
             if (a == QLatin1String("-o"))
                 a = QStringLiteral("--output");
-            if (spec_.flags.contains(a) && !hasValue) {
+            if (syntax_.flags.contains(a) && !hasValue) {
                 args_.flags.insert(a);
-            } else if (spec_.valued.contains(a)) {
+            } else if (syntax_.valued.contains(a)) {
                 if (!hasValue) {
                     if (i + 1 >= arguments.size())
-                        return fail(QStringLiteral("%1 needs a value (try 'orvanel-cli %2 --help')").arg(a, QLatin1String(spec_.name)));
+                        return fail(QStringLiteral("%1 needs a value (try 'orvanel-cli %2 --help')").arg(a, QLatin1String(syntax_.name)));
                     value = arguments.at(++i);
                 }
                 args_.values[a] << value;
             } else {
                 return fail(QStringLiteral("unknown argument '%1' (try 'orvanel-cli %2 --help')")
-                                .arg(arguments.at(i), QLatin1String(spec_.name)));
+                                .arg(arguments.at(i), QLatin1String(syntax_.name)));
             }
         }
-        if (args_.operands.size() != spec_.operands)
+        if (args_.operands.size() != syntax_.operands)
             return fail(QStringLiteral("takes %1, not %2 (try 'orvanel-cli %3 --help')")
-                            .arg(spec_.operands == 1 ? QStringLiteral("one directory")
+                            .arg(syntax_.operands == 1 ? QStringLiteral("one directory")
                                                      : QStringLiteral("two operands"))
                             .arg(args_.operands.isEmpty() ? QStringLiteral("none") : args_.operands.join(QLatin1Char(' ')))
-                            .arg(QLatin1String(spec_.name)));
+                            .arg(QLatin1String(syntax_.name)));
         return true;
     }
 
@@ -425,19 +425,19 @@ const char* cliHelp(const QString& command)
 {
     if (command.isEmpty())
         return ProgramHelp;
-    const CommandSpec* spec = findCommand(command);
-    return spec ? spec->help : nullptr;
+    const CommandSyntax* syntax = findCommand(command);
+    return syntax ? syntax->help : nullptr;
 }
 
 CliOutcome runCli(const QStringList& arguments, const std::function<QByteArray()>& readInput)
 {
     if (arguments.isEmpty())
         return CliOutcome{2, {}, QByteArray("Usage: orvanel-cli COMMAND [OPTION]... DIR... (try 'orvanel-cli --help')\n")};
-    const CommandSpec* spec = findCommand(arguments.first());
-    if (!spec)
+    const CommandSyntax* syntax = findCommand(arguments.first());
+    if (!syntax)
         return CliOutcome{2, {}, QStringLiteral("orvanel-cli: unknown command '%1' (try 'orvanel-cli --help')\n")
                                      .arg(arguments.first()).toUtf8()};
-    return Command(*spec, readInput).run(arguments.mid(1));
+    return Command(*syntax, readInput).run(arguments.mid(1));
 }
 
 } // namespace orvanel
