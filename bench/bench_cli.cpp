@@ -5,7 +5,7 @@
 // the target is each within 3 times the load.
 
 #include "data/PlanData.h"
-#include "data/SampleGame.h"
+#include "sample/SampleGame.h"
 #include "game/Checks.h"
 #include "game/Diff.h"
 #include "game/Export.h"

@@ -6,7 +6,7 @@
 #include "data/History.h"
 #include "data/PlanData.h"
 #include "data/Records.h"
-#include "data/SampleGame.h"
+#include "sample/SampleGame.h"
 #include "data/Transaction.h"
 
 #include <QDir>

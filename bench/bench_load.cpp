@@ -4,7 +4,7 @@
 
 #include "data/HostFiles.h"
 #include "data/PlanData.h"
-#include "data/SampleGame.h"
+#include "sample/SampleGame.h"
 
 #include <QFile>
 #include <QTemporaryDir>

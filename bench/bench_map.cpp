@@ -5,7 +5,7 @@
 // against the fill; the target is a redraw within 10 times the bare fill.
 
 #include "data/PlanData.h"
-#include "data/SampleGame.h"
+#include "sample/SampleGame.h"
 #include "map/MapDrawing.h"
 #include "map/MapView.h"
 

@@ -1,6 +1,6 @@
 // Writes the synthetic sample game into a directory.
 #include "ProgramOptions.h"
-#include "data/SampleGame.h"
+#include "sample/SampleGame.h"
 
 #include <QCoreApplication>
 #include <QDir>

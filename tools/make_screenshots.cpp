@@ -5,7 +5,7 @@
 // Run it offscreen (QT_QPA_PLATFORM=offscreen): scripts/screenshots.sh does.
 
 #include "data/PlanData.h"
-#include "data/SampleGame.h"
+#include "sample/SampleGame.h"
 #include "mainwindow/Orvanel.h"
 #include "map/Map.h"
 #include "shell/AppIcon.h"

@@ -1,7 +1,7 @@
 #include "Seeds.h"
 
 #include "data/Records.h"
-#include "data/SampleGame.h"
+#include "sample/SampleGame.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 // garbage files never crash the load nor leave a half-loaded game.
 
 #include "data/PlanData.h"
-#include "data/SampleGame.h"
+#include "sample/SampleGame.h"
 #include "data/Text.h"
 #include "support/GameFixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "data/History.h"
 #include "data/PlanData.h"
-#include "data/SampleGame.h"
+#include "sample/SampleGame.h"
 #include "mainwindow/Orvanel.h"
 #include "support/GameFixture.h"
 #include "support/ModalHelpers.h"

@@ -9,7 +9,7 @@
 #include "mainwindow/ShipEdits.h"
 
 #include "data/PlanData.h"
-#include "data/SampleGame.h"
+#include "sample/SampleGame.h"
 #include "data/Text.h"
 #include "support/GameFixture.h"
 #include "test_ship_fixture.h"

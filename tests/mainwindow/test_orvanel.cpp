@@ -1,7 +1,7 @@
 // The main window's frame on the sample game: captions, race buttons, the
 // Races menu, tabs and lists, the race filter, the list click, the menus.
 #include "data/PlanData.h"
-#include "data/SampleGame.h"
+#include "sample/SampleGame.h"
 #include "mainwindow/Orvanel.h"
 #include "shell/Widgets.h"
 #include "shell/frmAbout.h"

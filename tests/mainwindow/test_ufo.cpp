@@ -6,7 +6,7 @@
 
 #include "data/PlanData.h"
 #include "data/Records.h"
-#include "data/SampleGame.h"
+#include "sample/SampleGame.h"
 #include "shell/Widgets.h"
 #include "support/FakeEditorHost.h"
 #include "support/GameFixture.h"

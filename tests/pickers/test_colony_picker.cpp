@@ -1,7 +1,7 @@
 // The colony and mission picker: what each request shows, and what a click
 // writes into the caller's record buffer.
 #include "data/PlanData.h"
-#include "data/SampleGame.h"
+#include "sample/SampleGame.h"
 #include "pickers/Pickers.h"
 #include "pickers/frmPopColn.h"
 #include "shell/Widgets.h"

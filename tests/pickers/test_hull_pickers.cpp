@@ -1,6 +1,6 @@
 // The hull storage window and the hull name picker.
 #include "data/PlanData.h"
-#include "data/SampleGame.h"
+#include "sample/SampleGame.h"
 #include "data/Text.h"
 #include "pickers/HullPickList.h"
 #include "pickers/Pickers.h"

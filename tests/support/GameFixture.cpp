@@ -1,7 +1,7 @@
 #include "support/GameFixture.h"
 
 #include "data/PlanData.h"
-#include "data/SampleGame.h"
+#include "sample/SampleGame.h"
 
 #include <QFile>
 #include <QtTest>
