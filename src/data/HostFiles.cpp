@@ -97,14 +97,20 @@ QString hostFilePath(const QString& dir, HostFile file)
 
 qint64 hostFileSize(const QString& dir, HostFile file)
 {
-    const QString path = hostFilePath(dir, file);
+    QString path;
     struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    lookUp(dir, hostFileName(file), &path, &info);
+    if (path.isEmpty())
+        return -1;
+    // Found under another case: the listing gave the name, not what it is.
+    if (info.st_mode == 0 && ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    if (!S_ISREG(info.st_mode))
         return -1;
     return info.st_size;
 }
 
-int openHostFile(const QString& dir, HostFile file, int access, QString* error, qint64* size)
+int openHostFile(const QString& dir, HostFile file, int access, QString* error, qint64* size, bool* missing)
 {
     const QString name = hostFileName(file);
     auto fail = [&](const QString& why) {
@@ -115,6 +121,8 @@ int openHostFile(const QString& dir, HostFile file, int access, QString* error, 
     QString path;
     struct stat info {};
     const int lookupError = lookUp(dir, name, &path, &info);
+    if (missing)
+        *missing = path.isEmpty() && lookupError == ENOENT;
     if (path.isEmpty()) {
         if (lookupError == ENOENT)
             return fail(QStringLiteral("%1 is missing from the game directory.").arg(name));
@@ -198,10 +206,10 @@ ReadResult readHostBytes(const QString& dir, HostFile file, qint64 position, qin
     return r;
 }
 
-QByteArray readWholeHostFile(const QString& dir, HostFile file, QString* error)
+QByteArray readWholeHostFile(const QString& dir, HostFile file, QString* error, bool* missing)
 {
     qint64 size = 0;
-    const int fd = openHostFile(dir, file, O_RDONLY, error, &size);
+    const int fd = openHostFile(dir, file, O_RDONLY, error, &size, missing);
     if (fd < 0)
         return {};
     QByteArray all(std::min(size, hostFileReadLimit(file)), '\0');

@@ -67,8 +67,10 @@ qint64 hostFileSize(const QString& dir, HostFile file);
 // is refused as "not a regular file". Returns the descriptor, or -1 with a
 // message naming the file and the system's reason (a file that is not there
 // is "missing"; a folder that cannot be read, or a file without permission,
-// says so). `size`, when given, receives the file's length.
-int openHostFile(const QString& dir, HostFile file, int access, QString* error, qint64* size = nullptr);
+// says so). `size`, when given, receives the file's length; `missing`, when
+// given, whether the directory holds no such file.
+int openHostFile(const QString& dir, HostFile file, int access, QString* error, qint64* size = nullptr,
+                 bool* missing = nullptr);
 
 // The system's own words for an error number ("No space left on device").
 QString systemReason(int error);
@@ -95,8 +97,8 @@ struct ReadResult {
 ReadResult readHostBytes(const QString& dir, HostFile file, qint64 position, qint64 length);
 
 // Reads the file up to hostFileReadLimit(); empty with *error set when it
-// cannot be read.
-QByteArray readWholeHostFile(const QString& dir, HostFile file, QString* error);
+// cannot be read (`missing`, when given, tells whether it is not there).
+QByteArray readWholeHostFile(const QString& dir, HostFile file, QString* error, bool* missing = nullptr);
 
 // Writes one record as a transaction of its own (see data/Transaction.h):
 // `bytes` at `position` of a host file in `dir`. Refuses (and writes

@@ -7,6 +7,7 @@
 #include "data/PlanData.h"
 #include "data/Text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace orvanel {
@@ -14,7 +15,6 @@ namespace {
 
 struct FileBytes {
     QByteArray bytes;
-    bool missing = false;
 
     // `length` bytes at `position`, zero-filled past the end.
     QByteArray at(qint64 position, qint64 length) const
@@ -30,17 +30,19 @@ struct FileBytes {
     // The word at `position`; bytes past the end read as 0.
     qint16 wordAt(qint64 position) const
     {
-        if (position >= 0 && position + 2 <= bytes.size())
+        if (position >= 0 && position + 2 <= bytes.size()) [[likely]]
             return getWord(bytes, static_cast<int>(position));
         return getWord(at(position, 2), 0);
     }
 
-    // The characters of `length` bytes at `position`, zero bytes past the end.
-    QString textAt(qint64 position, qint64 length) const
+    // The characters of `length` bytes at `position` into `out`, zero bytes
+    // past the end.
+    void textAt(qint64 position, qint64 length, QString& out) const
     {
-        if (position >= 0 && position + length <= bytes.size())
-            return textFromBytes(bytes.constData() + position, length);
-        return textFromBytes(at(position, length));
+        if (position >= 0 && position + length <= bytes.size()) [[likely]]
+            textFromBytesInto(out, bytes.constData() + position, length);
+        else
+            textFromBytesInto(out, at(position, length).constData(), length);
     }
 };
 
@@ -71,38 +73,19 @@ bool readRequired(const QString& dir, HostFile file, qint64 need, FileBytes& out
     return true;
 }
 
-void clearTables(PlanData& d)
-{
-    d.RaceShortName.fill(QString());
-    d.RaceAdjective.fill(QString());
-    d.RaceActive.fill(0);
-    d.PlanetName.fill(QString());
-    for (auto& row : d.PlanetIndex)
-        row.fill(0);
-    for (auto& row : d.ShipIndex)
-        row.fill(0);
-    d.HullName.fill(QString());
-    for (auto& row : d.HullInfo)
-        row.fill(0);
-    for (auto& row : d.RaceHull)
-        row.fill(0);
-    d.StormListMap.fill(0);
-    d.ShipCount = StandardShipSlots;
-    d.MarkerCount = StandardMarkers;
-}
-
 } // namespace
 
-LoadOutcome loadGameTablesInto(const QString& dir, PlanData& target)
+LoadOutcome loadGameTablesInto(const QString& dir, PlanData& d)
 {
     LoadOutcome outcome;
-    PlanData d = target;
-    clearTables(d);
     // A write a crash interrupted is put back before anything is read.
     const QString recovered = recoverInterruptedWrites(dir);
     if (!recovered.isEmpty())
         outcome.warnings << recovered;
 
+    // Every file is read before a table changes: a file that cannot be read
+    // leaves the data area as it was, and once all are read nothing can fail,
+    // so the tables are filled in place (each entry of each table is set).
     FileBytes race, pdata, bdata, names, ship, hulls, trueHull;
     if (!readRequired(dir, HostFile::RaceNm, RaceNames::MinimumFileSize, race, outcome)
         || !readRequired(dir, HostFile::PData, PlanetRecord::position(501), pdata, outcome)
@@ -124,29 +107,31 @@ LoadOutcome loadGameTablesInto(const QString& dir, PlanData& target)
     FileBytes gen;
     {
         QString error;
-        if (hostFilePath(dir, HostFile::GenHst).isEmpty()) {
+        bool missing = false;
+        gen.bytes = readWholeHostFile(dir, HostFile::GenHst, &error, &missing);
+        if (missing)
             outcome.warnings << QStringLiteral(
                 "GEN.HST is missing: every race is shown as not taking part.");
-        } else {
-            gen.bytes = readWholeHostFile(dir, HostFile::GenHst, &error);
-            if (!error.isEmpty())
-                outcome.warnings << QStringLiteral("%1 Every race is shown as not taking part.")
-                                        .arg(error);
-            else if (gen.bytes.size() < GameHeader::RaceWordsEnd)
-                outcome.warnings << QStringLiteral(
-                    "GEN.HST is too short to hold every race's active word: "
-                    "the races it does not cover are shown as not taking part.");
-        }
+        else if (!error.isEmpty())
+            outcome.warnings << QStringLiteral("%1 Every race is shown as not taking part.").arg(error);
+        else if (gen.bytes.size() < GameHeader::RaceWordsEnd)
+            outcome.warnings << QStringLiteral(
+                "GEN.HST is too short to hold every race's active word: "
+                "the races it does not cover are shown as not taking part.");
     }
+    // The game's ship slots and markers follow the lengths of SHIP.HST and
+    // UFO.HST (a missing UFO.HST is a game of 100 markers).
+    const int shipCount = shipSlotsFor(ship.bytes.size());
+    const int markerCount = markersFor(qMax<qint64>(0, hostFileSize(dir, HostFile::Ufo)));
 
+    d.RaceActive[0] = 0;
+    d.RaceAdjective[0] = QString();
+    d.RaceAdjective[12] = QString();
     for (int r = 1; r <= 11; ++r) {
-        d.RaceShortName[r] = textFromBytes(
-            race.at(RaceNames::shortNamePosition(r), RaceNames::ShortNameSize));
-        d.RaceAdjective[r] = textFromBytes(
-            race.at(RaceNames::adjectivePosition(r), RaceNames::AdjectiveSize));
+        race.textAt(RaceNames::shortNamePosition(r), RaceNames::ShortNameSize, d.RaceShortName[r]);
+        race.textAt(RaceNames::adjectivePosition(r), RaceNames::AdjectiveSize, d.RaceAdjective[r]);
         const qint64 pos = GameHeader::position(r);
-        if (pos + GameHeader::Size <= gen.bytes.size())
-            d.RaceActive[r] = getWord(gen.bytes, static_cast<int>(pos));
+        d.RaceActive[r] = pos + GameHeader::Size <= gen.bytes.size() ? getWord(gen.bytes, static_cast<int>(pos)) : 0;
     }
     d.RaceShortName[0] = fixedWidth(QStringLiteral("Unknown"), 20);
     d.RaceShortName[12] = fixedWidth(QStringLiteral("Aliens"), 20);
@@ -154,42 +139,41 @@ LoadOutcome loadGameTablesInto(const QString& dir, PlanData& target)
     // The index fields are read straight from the bytes at their offsets
     // within each record; only the last records are decoded whole into the
     // current-record buffers.
+    d.PlanetName[0] = QString();
+    d.PlanetIndex[0] = {};
     for (int i = 1; i <= 500; ++i) {
-        const qint64 planet = PlanetRecord::position(i);
-        const qint64 base = StarbaseRecord::position(i);
-        d.PlanetName[i] = names.textAt(PlanetNameRecord::position(i), PlanetNameRecord::Size);
-        d.PlanetIndex[i][0] = pdata.wordAt(planet);
-        if (bdata.wordAt(base + 2) > 0)
-            d.PlanetIndex[i][1] = 1;
+        names.textAt(PlanetNameRecord::position(i), PlanetNameRecord::Size, d.PlanetName[i]);
+        d.PlanetIndex[i][0] = pdata.wordAt(PlanetRecord::position(i));
+        d.PlanetIndex[i][1] = bdata.wordAt(StarbaseRecord::position(i) + 2) > 0 ? 1 : 0;
     }
-    // The game's ship slots and markers follow the lengths of SHIP.HST and
-    // UFO.HST (a missing UFO.HST is a game of 100 markers).
-    d.ShipCount = shipSlotsFor(ship.bytes.size());
-    d.MarkerCount = markersFor(qMax<qint64>(0, hostFileSize(dir, HostFile::Ufo)));
-    for (int i = 1; i <= d.ShipCount; ++i) {
+    d.ShipCount = shipCount;
+    d.MarkerCount = markerCount;
+    d.ShipIndex[0] = {};
+    for (int i = 1; i <= shipCount; ++i) {
         const qint64 s = ShipRecord::position(i);
-        d.ShipIndex[i][0] = ship.wordAt(s + 2);
-        d.ShipIndex[i][1] = ship.wordAt(s + 19);
-        d.ShipIndex[i][2] = ship.wordAt(s + 13);
-        d.ShipIndex[i][3] = ship.wordAt(s + 15);
+        d.ShipIndex[i] = {ship.wordAt(s + 2), ship.wordAt(s + 19), ship.wordAt(s + 13), ship.wordAt(s + 15)};
     }
+    std::fill(d.ShipIndex.begin() + shipCount + 1, d.ShipIndex.end(), std::array<qint16, 4>{});
     d.CurPlanet = PlanetRecord::decode(pdata.at(PlanetRecord::position(500), PlanetRecord::Size));
     d.CurBase = StarbaseRecord::decode(bdata.at(StarbaseRecord::position(500), StarbaseRecord::Size));
-    d.CurShip = ShipRecord::decode(ship.at(ShipRecord::position(d.ShipCount), ShipRecord::Size));
+    d.CurShip = ShipRecord::decode(ship.at(ShipRecord::position(shipCount), ShipRecord::Size));
 
+    d.HullName[0] = QString();
+    d.HullInfo[0] = {};
     for (int h = 1; h <= 150; ++h) {
         const qint64 hull = HullRecord::position(h);
-        d.HullName[h] = hulls.textAt(hull, 30);
-        d.HullInfo[h][0] = hulls.wordAt(hull + 40);
-        d.HullInfo[h][1] = hulls.wordAt(hull + 50);
+        hulls.textAt(hull, 30, d.HullName[h]);
+        d.HullInfo[h] = {hulls.wordAt(hull + 40), hulls.wordAt(hull + 50)};
     }
     d.CurHull = HullRecord::decode(hulls.at(HullRecord::position(150), HullRecord::Size));
 
+    for (auto& row : d.RaceHull)
+        row.fill(0);
     for (int r = 1; r <= 11; ++r)
         for (int s = 1; s <= 20; ++s)
             d.RaceHull[s][r] = trueHull.wordAt(TrueHullWord::position(r, s));
+    d.StormListMap.fill(0);
 
-    target = std::move(d);
     outcome.ok = true;
     return outcome;
 }

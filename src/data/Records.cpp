@@ -9,26 +9,6 @@
 
 namespace orvanel {
 
-qint16 getWord(const QByteArray& bytes, int offset)
-{
-    return qFromLittleEndian<qint16>(bytes.constData() + offset);
-}
-
-qint32 getLong(const QByteArray& bytes, int offset)
-{
-    return qFromLittleEndian<qint32>(bytes.constData() + offset);
-}
-
-void putWord(QByteArray& bytes, int offset, qint16 value)
-{
-    qToLittleEndian<qint16>(value, bytes.data() + offset);
-}
-
-void putLong(QByteArray& bytes, int offset, qint32 value)
-{
-    qToLittleEndian<qint32>(value, bytes.data() + offset);
-}
-
 namespace {
 
 // The record's bytes at exactly `size`: a shorter input is zero-filled.

@@ -14,16 +14,30 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 
 #include <array>
 
 namespace orvanel {
 
-// Little-endian access at a byte offset of a record.
-qint16 getWord(const QByteArray& bytes, int offset);
-qint32 getLong(const QByteArray& bytes, int offset);
-void putWord(QByteArray& bytes, int offset, qint16 value);
-void putLong(QByteArray& bytes, int offset, qint32 value);
+// Little-endian access at a byte offset of a record. Inline: the loader and
+// the codecs read thousands of words per game.
+inline qint16 getWord(const QByteArray& bytes, int offset)
+{
+    return qFromLittleEndian<qint16>(bytes.constData() + offset);
+}
+inline qint32 getLong(const QByteArray& bytes, int offset)
+{
+    return qFromLittleEndian<qint32>(bytes.constData() + offset);
+}
+inline void putWord(QByteArray& bytes, int offset, qint16 value)
+{
+    qToLittleEndian<qint16>(value, bytes.data() + offset);
+}
+inline void putLong(QByteArray& bytes, int offset, qint32 value)
+{
+    qToLittleEndian<qint32>(value, bytes.data() + offset);
+}
 
 struct PlanetRecord {
     static constexpr HostFile File = HostFile::PData;

@@ -99,11 +99,23 @@ QString textFromBytes(const char* data, qsizetype width)
 {
     if (currentEncoding.load() == TextEncoding::Latin1)
         return QString::fromLatin1(data, width);
-    const CodePage& page = codePage437();
-    QString out(width, Qt::Uninitialized);
-    for (qsizetype i = 0; i < width; ++i)
-        out[i] = QChar(page.character[static_cast<unsigned char>(data[i])]);
+    QString out;
+    textFromBytesInto(out, data, width);
     return out;
+}
+
+void textFromBytesInto(QString& out, const char* data, qsizetype width)
+{
+    out.resize(width);
+    QChar* to = out.data();
+    if (currentEncoding.load() == TextEncoding::Latin1) {
+        for (qsizetype i = 0; i < width; ++i)
+            to[i] = QChar(static_cast<unsigned char>(data[i]));
+        return;
+    }
+    const CodePage& page = codePage437();
+    for (qsizetype i = 0; i < width; ++i)
+        to[i] = QChar(page.character[static_cast<unsigned char>(data[i])]);
 }
 
 bool isStorableText(const QString& text)

@@ -33,6 +33,10 @@ QString textEncodingCaption(TextEncoding encoding);
 QString textFromBytes(const QByteArray& bytes);
 QString textFromBytes(const char* data, qsizetype width);
 
+// The same into `out`, reusing its storage when it holds no other copy: a
+// load fills hundreds of names, most of them as long as the last load's.
+void textFromBytesInto(QString& out, const char* data, qsizetype width);
+
 // True when every character of `text` has a byte in the game text's encoding.
 bool isStorableText(const QString& text);
 
