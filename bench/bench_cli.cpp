@@ -11,7 +11,6 @@
 #include "game/Export.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -79,7 +78,7 @@ QList<const RecordKind*> allKinds()
 void exportGame()
 {
     const GameFiles game = readGame(games().a);
-    benchmark::DoNotOptimize(QJsonDocument(exportJson(game, allKinds(), false)).toJson().size());
+    benchmark::DoNotOptimize(exportJson(game, allKinds(), false).size());
 }
 
 void diffGames()

@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <QSet>
 
@@ -307,7 +309,7 @@ private:
             }
             text = exportCsv(game, *kinds.first(), raw);
         } else {
-            text = json(exportJson(game, kinds, raw));
+            text = exportJson(game, kinds, raw);
         }
         const QString output = args_.value(QStringLiteral("--output"), QStringLiteral("-"));
         if (output == QLatin1String("-")) {

@@ -1,45 +1,248 @@
+// The export is written straight into one byte buffer: tens of thousands of
+// records make some 150,000 values, so nothing is built per value but its
+// bytes. Field names are encoded once per kind, numbers written with
+// std::to_chars, and each byte of a text field goes out through a table of
+// what that byte is in the game's encoding, escaped for JSON (RFC 8259) or
+// doubled for CSV, built once per export.
+
 #include "game/Export.h"
 
-#include <QJsonArray>
+#include "data/Records.h"
+#include "data/Text.h"
+
+#include <QStringView>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <map>
 
 namespace orvanel {
 namespace {
 
-// Calls use(field, value) for every named field of record n of a kind.
-template <class Use>
-void forEachValue(const GameFiles& game, const RecordKind& kind, qint64 n, Use&& use)
+class Writer {
+public:
+    explicit Writer(qsizetype expected) { out_.reserve(expected); }
+
+    void bytes(const char* data, qsizetype n) { out_.append(data, n); }
+    void bytes(const QByteArray& b) { out_.append(b); }
+    void byte(char c) { out_.append(c); }
+    void number(qint64 value)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out_.append(digits, end - digits);
+    }
+    // Each byte of a record as two small hex digits.
+    void hex(const char* data, qsizetype n)
+    {
+        static constexpr char digit[] = "0123456789abcdef";
+        for (qsizetype i = 0; i < n; ++i) {
+            const auto b = static_cast<unsigned char>(data[i]);
+            out_.append(digit[b >> 4]).append(digit[b & 0xF]);
+        }
+    }
+    QByteArray take() { return std::move(out_); }
+
+private:
+    QByteArray out_;
+};
+
+// JSON string content of one UTF-16 character below 0x80: quote, backslash
+// and control characters escaped, the rest as it is.
+void appendJsonAscii(QByteArray& out, char16_t c)
 {
-    for (const RecordSource& s : kind.sources) {
-        const QByteArray bytes = game.record(s, n);
+    static constexpr char digit[] = "0123456789abcdef";
+    switch (c) {
+    case u'"': out.append("\\\""); return;
+    case u'\\': out.append("\\\\"); return;
+    case u'\b': out.append("\\b"); return;
+    case u'\f': out.append("\\f"); return;
+    case u'\n': out.append("\\n"); return;
+    case u'\r': out.append("\\r"); return;
+    case u'\t': out.append("\\t"); return;
+    default: break;
+    }
+    if (c < 0x20)
+        out.append("\\u00").append(digit[c >> 4]).append(digit[c & 0xF]);
+    else
+        out.append(static_cast<char>(c));
+}
+
+// Any text as the content of a JSON string, in UTF-8.
+QByteArray jsonString(QStringView text)
+{
+    QByteArray out;
+    qsizetype run = 0;  // start of the characters not yet written
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() >= 0x80)
+            continue;
+        out.append(text.mid(run, i - run).toUtf8());
+        appendJsonAscii(out, text[i].unicode());
+        run = i + 1;
+    }
+    out.append(text.mid(run).toUtf8());
+    return out;
+}
+
+// What each byte of a text field is in the output, in the game's encoding.
+struct ByteTexts {
+    std::array<QByteArray, 256> json;   // escaped for a JSON string
+    std::array<QByteArray, 256> csv;    // a quote doubled
+    std::array<bool, 256> quotes{};     // a CSV field holding it is quoted
+
+    ByteTexts()
+    {
+        QByteArray every(256, '\0');
+        for (int b = 0; b < 256; ++b)
+            every[b] = static_cast<char>(b);
+        const QString chars = textFromBytes(every);
+        for (int b = 0; b < 256; ++b) {
+            const QStringView c = QStringView(chars).mid(b, 1);
+            json[static_cast<std::size_t>(b)] = jsonString(c);
+            const bool quote = c == u"\"";
+            quotes[static_cast<std::size_t>(b)] = quote || c == u"," || c == u"\r" || c == u"\n";
+            csv[static_cast<std::size_t>(b)] = quote ? QByteArrayLiteral("\"\"") : c.toUtf8();
+        }
+    }
+};
+
+// A member of a record's object: its key line, encoded once, and where its
+// value comes from.
+struct Member {
+    QByteArray keyLine;                  // `            "Mines": `
+    const RecordSource* source = nullptr;
+    const FieldSpec* field = nullptr;    // null: the record's number, or with `raw` its bytes
+    bool raw = false;
+};
+
+constexpr qsizetype IndentWidth = 4;
+
+QByteArray keyLine(int level, const QString& key)
+{
+    return QByteArray(IndentWidth * level, ' ') + '"' + jsonString(key) + "\": ";
+}
+
+// The object's members in key order; a key given twice keeps its last value.
+template <class Item>
+QList<Item> inKeyOrder(const QList<std::pair<QString, Item>>& given)
+{
+    std::map<QString, Item> byKey;
+    for (const auto& [key, item] : given)
+        byKey.insert_or_assign(key, item);
+    QList<Item> ordered;
+    for (const auto& entry : byKey)
+        ordered << entry.second;
+    return ordered;
+}
+
+QList<Member> recordMembers(const RecordKind& kind, bool withRaw)
+{
+    constexpr int level = 3;  // document, kind, record
+    QList<std::pair<QString, Member>> given;
+    given.append({QStringLiteral("number"), Member{keyLine(level, QStringLiteral("number"))}});
+    for (const RecordSource& s : kind.sources)
         for (const FieldSpec& f : s.table.fields)
             if (f.kind != FieldKind::Raw)
-                use(f, fieldValue(f, bytes));
+                given.append({f.name, Member{keyLine(level, f.name), &s, &f}});
+    if (withRaw)
+        given.append({QStringLiteral("raw"), Member{keyLine(level, QStringLiteral("raw")), nullptr, nullptr, true}});
+    return inKeyOrder(given);
+}
+
+const char* recordAt(const GameFiles& game, const RecordSource& s, qint64 n)
+{
+    return game.bytes(s.table.file).constData() + s.position(n);
+}
+
+// A number field's value, or a text field's bytes through `texts`.
+template <class Text>
+void fieldValue(Writer& w, const char* record, const FieldSpec& f, Text&& text)
+{
+    const char* at = record + f.offset;
+    if (f.kind == FieldKind::Word)
+        w.number(qFromLittleEndian<qint16>(at));
+    else if (f.kind == FieldKind::Long)
+        w.number(qFromLittleEndian<qint32>(at));
+    else
+        text(at, f.width);
+}
+
+void rawBytes(Writer& w, const GameFiles& game, const RecordKind& kind, qint64 n)
+{
+    for (const RecordSource& s : kind.sources)
+        w.hex(recordAt(game, s, n), s.table.recordSize);
+}
+
+void jsonRecords(Writer& w, const GameFiles& game, const RecordKind& kind, bool withRaw, const ByteTexts& texts)
+{
+    const QList<Member> members = recordMembers(kind, withRaw);
+    const QByteArray open = QByteArray(2 * IndentWidth, ' ') + "{\n";
+    const QByteArray close = '\n' + QByteArray(2 * IndentWidth, ' ') + '}';
+    const auto text = [&](const char* at, int width) {
+        w.byte('"');
+        for (int i = 0; i < width; ++i)
+            w.bytes(texts.json[static_cast<unsigned char>(at[i])]);
+        w.byte('"');
+    };
+    const qint64 count = game.recordCount(kind);
+    for (qint64 n = 1; n <= count; ++n) {
+        w.bytes(open);
+        for (qsizetype m = 0; m < members.size(); ++m) {
+            const Member& member = members[m];
+            if (m > 0)
+                w.bytes(",\n", 2);
+            w.bytes(member.keyLine);
+            if (member.field) {
+                fieldValue(w, recordAt(game, *member.source, n), *member.field, text);
+            } else if (member.raw) {
+                w.byte('"');
+                rawBytes(w, game, kind, n);
+                w.byte('"');
+            } else {
+                w.number(n);
+            }
+        }
+        w.bytes(close);
+        w.bytes(n < count ? ",\n" : "\n", n < count ? 2 : 1);
     }
 }
 
-QString csvText(const QJsonValue& v)
+// About what a record's values take as text, so the buffer grows seldom.
+qsizetype expectedSize(const GameFiles& game, const RecordKind& kind, bool withRaw, qsizetype perField)
 {
-    return v.isString() ? v.toString() : QString::number(v.toInteger());
+    qsizetype fields = 1, size = 0;
+    for (const RecordSource& s : kind.sources) {
+        fields += s.table.fields.size();
+        size += s.table.recordSize;
+    }
+    return game.recordCount(kind) * (fields * perField + (withRaw ? 2 * size : 0));
 }
 
 } // namespace
 
-QJsonObject exportJson(const GameFiles& game, const QList<const RecordKind*>& kinds, bool withRaw)
+QByteArray exportJson(const GameFiles& game, const QList<const RecordKind*>& kinds, bool withRaw)
 {
-    QJsonObject out;
+    QList<std::pair<QString, const RecordKind*>> given;
+    qsizetype expected = 16;
     for (const RecordKind* kind : kinds) {
-        QJsonArray records;
-        const qint64 count = game.recordCount(*kind);
-        for (qint64 n = 1; n <= count; ++n) {
-            QJsonObject record{{QStringLiteral("number"), n}};
-            forEachValue(game, *kind, n, [&](const FieldSpec& f, const QJsonValue& v) { record.insert(f.name, v); });
-            if (withRaw)
-                record.insert(QStringLiteral("raw"), game.rawHex(*kind, n));
-            records.append(record);
-        }
-        out.insert(kind->name, records);
+        given.append({kind->name, kind});
+        expected += expectedSize(game, *kind, withRaw, 24);
     }
-    return out;
+    const QList<const RecordKind*> ordered = inKeyOrder(given);
+    const ByteTexts texts;
+    Writer w(expected);
+    w.bytes("{\n", 2);
+    for (qsizetype k = 0; k < ordered.size(); ++k) {
+        const RecordKind& kind = *ordered[k];
+        w.bytes(keyLine(1, kind.name));
+        w.bytes("[\n", 2);
+        jsonRecords(w, game, kind, withRaw, texts);
+        w.bytes(QByteArray(IndentWidth, ' '));
+        w.bytes(k + 1 < ordered.size() ? "],\n" : "]\n", k + 1 < ordered.size() ? 3 : 2);
+    }
+    w.bytes("}\n", 2);
+    return w.take();
 }
 
 QString csvField(const QString& text)
@@ -64,17 +267,38 @@ QByteArray exportCsv(const GameFiles& game, const RecordKind& kind, bool withRaw
                 header << csvField(f.name);
     if (withRaw)
         header << QStringLiteral("raw");
-    QString out = header.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    const ByteTexts texts;
+    Writer w(expectedSize(game, kind, withRaw, 8));
+    // The text is Unicode decoded from the game's bytes; UTF-8 carries every character.
+    w.bytes((header.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8());
+    const auto text = [&](const char* at, int width) {
+        const bool quoted = std::any_of(at, at + width, [&](char b) { return texts.quotes[static_cast<unsigned char>(b)]; });
+        if (quoted)
+            w.byte('"');
+        for (int i = 0; i < width; ++i)
+            w.bytes(texts.csv[static_cast<unsigned char>(at[i])]);
+        if (quoted)
+            w.byte('"');
+    };
     const qint64 count = game.recordCount(kind);
     for (qint64 n = 1; n <= count; ++n) {
-        QStringList row{QString::number(n)};
-        forEachValue(game, kind, n, [&](const FieldSpec&, const QJsonValue& v) { row << csvField(csvText(v)); });
-        if (withRaw)
-            row << game.rawHex(kind, n);
-        out += row.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        w.number(n);
+        for (const RecordSource& s : kind.sources) {
+            const char* record = recordAt(game, s, n);
+            for (const FieldSpec& f : s.table.fields) {
+                if (f.kind == FieldKind::Raw)
+                    continue;
+                w.byte(',');
+                fieldValue(w, record, f, text);
+            }
+        }
+        if (withRaw) {
+            w.byte(',');
+            rawBytes(w, game, kind, n);
+        }
+        w.bytes("\r\n", 2);
     }
-    // The text is Unicode decoded from the game's bytes; UTF-8 carries every character.
-    return out.toUtf8();
+    return w.take();
 }
 
 } // namespace orvanel

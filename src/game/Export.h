@@ -7,13 +7,15 @@
 #include "game/GameKinds.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QList>
 
 namespace orvanel {
 
-// One object: each kind a key holding the array of its records.
-QJsonObject exportJson(const GameFiles& game, const QList<const RecordKind*>& kinds, bool withRaw);
+// One object, indented by four blanks a level: each kind a key holding the
+// array of its records. Keys stand in the order of their UTF-16 code units,
+// as in any JSON document the program writes, and a kind asked for twice is
+// written once.
+QByteArray exportJson(const GameFiles& game, const QList<const RecordKind*>& kinds, bool withRaw);
 
 // A header row "number,<field>,..." and one row per record, quoted as RFC
 // 4180 asks (a field holding a comma, quote, CR or LF in quotes, quotes

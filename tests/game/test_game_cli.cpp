@@ -6,6 +6,7 @@
 #include "cli/Cli.h"
 #include "data/History.h"
 #include "data/Records.h"
+#include "data/Text.h"
 #include "game/Checks.h"
 #include "game/Export.h"
 #include "support/GameFixture.h"
@@ -127,6 +128,42 @@ private slots:
         QVERIFY(rows.first().contains(",HullStorage(20),"));
         QVERIFY(rows.at(3).startsWith(QStringLiteral("3,%1,").arg(recordOf<StarbaseRecord>(game, 3).Owner).toLatin1()));
         QVERIFY(rows.at(1).endsWith('\r'));
+    }
+
+    // Every byte value in text fields, in either encoding, and a kind with
+    // no record: the export is exactly the indented JSON document of its
+    // values, and each CSV text field is quoted as csvField quotes it.
+    void exportWritesEveryByteAsJsonAndCsvDo_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("latin1") << "latin1";
+        QTest::newRow("cp437") << "cp437";
+    }
+    void exportWritesEveryByteAsJsonAndCsvDo()
+    {
+        QFETCH(QString, encoding);
+        GameFixture game;
+        QByteArray ships = game.bytes(HostFile::Ship);
+        for (int b = 0; b < 256; ++b)
+            ships[ShipRecord::position(1 + b / 20) + 45 + b % 20] = static_cast<char>(b);
+        game.setBytes(HostFile::Ship, ships);
+        game.setBytes(HostFile::Asteroid, {});
+        const CliOutcome json = cli({QStringLiteral("export"), game.dir(), QStringLiteral("--raw"),
+                                     QStringLiteral("--encoding"), encoding});
+        QCOMPARE(json.exitCode, 0);
+        QCOMPARE(QJsonDocument::fromJson(json.out).toJson(QJsonDocument::Indented), json.out);
+        QVERIFY(json.out.contains("\"asteroids\": [\n    ]"));
+
+        const CliOutcome csv = cli({QStringLiteral("export"), game.dir(), QStringLiteral("--kind"), QStringLiteral("ships"),
+                                    QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--encoding"), encoding});
+        QCOMPARE(csv.exitCode, 0);
+        QString error;
+        QVERIFY(setCliTextEncoding(encoding, &error));
+        for (int n = 1; n <= 13; ++n) {
+            const QByteArray name = csvField(textFromBytes(ships.mid(ShipRecord::position(n) + 45, 20))).toUtf8();
+            QVERIFY2(csv.out.contains(',' + name + ','), qPrintable(QString::number(n)));
+        }
+        QVERIFY(setCliTextEncoding(QStringLiteral("latin1"), &error));
     }
 
     void recordCountsComeFromTheFilesLengths()
