@@ -15,37 +15,86 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <map>
 
 namespace orvanel {
 namespace {
 
+// What one byte of a text field becomes in the output: at most six bytes
+// ("\u001f"), kept in a block copied whole.
+struct Piece {
+    char bytes[7] = {};
+    unsigned char size = 0;
+};
+constexpr qsizetype LongestPiece = 7;
+
+// Appends to a buffer it sizes itself; growing is the only check per write.
 class Writer {
 public:
-    explicit Writer(qsizetype expected) { out_.reserve(expected); }
+    explicit Writer(qsizetype expected) : out_(std::max<qsizetype>(expected, 256), Qt::Uninitialized)
+    {
+        at_ = out_.data();
+        end_ = at_ + out_.size();
+    }
 
-    void bytes(const char* data, qsizetype n) { out_.append(data, n); }
-    void bytes(const QByteArray& b) { out_.append(b); }
-    void byte(char c) { out_.append(c); }
+    void bytes(const char* data, qsizetype n)
+    {
+        memcpy(room(n), data, static_cast<size_t>(n));
+        at_ += n;
+    }
+    void bytes(const QByteArray& b) { bytes(b.constData(), b.size()); }
+    void byte(char c) { *room(1) = c; ++at_; }
     void number(qint64 value)
     {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        out_.append(digits, end - digits);
+        char* to = room(24);
+        at_ = std::to_chars(to, to + 24, value).ptr;
     }
     // Each byte of a record as two small hex digits.
     void hex(const char* data, qsizetype n)
     {
         static constexpr char digit[] = "0123456789abcdef";
+        char* to = room(2 * n);
         for (qsizetype i = 0; i < n; ++i) {
             const auto b = static_cast<unsigned char>(data[i]);
-            out_.append(digit[b >> 4]).append(digit[b & 0xF]);
+            *to++ = digit[b >> 4];
+            *to++ = digit[b & 0xF];
         }
+        at_ = to;
     }
-    QByteArray take() { return std::move(out_); }
+    // Each of `n` bytes as its piece of `pieces`.
+    void pieces(const char* data, qsizetype n, const std::array<Piece, 256>& pieces)
+    {
+        char* to = room(n * LongestPiece);
+        for (qsizetype i = 0; i < n; ++i) {
+            const Piece& p = pieces[static_cast<unsigned char>(data[i])];
+            memcpy(to, p.bytes, LongestPiece);
+            to += p.size;
+        }
+        at_ = to;
+    }
+    QByteArray take()
+    {
+        out_.truncate(at_ - out_.constData());
+        return std::move(out_);
+    }
 
 private:
+    // Where `n` more bytes go.
+    char* room(qsizetype n)
+    {
+        if (end_ - at_ < n) {
+            const qsizetype used = at_ - out_.constData();
+            out_.resize(std::max(2 * out_.size(), used + n));
+            at_ = out_.data() + used;
+            end_ = out_.data() + out_.size();
+        }
+        return at_;
+    }
+
     QByteArray out_;
+    char* at_ = nullptr;
+    char* end_ = nullptr;
 };
 
 // JSON string content of one UTF-16 character below 0x80: quote, backslash
@@ -85,11 +134,19 @@ QByteArray jsonString(QStringView text)
     return out;
 }
 
+Piece pieceOf(const QByteArray& bytes)
+{
+    Piece p;
+    memcpy(p.bytes, bytes.constData(), static_cast<size_t>(std::min<qsizetype>(bytes.size(), LongestPiece - 1)));
+    p.size = static_cast<unsigned char>(bytes.size());
+    return p;
+}
+
 // What each byte of a text field is in the output, in the game's encoding.
 struct ByteTexts {
-    std::array<QByteArray, 256> json;   // escaped for a JSON string
-    std::array<QByteArray, 256> csv;    // a quote doubled
-    std::array<bool, 256> quotes{};     // a CSV field holding it is quoted
+    std::array<Piece, 256> json;   // escaped for a JSON string
+    std::array<Piece, 256> csv;    // a quote doubled
+    std::array<bool, 256> quotes{};  // a CSV field holding it is quoted
 
     ByteTexts()
     {
@@ -99,10 +156,10 @@ struct ByteTexts {
         const QString chars = textFromBytes(every);
         for (int b = 0; b < 256; ++b) {
             const QStringView c = QStringView(chars).mid(b, 1);
-            json[static_cast<std::size_t>(b)] = jsonString(c);
             const bool quote = c == u"\"";
+            json[static_cast<std::size_t>(b)] = pieceOf(jsonString(c));
             quotes[static_cast<std::size_t>(b)] = quote || c == u"," || c == u"\r" || c == u"\n";
-            csv[static_cast<std::size_t>(b)] = quote ? QByteArrayLiteral("\"\"") : c.toUtf8();
+            csv[static_cast<std::size_t>(b)] = pieceOf(quote ? QByteArrayLiteral("\"\"") : c.toUtf8());
         }
     }
 };
@@ -181,8 +238,7 @@ void jsonRecords(Writer& w, const GameFiles& game, const RecordKind& kind, bool 
     const QByteArray close = '\n' + QByteArray(2 * IndentWidth, ' ') + '}';
     const auto text = [&](const char* at, int width) {
         w.byte('"');
-        for (int i = 0; i < width; ++i)
-            w.bytes(texts.json[static_cast<unsigned char>(at[i])]);
+        w.pieces(at, width, texts.json);
         w.byte('"');
     };
     const qint64 count = game.recordCount(kind);
@@ -275,8 +331,7 @@ QByteArray exportCsv(const GameFiles& game, const RecordKind& kind, bool withRaw
         const bool quoted = std::any_of(at, at + width, [&](char b) { return texts.quotes[static_cast<unsigned char>(b)]; });
         if (quoted)
             w.byte('"');
-        for (int i = 0; i < width; ++i)
-            w.bytes(texts.csv[static_cast<unsigned char>(at[i])]);
+        w.pieces(at, width, texts.csv);
         if (quoted)
             w.byte('"');
     };
