@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace orvanel {
 namespace {
@@ -44,14 +45,23 @@ struct CheckedGame {
     }
 };
 
+// The positions in R's table of the fields called `names`, looked up once.
+template <class R>
+QList<int> fieldIndices(std::initializer_list<const char*> names)
+{
+    QList<int> indices;
+    for (const char* name : names)
+        indices << fieldTable<R>().indexOf(QString::fromLatin1(name));
+    return indices;
+}
+
 // A field whose value names an entry of a name table: outside the table's
 // range it shows as a bare number in the editor.
 template <class R>
-void checkNamed(CheckedGame& g, const char* kind, qint64 n, const R& record, std::initializer_list<const char*> names)
+void checkNamed(CheckedGame& g, const char* kind, qint64 n, const R& record, const QList<int>& indices)
 {
     const RecordTable& table = fieldTable<R>();
-    for (const char* name : names) {
-        const int index = table.indexOf(QString::fromLatin1(name));
+    for (const int index : indices) {
         const FieldSpec& f = table.fields.at(index);
         withField(record, index, [&](const auto& value) {
             if constexpr (std::is_integral_v<std::decay_t<decltype(value)>>) {
@@ -62,6 +72,20 @@ void checkNamed(CheckedGame& g, const char* kind, qint64 n, const R& record, std
             }
         });
     }
+}
+
+// The offset in R's records of the field called `name`.
+template <class R>
+int offsetOf(const char* name)
+{
+    return fieldTable<R>().field(QString::fromLatin1(name))->offset;
+}
+
+// The word at `offset` of record n of kind R, read without decoding the record.
+template <class R>
+qint16 wordOf(const GameFiles& game, qint64 n, int offset)
+{
+    return getWord(game.bytes(R::File), static_cast<int>(R::position(n) + offset));
 }
 
 void checkOwner(CheckedGame& g, const char* kind, qint64 n, qint16 owner)
@@ -75,11 +99,13 @@ void checkPlanetsAndStarbases(CheckedGame& g)
     const GameFiles& game = g.game;
     const qint64 planets = game.count<PlanetRecord>();
     QList<qint16> planetOwners(planets + 1, 0);
+    static const QList<int> named = fieldIndices<PlanetRecord>({"Owner", "Government", "Species"});
+    static const QList<int> baseNamed = fieldIndices<StarbaseRecord>({"Owner"});
     for (qint64 n = 1; n <= planets; ++n) {
         const PlanetRecord p = game.decoded<PlanetRecord>(n);
         planetOwners[n] = p.Owner;
         checkOwner(g, "planets", n, p.Owner);
-        checkNamed(g, "planets", n, p, {"Owner", "Government", "Species"});
+        checkNamed(g, "planets", n, p, named);
     }
     const qint64 starbases = game.count<StarbaseRecord>();
     for (qint64 n = 1; n <= starbases; ++n) {
@@ -87,7 +113,7 @@ void checkPlanetsAndStarbases(CheckedGame& g)
         if (b.Owner == 0)
             continue;
         checkOwner(g, "starbases", n, b.Owner);
-        checkNamed(g, "starbases", n, b, {"Owner"});
+        checkNamed(g, "starbases", n, b, baseNamed);
         const qint16 planetOwner = n <= planets ? planetOwners.at(n) : qint16(0);
         if (b.Owner > 0 && planetOwner > 0 && planetOwner != b.Owner)
             g.add("starbase-owner-mismatch", "starbases", n,
@@ -119,12 +145,15 @@ void checkShips(CheckedGame& g)
     const GameFiles& game = g.game;
     const qint64 ships = game.count<ShipRecord>();
     const qint64 positions = game.count<ShipXYRecord>();
+    static const QList<int> named = fieldIndices<ShipRecord>({"Owner", "Engine", "BeamType", "TorpType", "Mission"});
+    // Each hull decoded once, not once per ship.
+    QList<std::optional<HullRecord>> hulls(g.hullCount() + 1);
     for (qint64 n = 1; n <= ships; ++n) {
         const ShipRecord s = game.decoded<ShipRecord>(n);
         if (s.Owner == 0)
             continue;
         checkOwner(g, "ships", n, s.Owner);
-        checkNamed(g, "ships", n, s, {"Owner", "Engine", "BeamType", "TorpType", "Mission"});
+        checkNamed(g, "ships", n, s, named);
         if (n <= positions) {
             const ShipXYRecord xy = game.decoded<ShipXYRecord>(n);
             if (xy.X != s.X || xy.Y != s.Y)
@@ -140,7 +169,10 @@ void checkShips(CheckedGame& g)
                   QStringLiteral("hull %1 is outside the hull table (1 to %2)").arg(s.Hull).arg(g.hullCount()));
             continue;
         }
-        const HullRecord hull = game.decoded<HullRecord>(s.Hull);
+        std::optional<HullRecord>& known = hulls[s.Hull];
+        if (!known)
+            known = game.decoded<HullRecord>(s.Hull);
+        const HullRecord& hull = *known;
         if (isBlankName(hull.Name)) {
             // An empty hull record has no tank or hold to measure against.
             g.add("hull-out-of-table", "ships", n, QStringLiteral("hull %1 has an empty name").arg(s.Hull));
@@ -162,12 +194,13 @@ void checkShips(CheckedGame& g)
 void checkMinefields(CheckedGame& g)
 {
     const qint64 count = g.game.count<MinefieldRecord>();
+    static const QList<int> named = fieldIndices<MinefieldRecord>({"Owner"});
     for (qint64 n = 1; n <= count; ++n) {
         const MinefieldRecord m = g.game.decoded<MinefieldRecord>(n);
         if (m.Owner == 0)
             continue;
         checkOwner(g, "minefields", n, m.Owner);
-        checkNamed(g, "minefields", n, m, {"Owner"});
+        checkNamed(g, "minefields", n, m, named);
     }
 }
 
@@ -193,13 +226,16 @@ void checkMarkers(CheckedGame& g)
 {
     const GameFiles& game = g.game;
     QSet<qint16> gated, asteroided;
+    static const int gateMarkerAt = offsetOf<JumpGateRecord>("MarkerNumber");
+    static const int asteroidMarkerAt = offsetOf<AsteroidRecord>("MarkerNumber");
+    static const int typeAt = offsetOf<MarkerRecord>("Type");
     for (qint64 i = 1; i <= game.count<JumpGateRecord>(); ++i)
-        gated.insert(game.decoded<JumpGateRecord>(i).MarkerNumber);
+        gated.insert(wordOf<JumpGateRecord>(game, i, gateMarkerAt));
     for (qint64 i = 1; i <= game.count<AsteroidRecord>(); ++i)
-        asteroided.insert(game.decoded<AsteroidRecord>(i).MarkerNumber);
+        asteroided.insert(wordOf<AsteroidRecord>(game, i, asteroidMarkerAt));
     const qint64 markers = game.count<MarkerRecord>();
     for (qint64 n = 1; n <= markers; ++n) {
-        const qint16 type = game.decoded<MarkerRecord>(n).Type;
+        const qint16 type = wordOf<MarkerRecord>(game, n, typeAt);
         if (type == JumpGateMarker && !gated.contains(static_cast<qint16>(n)))
             g.add("marker-without-record", "markers", n, QStringLiteral("a jump gate marker with no record in JUMPGATE.HST"));
         if (type == AsteroidMarker && !asteroided.contains(static_cast<qint16>(n)))

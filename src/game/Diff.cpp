@@ -58,9 +58,10 @@ QList<Difference> diffGames(const GameFiles& a, const GameFiles& b)
 
     // The records both games hold; the bytes they cover are blanked out of
     // the copies below, which then show what changed outside every record.
+    // A file whose bytes are the same in both has nothing to show.
     std::map<HostFile, QByteArray> outsideA, outsideB;
     for (HostFile file : AllHostFiles) {
-        if (a.has(file) && b.has(file)) {
+        if (a.has(file) && b.has(file) && a.bytes(file) != b.bytes(file)) {
             const qsizetype common = qMin(a.bytes(file).size(), b.bytes(file).size());
             outsideA[file] = a.bytes(file).left(common);
             outsideB[file] = b.bytes(file).left(common);
@@ -74,7 +75,7 @@ QList<Difference> diffGames(const GameFiles& a, const GameFiles& b)
             const qint64 count = qMin(a.recordCount(source), b.recordCount(source));
             const QByteArrayView fileA(a.bytes(file)), fileB(b.bytes(file));
             const qsizetype size = source.table.recordSize;
-            for (qint64 n = 1; n <= count && fileA != fileB; ++n) {
+            for (qint64 n = 1; n <= count; ++n) {
                 if (fileA.sliced(source.position(n), size) != fileB.sliced(source.position(n), size))
                     out << recordDifferences(kind, source, n, a.title(kind, n), a.record(source, n), b.record(source, n));
             }
