@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -110,15 +111,48 @@ const GameInput& sampleGame()
     return game;
 }
 
-// A fresh work folder in `scratch` with the sample game in work/game and an
-// empty history root work/history; the game's folder, or empty.
-QString freshGame(const QString& scratch, QStringList* problems)
+size_t fileIndex(HostFile file)
+{
+    return static_cast<size_t>(std::find(std::begin(AllHostFiles), std::end(AllHostFiles), file) - std::begin(AllHostFiles));
+}
+
+QByteArray sampleBytes(HostFile file)
+{
+    return sampleGame()[fileIndex(file)].bytes;
+}
+
+// The planets the seed journal changes, and the change: one more in byte 10.
+constexpr qint64 JournaledPlanets[] = {3, 120};
+
+QByteArray journaledRecord(const QByteArray& pdata, qint64 n)
+{
+    QByteArray record = pdata.mid(PlanetRecord::position(n), PlanetRecord::Size);
+    record[10] = static_cast<char>(record.at(10) + 1);
+    return record;
+}
+
+// The sample game as the seed journal leaves it, so that its entries can be undone.
+const GameInput& journaledGame()
+{
+    static const GameInput game = [] {
+        GameInput g = sampleGame();
+        QByteArray& pdata = g[fileIndex(HostFile::PData)].bytes;
+        for (qint64 n : JournaledPlanets)
+            pdata.replace(PlanetRecord::position(n), PlanetRecord::Size, journaledRecord(pdata, n));
+        return g;
+    }();
+    return game;
+}
+
+// A fresh work folder in `scratch` with `game` in work/game and an empty
+// history root work/history; the game's folder, or empty.
+QString freshGame(const QString& scratch, QStringList* problems, const GameInput& input = sampleGame())
 {
     const QString work = QDir(scratch).filePath(QStringLiteral("work"));
     QDir(work).removeRecursively();
     const QString game = QDir(work).filePath(QStringLiteral("game"));
     QString error;
-    if (!QDir().mkpath(QDir(work).filePath(QStringLiteral("history"))) || !writeGameDirectory(sampleGame(), game, &error)) {
+    if (!QDir().mkpath(QDir(work).filePath(QStringLiteral("history"))) || !writeGameDirectory(input, game, &error)) {
         *problems << QStringLiteral("the work folder cannot be made: %1").arg(error);
         return {};
     }
@@ -186,7 +220,7 @@ QStringList runSettings(const QByteArray& input, const QString& scratch)
 QStringList runJournal(const QByteArray& input, const QString& scratch)
 {
     QStringList problems;
-    const QString game = freshGame(scratch, &problems);
+    const QString game = freshGame(scratch, &problems, journaledGame());
     if (game.isEmpty())
         return problems;
     const QString root = historyRoot(game);
@@ -297,14 +331,6 @@ QStringList runEdits(const QByteArray& input, const QString& scratch)
 
 // ---- Seeds ----
 
-QByteArray sampleBytes(HostFile file)
-{
-    for (int i = 0; i < HostFileCount; ++i)
-        if (AllHostFiles[i] == file)
-            return sampleGame()[static_cast<size_t>(i)].bytes;
-    return {};
-}
-
 // A journal as the program writes it: two planet updates, each done.
 QByteArray programJournal(QString* error)
 {
@@ -314,11 +340,9 @@ QByteArray programJournal(QString* error)
     if (!writeGameDirectory(sampleGame(), game, error))
         return {};
     GameHistory::start(game, root);
-    for (qint64 n : {3, 120}) {
-        QByteArray record = sampleBytes(HostFile::PData).mid(PlanetRecord::position(n), PlanetRecord::Size);
-        record[10] = static_cast<char>(record.at(10) + 1);
+    for (qint64 n : JournaledPlanets) {
         Transaction t(game, QStringLiteral("Planet %1 updated").arg(n));
-        t.add(HostFile::PData, PlanetRecord::position(n), record);
+        t.add(HostFile::PData, PlanetRecord::position(n), journaledRecord(sampleBytes(HostFile::PData), n));
         const WriteOutcome out = t.commit();
         if (!out.written() && error)
             *error = out.message;

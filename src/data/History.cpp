@@ -749,6 +749,7 @@ bool GameHistory::restoreBackup(const QString& backup, QString* message)
                                      "checked; nothing was written.")
                           .arg(backup, why));
     Transaction restore(d->gameDir, QStringLiteral("Backup of %1 restored").arg(backup));
+    int listed = 0;
     for (const QByteArray& row : list.split('\n')) {
         const QList<QByteArray> parts = row.split(' ');
         if (row.isEmpty())
@@ -780,7 +781,11 @@ bool GameHistory::restoreBackup(const QString& backup, QString* message)
         // Files that already hold the backup's bytes are left alone.
         if (readHostBytes(d->gameDir, file, 0, bytes.size()).bytes != bytes)
             restore.add(file, 0, bytes);
+        ++listed;
     }
+    // A list that names no file checks nothing: no backup is restored by it.
+    if (listed == 0)
+        return refuse(QStringLiteral("The backup %1 lists no files; nothing was written.").arg(backup));
     const WriteOutcome out = restore.commit();
     if (message)
         *message = out.written() ? QStringLiteral("Backup of %1 restored.").arg(backup)

@@ -349,8 +349,18 @@ void TestHistory::tamperedBackupIsRefused()
     QVERIFY2(message.contains(QStringLiteral("SHIP.HST")) && message.contains(QStringLiteral("checksum")),
              qPrintable(message));
     QVERIFY(game.snapshot() == before);
-    // A backup whose list is gone cannot be checked either.
-    QVERIFY(QFile::remove(GameHistory::current()->folder() + QStringLiteral("/backups/") + backup + QStringLiteral("/contents.txt")));
+    // A list that names no file, one that is a FIFO, and no list at all
+    // cannot be checked either.
+    const QString list = GameHistory::current()->folder() + QStringLiteral("/backups/") + backup + QStringLiteral("/contents.txt");
+    QVERIFY(QFile::remove(list));
+    QVERIFY(QFile(list).open(QIODevice::WriteOnly));
+    QVERIFY(!GameHistory::current()->restoreBackup(backup, &message));
+    QCOMPARE(message, QStringLiteral("The backup %1 lists no files; nothing was written.").arg(backup));
+    QVERIFY(QFile::remove(list));
+    QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+    QVERIFY(!GameHistory::current()->restoreBackup(backup, &message));
+    QVERIFY2(message.contains(QStringLiteral("not a regular file")), qPrintable(message));
+    QVERIFY(QFile::remove(list));
     QVERIFY(!GameHistory::current()->restoreBackup(backup, &message));
     QVERIFY(game.snapshot() == before);
 }
