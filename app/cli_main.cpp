@@ -24,9 +24,19 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("orvanel"));
     QStringList arguments = app.arguments();
     arguments.removeFirst();
-    const orvanel::CliOutcome outcome = orvanel::runCli(arguments, [] {
+    const orvanel::CliOutcome outcome = orvanel::runCli(arguments, [](qint64 most) {
+        // Never more than asked for, however much standard input holds.
+        QByteArray bytes;
         QFile in;
-        return in.open(stdin, QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return bytes;
+        while (bytes.size() < most) {
+            const QByteArray more = in.read(most - bytes.size());
+            if (more.isEmpty())
+                break;
+            bytes += more;
+        }
+        return bytes;
     });
     std::fwrite(outcome.err.constData(), 1, static_cast<size_t>(outcome.err.size()), stderr);
     std::fwrite(outcome.out.constData(), 1, static_cast<size_t>(outcome.out.size()), stdout);

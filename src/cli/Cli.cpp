@@ -76,8 +76,10 @@ constexpr const char* ApplyHelp =
     "Sets fields of the game in DIR from EDITS, a file or - for standard input:\n"
     "JSON in the shape export writes (each record with \"number\" and the fields\n"
     "to set), or CSV with the header kind,number,field,value.\n"
+    "EDITS may hold at most 16 MiB; a larger file is refused unread.\n"
     "Every value is checked against its field first; when any is refused, each\n"
-    "refused edit is listed, nothing is written and the exit status is 2.\n"
+    "refused edit is listed with its line, nothing is written and the exit\n"
+    "status is 2.\n"
     "Otherwise the records are written together as one action of the game's\n"
     "history (the editor's History can undo it) and the changes are listed.\n"
     "\n"
@@ -144,7 +146,7 @@ struct Arguments {
 
 class Command {
 public:
-    Command(const CommandSyntax& syntax, const std::function<QByteArray()>& readInput)
+    Command(const CommandSyntax& syntax, const std::function<QByteArray(qint64)>& readInput)
         : syntax_(syntax), readInput_(readInput)
     {
     }
@@ -167,7 +169,7 @@ public:
 
 private:
     const CommandSyntax& syntax_;
-    std::function<QByteArray()> readInput_;
+    std::function<QByteArray(qint64)> readInput_;
     Arguments args_;
     CliOutcome outcome_;
 
@@ -343,27 +345,25 @@ private:
 
     void runApply()
     {
+        // The edits are read and checked for their shape before the game is
+        // touched, so a file that is no edits leaves everything as it was.
+        const QString source = args_.operands.at(1);
+        const QString sourceName = source == QLatin1String("-") ? QStringLiteral("standard input") : source;
+        QByteArray text;
+        QList<Edit> edits;
+        QString problem;
+        if (!readEditsFile(source, readInput_, &text, &problem)) {
+            fail(QStringLiteral("%1; nothing was written").arg(problem));
+            return;
+        }
+        if (!readEdits(text, &edits, &problem)) {
+            fail(QStringLiteral("%1: %2; nothing was written").arg(sourceName, problem));
+            return;
+        }
+        text.clear();
         GameFiles game;
         if (!readGame(args_.operands.at(0), &game))
             return;
-        const QString source = args_.operands.at(1);
-        QByteArray text;
-        if (source == QLatin1String("-")) {
-            text = readInput_();
-        } else {
-            QFile file(source);
-            if (!file.open(QIODevice::ReadOnly)) {
-                fail(QStringLiteral("cannot read %1: %2").arg(source, file.errorString()));
-                return;
-            }
-            text = file.readAll();
-        }
-        QList<Edit> edits;
-        QString problem;
-        if (!readEdits(text, &edits, &problem)) {
-            fail(QStringLiteral("%1: %2; nothing was written").arg(source == QLatin1String("-") ? QStringLiteral("standard input") : source, problem));
-            return;
-        }
         const QString action = QStringLiteral("Edits applied from %1")
                                    .arg(source == QLatin1String("-") ? QStringLiteral("standard input") : QFileInfo(source).fileName());
         writeEdits(game, edits, action, args_.flags.contains(QStringLiteral("--dry-run")));
@@ -373,11 +373,12 @@ private:
     bool writeEdits(const GameFiles& game, const QList<Edit>& edits, const QString& action, bool dryRun, bool print = true)
     {
         QStringList refusals;
-        const QList<PlannedWrite> planned = planEdits(game, edits, &refusals);
-        if (!refusals.isEmpty()) {
+        qsizetype refused = 0;
+        const QList<PlannedWrite> planned = planEdits(game, edits, &refusals, &refused);
+        if (refused > 0) {
             for (const QString& r : refusals)
                 say(r);
-            return fail(QStringLiteral("%1 refused; nothing was written").arg(refusals.size() == 1 ? QStringLiteral("1 edit") : QStringLiteral("%1 edits").arg(refusals.size())));
+            return fail(QStringLiteral("%1 refused; nothing was written").arg(refused == 1 ? QStringLiteral("1 edit") : QStringLiteral("%1 edits").arg(refused)));
         }
         if (print)
             outcome_.out += differencesText(plannedDifferences(game, planned)).toUtf8();
@@ -431,7 +432,7 @@ const char* cliHelp(const QString& command)
     return syntax ? syntax->help : nullptr;
 }
 
-CliOutcome runCli(const QStringList& arguments, const std::function<QByteArray()>& readInput)
+CliOutcome runCli(const QStringList& arguments, const std::function<QByteArray(qint64)>& readInput)
 {
     if (arguments.isEmpty())
         return CliOutcome{2, {}, QByteArray("Usage: orvanel-cli COMMAND [OPTION]... DIR... (try 'orvanel-cli --help')\n")};

@@ -24,7 +24,8 @@ struct CliOutcome {
 const char* cliHelp(const QString& command);
 
 // Runs one command line (without the program's name). `readInput` gives
-// standard input, for an edits file given as "-".
-CliOutcome runCli(const QStringList& arguments, const std::function<QByteArray()>& readInput);
+// standard input, for an edits file given as "-": at most the bytes it is
+// asked for.
+CliOutcome runCli(const QStringList& arguments, const std::function<QByteArray(qint64)>& readInput);
 
 } // namespace orvanel

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -144,6 +145,9 @@ std::optional<JournalEntry> decodeEntry(const QJsonObject& o)
 namespace {
 
 constexpr qint64 kChunk = 1024;
+// Longer than any line the program writes (a whole game restored is about a
+// megabyte); a longer line is damage and is passed over unread.
+constexpr qint64 kMaxLine = 16 * 1024 * 1024;
 
 QString journalPath(const QString& folder)
 {
@@ -153,13 +157,15 @@ QString journalPath(const QString& folder)
 // The whole lines of a journal from its end backwards, read a chunk at a
 // time, so the newest entries cost the same however long the journal is. A
 // last line without its newline (torn by a crash or a full disk) is skipped.
+// Only a regular file is read (a FIFO in its place neither blocks nor is
+// read), and no line longer than kMaxLine is held in memory.
 class LinesBackwards {
 public:
     explicit LinesBackwards(const QString& path)
     {
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         struct stat info {};
-        if (fd_ < 0 || ::fstat(fd_, &info) != 0)
+        if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))
             return;
         pos_ = info.st_size;
         // A torn last line (no newline) is read past: it is no entry.
@@ -179,28 +185,37 @@ public:
     LinesBackwards& operator=(const LinesBackwards&) = delete;
 
     bool tornTail() const { return tornTail_; }
+    // Whether the line next() gave last was too long to be read (it came empty).
+    bool overlong() const { return overlong_; }
     // The length of the journal up to its last whole line.
     qint64 wholeEnd() const { return wholeEnd_; }
 
     // The line before the last one returned, without its newline.
     bool next(QByteArray* line)
     {
+        overlong_ = false;
         for (;;) {
-            // buffer_ holds bytes [pos_, pos_ + buffer_.size()); its end is a line's end.
+            // buffer_ holds bytes [pos_, pos_ + buffer_.size()) up to the line
+            // being read, whose end is a line's end (of an overlong line only
+            // that end is kept).
             const qsizetype end = buffer_.endsWith('\n') ? buffer_.size() - 1 : buffer_.size();
             // (lastIndexOf from -1 would search from the end again.)
             const qsizetype start = end > 0 ? buffer_.lastIndexOf('\n', end - 1) : -1;
             if (start >= 0) {
-                *line = buffer_.mid(start + 1, end - start - 1);
+                *line = overlong_ ? QByteArray() : buffer_.mid(start + 1, end - start - 1);
                 buffer_.truncate(start + 1);
                 return true;
             }
             if (pos_ == 0) {
-                if (buffer_.isEmpty())
+                if (buffer_.isEmpty() && !overlong_)
                     return false;
-                *line = buffer_.left(end);
+                *line = overlong_ ? QByteArray() : buffer_.left(end);
                 buffer_.clear();
                 return true;
+            }
+            if (end > kMaxLine) {
+                overlong_ = true;
+                buffer_ = buffer_.right(buffer_.size() - end);
             }
             if (!readChunk())
                 return false;
@@ -211,7 +226,8 @@ private:
     // Puts the chunk before the bytes held in front of them.
     bool readChunk()
     {
-        const qint64 take = std::min(kChunk, pos_);
+        // Chunks grow with the line, so a long one is read in few steps.
+        const qint64 take = std::min(std::max<qint64>(kChunk, buffer_.size()), pos_);
         QByteArray more(take, '\0');
         if (::pread(fd_, more.data(), static_cast<size_t>(take), pos_ - take) != take)
             return false;
@@ -224,6 +240,7 @@ private:
     qint64 pos_ = 0;
     qint64 wholeEnd_ = 0;
     bool tornTail_ = false;
+    bool overlong_ = false;
     QByteArray buffer_;
 };
 
@@ -250,7 +267,8 @@ bool appendLine(const QString& folder, const QByteArray& line, QString* error)
         LinesBackwards lines(path);
         end = lines.wholeEnd();
     }
-    const int fd = sys::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = sys::open(QFile::encodeName(path).constData(),
+                             O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
     auto fail = [&](int err) {
         if (error)
             *error = QStringLiteral("the journal %1 cannot be written: %2").arg(path, systemReason(err));
@@ -265,6 +283,13 @@ bool appendLine(const QString& folder, const QByteArray& line, QString* error)
     struct stat info {};
     if (::fstat(fd, &info) != 0 || (isNew && ::fchmod(fd, 0600) != 0))
         return fail(errno);
+    if (!S_ISREG(info.st_mode)) {
+        // Nothing is cut from what is not the program's own journal.
+        ::close(fd);
+        if (error)
+            *error = QStringLiteral("the journal %1 cannot be written: it is not a regular file").arg(path);
+        return false;
+    }
     if (info.st_size != end && sys::ftruncate(fd, end) != 0)
         return fail(errno);
     const ssize_t n = sys::pwrite(fd, line.constData(), static_cast<size_t>(line.size()), end);
@@ -292,7 +317,7 @@ JournalTail readTail(const QString& folder)
 {
     JournalTail t;
     LinesBackwards lines(journalPath(folder));
-    QList<qint64> marked;
+    QSet<qint64> marked;
     QByteArray text;
     bool numbered = false;
     while (lines.next(&text)) {
@@ -305,7 +330,7 @@ JournalTail readTail(const QString& folder)
             numbered = true;
         }
         if (line->kind == JournalLine::Kind::Done || line->kind == JournalLine::Kind::Dropped) {
-            marked << line->id;
+            marked.insert(line->id);
             continue;
         }
         if (line->kind == JournalLine::Kind::Intent && !marked.contains(line->id)) {
@@ -398,6 +423,8 @@ bool writeNewFile(const QString& path, const QByteArray& bytes)
 }
 
 constexpr auto kContents = "contents.txt";
+// A backup's list names eleven files and a game folder: a few kilobytes.
+constexpr qint64 kMaxContents = 64 * 1024;
 // The line of a backup's list that names the game folder it was made from.
 constexpr auto kGameLine = "game ";
 
@@ -648,9 +675,11 @@ JournalReading GameHistory::readNewest(int count, qint64 olderThan) const
     LinesBackwards lines(journalPath(d->folder));
     if (lines.tornTail())
         ++r.skipped;
-    QList<qint64> done;
+    QSet<qint64> done;
     QByteArray text;
     while ((count <= 0 || r.entries.size() < count) && lines.next(&text)) {
+        if (lines.overlong())
+            ++r.skipped;
         if (text.trimmed().isEmpty())
             continue;
         const auto line = decodeLine(text);
@@ -659,7 +688,7 @@ JournalReading GameHistory::readNewest(int count, qint64 olderThan) const
             continue;
         }
         if (line->kind == JournalLine::Kind::Done)
-            done << line->id;
+            done.insert(line->id);
         const bool finished = line->kind == JournalLine::Kind::Entry
             || (line->kind == JournalLine::Kind::Intent && done.contains(line->id));
         if (finished && (olderThan <= 0 || line->id < olderThan))
@@ -713,13 +742,15 @@ bool GameHistory::restoreBackup(const QString& backup, QString* message)
     const QDir source(QDir(QDir(d->folder).filePath(QStringLiteral("backups"))).filePath(backup));
     if (backup.isEmpty() || backup.startsWith(QLatin1Char('.')) || !source.exists())
         return refuse(QStringLiteral("The backup %1 no longer exists.").arg(backup));
-    QFile list(source.filePath(QLatin1String(kContents)));
-    if (!list.open(QIODevice::ReadOnly))
-        return refuse(QStringLiteral("The backup %1 has no list of its files, so it cannot be checked; "
-                                     "nothing was written.")
-                          .arg(backup));
+    QByteArray list;
+    QString why;
+    if (!readSmallFile(source.filePath(QLatin1String(kContents)), kMaxContents, &list, &why))
+        return refuse(QStringLiteral("The backup %1 has no list of its files that can be read (%2), so it cannot be "
+                                     "checked; nothing was written.")
+                          .arg(backup, why));
     Transaction restore(d->gameDir, QStringLiteral("Backup of %1 restored").arg(backup));
-    for (const QByteArray& row : list.readAll().split('\n')) {
+    int listed = 0;
+    for (const QByteArray& row : list.split('\n')) {
         const QList<QByteArray> parts = row.split(' ');
         if (row.isEmpty())
             continue;
@@ -735,11 +766,11 @@ bool GameHistory::restoreBackup(const QString& backup, QString* message)
         const QString name = QString::fromLatin1(parts[0]);
         const auto known = parts.size() == 3 ? fileNamed(name) : std::nullopt;
         const HostFile file = known.value_or(HostFile::RaceNm);
-        QFile saved(source.filePath(name));
-        if (!known || !backedUpFiles().contains(file) || !saved.open(QIODevice::ReadOnly))
+        QByteArray bytes;
+        if (!known || !backedUpFiles().contains(file)
+            || !readSmallFile(source.filePath(name), hostFileReadLimit(file), &bytes, &why))
             return refuse(QStringLiteral("The backup %1 does not match its list of files (%2); nothing was written.")
                               .arg(backup, name));
-        const QByteArray bytes = saved.readAll();
         if (QByteArray::number(bytes.size()) != parts[1] || sha1Of(bytes) != parts[2])
             return refuse(QStringLiteral("%1 of the backup %2 does not match its size and checksum; "
                                          "nothing was written.")
@@ -750,7 +781,11 @@ bool GameHistory::restoreBackup(const QString& backup, QString* message)
         // Files that already hold the backup's bytes are left alone.
         if (readHostBytes(d->gameDir, file, 0, bytes.size()).bytes != bytes)
             restore.add(file, 0, bytes);
+        ++listed;
     }
+    // A list that names no file checks nothing: no backup is restored by it.
+    if (listed == 0)
+        return refuse(QStringLiteral("The backup %1 lists no files; nothing was written.").arg(backup));
     const WriteOutcome out = restore.commit();
     if (message)
         *message = out.written() ? QStringLiteral("Backup of %1 restored.").arg(backup)

@@ -60,6 +60,40 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+bool readSmallFile(const QString& path, qint64 limit, QByteArray* bytes, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        *error = why;
+        return false;
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return fail(systemReason(errno));
+    struct stat info {};
+    bool ok = false;
+    if (::fstat(fd, &info) != 0)
+        fail(systemReason(errno));
+    else if (!S_ISREG(info.st_mode))
+        fail(QStringLiteral("not a regular file"));
+    else if (info.st_size > limit)
+        fail(QStringLiteral("larger than %1 bytes").arg(limit));
+    else {
+        // One byte more than it said, to see a file that grew since.
+        bytes->resize(static_cast<qsizetype>(info.st_size) + 1);
+        const ssize_t n = sys::preadAll(fd, bytes->data(), static_cast<size_t>(bytes->size()), 0);
+        if (n < 0)
+            fail(systemReason(errno));
+        else if (n > info.st_size)
+            fail(QStringLiteral("it changed while it was read"));
+        else {
+            bytes->resize(n);
+            ok = true;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
 QString hostFileName(HostFile file)
 {
     switch (file) {

@@ -75,6 +75,13 @@ int openHostFile(const QString& dir, HostFile file, int access, QString* error, 
 // The system's own words for an error number ("No space left on device").
 QString systemReason(int error);
 
+// Reads the whole of a small file the program keeps (a list, a setting):
+// only a regular file (or a link to one) of at most `limit` bytes, opened so
+// that a FIFO or a device put in its place neither blocks nor is read.
+// False with the reason in `error` ("No such file or directory", "not a
+// regular file", "larger than 65536 bytes").
+bool readSmallFile(const QString& path, qint64 limit, QByteArray* bytes, QString* error);
+
 // The most bytes of a host file the game uses; a whole-file read stops there,
 // so a huge or endless file costs no more than a normal one.
 qint64 hostFileReadLimit(HostFile file);

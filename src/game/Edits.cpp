@@ -8,23 +8,134 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
 
 #include <cmath>
 #include <map>
+#include <optional>
+#include <tuple>
 
 namespace orvanel {
 namespace {
 
-// The rows of RFC 4180 text; a quoted field may hold commas, quotes and line
-// ends. Lines may end in CR LF or LF.
-bool readCsvRows(const QString& text, QList<QStringList>* rows, QString* error)
+// Lines and columns of UTF-8 text, asked for at offsets that mostly grow,
+// so that naming the place of every edit of a long one-line file costs one
+// pass over it.
+class TextPlaces {
+public:
+    explicit TextPlaces(const QByteArray& text) : text_(text) {}
+
+    // The line and column (in characters) of byte `at`, both from 1.
+    std::pair<int, int> at(qsizetype at)
+    {
+        if (at < at_) {
+            at_ = 0;
+            line_ = 1;
+            column_ = 1;
+        }
+        for (; at_ < at && at_ < text_.size(); ++at_) {
+            const char c = text_.at(at_);
+            if (c == '\n') {
+                ++line_;
+                column_ = 1;
+            } else if ((static_cast<uchar>(c) & 0xC0) != 0x80) {
+                ++column_;
+            }
+        }
+        return {line_, column_};
+    }
+    QString name(qsizetype offset)
+    {
+        const auto [line, column] = at(offset);
+        return placeName(line, column);
+    }
+    static QString placeName(int line, int column)
+    {
+        return column > 0 ? QStringLiteral("line %1, column %2").arg(line).arg(column) : QStringLiteral("line %1").arg(line);
+    }
+
+private:
+    const QByteArray& text_;
+    qsizetype at_ = 0;
+    int line_ = 1;
+    int column_ = 1;
+};
+
+// The offset of the first byte that is not part of a UTF-8 character
+// (overlong forms, surrogates and values beyond U+10FFFF included), or -1.
+qsizetype firstNonUtf8(const QByteArray& text)
 {
-    QStringList row;
+    const auto* p = reinterpret_cast<const uchar*>(text.constData());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t code = 0, least = 0;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2, code = c & 0x1F, least = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3, code = c & 0x0F, least = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4, code = c & 0x07, least = 0x10000;
+        } else {
+            return i;
+        }
+        if (n - i < length)
+            return i;
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return i;
+            code = (code << 6) | (p[i + k] & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return i;
+        i += length;
+    }
+    return -1;
+}
+
+// Names repeated over thousands of edits ("planets", "Mines") kept once.
+class Names {
+public:
+    QString operator()(const QString& name)
+    {
+        const auto it = names_.constFind(name);
+        if (it != names_.constEnd())
+            return *it;
+        names_.insert(name);
+        return name;
+    }
+
+private:
+    QSet<QString> names_;
+};
+
+// The rows of RFC 4180 text, each given to `row` with the line it starts
+// on; a quoted field may hold commas, quotes and line ends. Lines may end in
+// CR LF or LF.
+bool readCsvRows(const QString& text, const std::function<bool(const QStringList&, int)>& row, QString* error)
+{
+    QStringList fields;
     QString field;
     bool quoted = false, wasQuoted = false;
-    int line = 1;
-    auto endField = [&] { row << field; field.clear(); wasQuoted = false; };
+    int line = 1, rowLine = 1;
+    qsizetype lineStart = 0;
+    auto endField = [&] { fields << field; field.clear(); wasQuoted = false; };
+    auto fail = [&](qsizetype at, const QString& what) {
+        *error = QStringLiteral("%1: %2").arg(TextPlaces::placeName(line, static_cast<int>(at - lineStart + 1)), what);
+        return false;
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (quoted) {
@@ -36,15 +147,15 @@ bool readCsvRows(const QString& text, QList<QStringList>* rows, QString* error)
                     quoted = false;
                 }
             } else {
-                if (c == QLatin1Char('\n'))
+                if (c == QLatin1Char('\n')) {
                     ++line;
+                    lineStart = i + 1;
+                }
                 field += c;
             }
         } else if (c == QLatin1Char('"')) {
-            if (!field.isEmpty() || wasQuoted) {
-                *error = QStringLiteral("line %1: a quote inside a field that does not start with one").arg(line);
-                return false;
-            }
+            if (!field.isEmpty() || wasQuoted)
+                return fail(i, QStringLiteral("a quote inside a field that does not start with one"));
             quoted = wasQuoted = true;
         } else if (c == QLatin1Char(',')) {
             endField();
@@ -52,103 +163,431 @@ bool readCsvRows(const QString& text, QList<QStringList>* rows, QString* error)
             if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             endField();
-            *rows << row;
-            row.clear();
-            ++line;
-        } else {
-            if (wasQuoted) {
-                *error = QStringLiteral("line %1: text after a closing quote").arg(line);
+            if (!row(fields, rowLine))
                 return false;
-            }
+            fields.clear();
+            ++line;
+            lineStart = i + 1;
+            rowLine = line;
+        } else {
+            if (wasQuoted)
+                return fail(i, QStringLiteral("text after a closing quote"));
             field += c;
         }
     }
     if (quoted) {
-        *error = QStringLiteral("line %1: a quoted field is not closed").arg(line);
+        *error = QStringLiteral("%1: a quoted field is not closed").arg(TextPlaces::placeName(rowLine, 0));
         return false;
     }
-    if (!field.isEmpty() || !row.isEmpty() || wasQuoted) {
+    if (!field.isEmpty() || !fields.isEmpty() || wasQuoted) {
         endField();
-        *rows << row;
+        return row(fields, rowLine);
     }
     return true;
 }
 
 bool readCsvEdits(const QString& text, QList<Edit>* edits, QString* error)
 {
-    QList<QStringList> rows;
-    if (!readCsvRows(text, &rows, error))
-        return false;
     const QStringList header{QStringLiteral("kind"), QStringLiteral("number"), QStringLiteral("field"), QStringLiteral("value")};
-    if (rows.isEmpty() || rows.first() != header) {
-        *error = QStringLiteral("the edits are neither JSON nor CSV with the header kind,number,field,value");
-        return false;
-    }
-    for (qsizetype i = 1; i < rows.size(); ++i) {
-        const QStringList& r = rows.at(i);
+    bool first = true;
+    Names names;
+    return readCsvRows(text, [&](const QStringList& r, int line) {
+        const QString place = TextPlaces::placeName(line, 0);
+        if (first) {
+            first = false;
+            if (r == header)
+                return true;
+            *error = QStringLiteral("the edits are neither JSON nor CSV with the header kind,number,field,value");
+            return false;
+        }
         if (r == QStringList{QString()})
-            continue;  // an empty line
+            return true;  // an empty line
         if (r.size() != 4) {
-            *error = QStringLiteral("CSV row %1: %2 fields, not 4 (kind,number,field,value)").arg(i + 1).arg(r.size());
+            *error = QStringLiteral("%1: %2 fields, not 4 (kind,number,field,value)").arg(place).arg(r.size());
             return false;
         }
         bool ok = false;
         const qint64 number = r.at(1).toLongLong(&ok);
         if (!ok) {
-            *error = QStringLiteral("CSV row %1: the number '%2' is not a whole number").arg(i + 1).arg(r.at(1));
+            *error = QStringLiteral("%1: the number '%2' is not a whole number").arg(place, r.at(1));
             return false;
         }
-        *edits << Edit{r.at(0), number, r.at(2), r.at(3)};
-    }
-    return true;
+        *edits << Edit{names(r.at(0)), number, names(r.at(2)), r.at(3), line, 0};
+        return true;
+    }, error) && (!first || (*error = QStringLiteral("the edits are empty"), false));
 }
 
-bool readJsonEdits(const QByteArray& text, QList<Edit>* edits, QString* error)
-{
-    QJsonParseError parse;
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &parse);
-    if (parse.error != QJsonParseError::NoError) {
-        *error = QStringLiteral("the edits are not valid JSON: %1 at byte %2").arg(parse.errorString()).arg(parse.offset);
+// JSON in the export's shape, read here rather than through QJsonDocument,
+// which keeps one of two members of the same name without a word and names
+// no line: a member given twice in one object is refused, as is a number
+// that no field could hold, and every edit keeps the line it came from.
+class JsonEdits {
+public:
+    explicit JsonEdits(const QByteArray& text) : text_(text), places_(text) {}
+
+    bool read(QList<Edit>* edits, QString* error)
+    {
+        const bool ok = readRoot(edits);
+        if (!ok)
+            *error = error_;
+        return ok;
+    }
+
+private:
+    static constexpr int MaxDepth = 64;
+    const QByteArray& text_;
+    TextPlaces places_;
+    qsizetype i_ = 0;
+    QString error_;
+    Names names_;
+
+    bool fail(qsizetype at, const QString& what)
+    {
+        error_ = QStringLiteral("%1: %2").arg(places_.name(at), what);
         return false;
     }
-    if (!doc.isObject()) {
-        *error = QStringLiteral("the edits must be one JSON object with a member per kind");
-        return false;
+    char peek() const { return i_ < text_.size() ? text_.at(i_) : '\0'; }
+    void blanks()
+    {
+        while (i_ < text_.size() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r'))
+            ++i_;
     }
-    const QJsonObject root = doc.object();
-    for (auto kind = root.begin(); kind != root.end(); ++kind) {
-        if (!kind.value().isArray()) {
-            *error = QStringLiteral("\"%1\" must hold an array of records").arg(kind.key());
+    bool expected(const char* what)
+    {
+        return fail(i_, i_ < text_.size() ? QStringLiteral("%1 was expected").arg(QLatin1String(what))
+                                          : QStringLiteral("the text ends where %1 was expected").arg(QLatin1String(what)));
+    }
+
+    bool readRoot(QList<Edit>* edits)
+    {
+        blanks();
+        if (peek() != '{')
+            return fail(i_, QStringLiteral("the edits must be one JSON object with a member per kind"));
+        if (!members([&](const QString& kind, qsizetype) { return records(kind, edits); }, QStringLiteral("the edits")))
             return false;
+        blanks();
+        return i_ == text_.size() || fail(i_, QStringLiteral("text after the end of the edits"));
+    }
+
+    // The members of the object at i_, each handed to `member` with i_ at
+    // its value; a name given twice is refused.
+    bool members(const std::function<bool(const QString&, qsizetype)>& member, const QString& whose)
+    {
+        ++i_;  // '{'
+        QHash<QString, qsizetype> seen;
+        blanks();
+        if (peek() == '}') {
+            ++i_;
+            return true;
         }
-        const QJsonArray records = kind.value().toArray();
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            const QJsonObject record = records.at(i).toObject();
-            const QJsonValue number = record.value(QStringLiteral("number"));
-            const double n = number.toDouble(-1);
-            if (!records.at(i).isObject() || !number.isDouble() || std::floor(n) != n || std::fabs(n) > 1e15) {
-                *error = QStringLiteral("\"%1\" element %2: each record needs a whole \"number\"").arg(kind.key()).arg(i + 1);
+        for (;;) {
+            blanks();
+            const qsizetype at = i_;
+            QString name;
+            if (peek() != '"')
+                return expected("a member's name in quotes");
+            if (!string(&name))
                 return false;
+            if (const auto first = seen.constFind(name); first != seen.constEnd())
+                return fail(at, QStringLiteral("\"%1\" is given twice in %2 (first at %3)")
+                                    .arg(name, whose, places_.name(*first)));
+            seen.insert(name, at);
+            blanks();
+            if (peek() != ':')
+                return expected("a colon");
+            ++i_;
+            blanks();
+            if (!member(name, at))
+                return false;
+            blanks();
+            if (peek() == ',') {
+                ++i_;
+                continue;
             }
-            for (auto f = record.begin(); f != record.end(); ++f)
-                if (f.key() != QLatin1String("number"))
-                    *edits << Edit{kind.key(), static_cast<qint64>(n), f.key(), f.value()};
+            if (peek() == '}') {
+                ++i_;
+                return true;
+            }
+            return expected("a comma or }");
         }
     }
-    return true;
-}
+
+    // The records of one kind: an array of objects, each with its number.
+    bool records(const QString& name, QList<Edit>* edits)
+    {
+        const QString kind = names_(name);
+        if (peek() != '[')
+            return fail(i_, QStringLiteral("\"%1\" must hold an array of records").arg(kind));
+        ++i_;
+        blanks();
+        if (peek() == ']') {
+            ++i_;
+            return true;
+        }
+        for (qsizetype element = 1;; ++element) {
+            blanks();
+            const qsizetype at = i_;
+            const QString whose = QStringLiteral("\"%1\" element %2").arg(kind).arg(element);
+            if (peek() != '{')
+                return fail(at, QStringLiteral("%1: each record must be an object with a whole \"number\"").arg(whose));
+            QJsonValue number;
+            const qsizetype firstEdit = edits->size();
+            const bool read = members([&](const QString& field, qsizetype fieldAt) {
+                QJsonValue v;
+                if (!value(&v, 1))
+                    return false;
+                if (field == QLatin1String("number")) {
+                    number = v;
+                } else {
+                    const auto [line, column] = places_.at(fieldAt);
+                    *edits << Edit{kind, 0, names_(field), v, line, column};
+                }
+                return true;
+            }, whose);
+            if (!read)
+                return false;
+            const double n = number.toDouble(-1);
+            if (!number.isDouble() || std::floor(n) != n || std::fabs(n) > 1e15)
+                return fail(at, QStringLiteral("%1: each record needs a whole \"number\"").arg(whose));
+            for (qsizetype e = firstEdit; e < edits->size(); ++e)
+                (*edits)[e].number = number.toInteger();
+            blanks();
+            if (peek() == ',') {
+                ++i_;
+                continue;
+            }
+            if (peek() == ']') {
+                ++i_;
+                return true;
+            }
+            return expected("a comma or ]");
+        }
+    }
+
+    bool value(QJsonValue* out, int depth)
+    {
+        if (depth > MaxDepth)
+            return fail(i_, QStringLiteral("values nest deeper than %1").arg(MaxDepth));
+        const char c = peek();
+        if (c == '"') {
+            QString s;
+            if (!string(&s))
+                return false;
+            *out = s;
+            return true;
+        }
+        if (c == '-' || (c >= '0' && c <= '9'))
+            return number(out);
+        for (auto [word, v] : {std::pair{"true", QJsonValue(true)}, std::pair{"false", QJsonValue(false)},
+                               std::pair{"null", QJsonValue(QJsonValue::Null)}}) {
+            if (text_.mid(i_, qstrlen(word)) == word) {
+                i_ += qstrlen(word);
+                *out = v;
+                return true;
+            }
+        }
+        if (c == '[') {
+            ++i_;
+            QJsonArray array;
+            blanks();
+            if (peek() == ']') {
+                ++i_;
+                *out = array;
+                return true;
+            }
+            for (;;) {
+                blanks();
+                QJsonValue v;
+                if (!value(&v, depth + 1))
+                    return false;
+                array.append(v);
+                blanks();
+                if (peek() == ',') {
+                    ++i_;
+                    continue;
+                }
+                if (peek() != ']')
+                    return expected("a comma or ]");
+                ++i_;
+                *out = array;
+                return true;
+            }
+        }
+        if (c == '{') {
+            QJsonObject object;
+            if (!members([&](const QString& name, qsizetype) {
+                    QJsonValue v;
+                    if (!value(&v, depth + 1))
+                        return false;
+                    object.insert(name, v);
+                    return true;
+                }, QStringLiteral("one object")))
+                return false;
+            *out = object;
+            return true;
+        }
+        return expected("a value");
+    }
+
+    // A number as JSON writes it. A whole number is kept exactly; one beyond
+    // 64 bits, or too large or too small for a double, is refused here, as no
+    // field could take it.
+    bool number(QJsonValue* out)
+    {
+        const qsizetype start = i_;
+        auto digits = [&] {
+            const qsizetype from = i_;
+            while (peek() >= '0' && peek() <= '9')
+                ++i_;
+            return i_ > from;
+        };
+        if (peek() == '-')
+            ++i_;
+        const bool leadingZero = peek() == '0';
+        if (!digits())
+            return expected("a digit");
+        if (leadingZero && i_ - start > (text_.at(start) == '-' ? 2 : 1))
+            return fail(start, QStringLiteral("a number may not start with 0"));
+        bool whole = true;
+        if (peek() == '.') {
+            ++i_;
+            whole = false;
+            if (!digits())
+                return expected("a digit after the decimal point");
+        }
+        if (peek() == 'e' || peek() == 'E') {
+            ++i_;
+            whole = false;
+            if (peek() == '+' || peek() == '-')
+                ++i_;
+            if (!digits())
+                return expected("a digit of the exponent");
+        }
+        const QByteArray literal = text_.mid(start, i_ - start);
+        const QString shown = literal.size() > 40 ? QString::fromLatin1(literal.left(40)) + QStringLiteral("...")
+                                                  : QString::fromLatin1(literal);
+        // A sign where none belongs says the value is not what was meant.
+        const auto negativeZero = [&] {
+            return fail(start, QStringLiteral("%1 is no number a field holds; write 0").arg(shown));
+        };
+        if (whole) {
+            bool ok = false;
+            const qint64 n = literal.toLongLong(&ok);
+            if (!ok)
+                return fail(start, QStringLiteral("the number %1 is beyond 64 bits").arg(shown));
+            if (n == 0 && literal.startsWith('-'))
+                return negativeZero();
+            *out = n;
+            return true;
+        }
+        bool ok = false;
+        const double d = literal.toDouble(&ok);
+        const qsizetype mantissaEnd = std::max(literal.indexOf('e'), literal.indexOf('E'));
+        const QByteArray mantissa = mantissaEnd < 0 ? literal : literal.left(mantissaEnd);
+        const bool nonZero = std::any_of(mantissa.begin(), mantissa.end(), [](char c) { return c >= '1' && c <= '9'; });
+        if (!std::isfinite(d) || (d == 0 && nonZero))
+            return fail(start, QStringLiteral("the number %1 is out of range").arg(shown));
+        if (d == 0 && literal.startsWith('-'))
+            return negativeZero();
+        *out = d;
+        return true;
+    }
+
+    // A string in quotes, its escapes read.
+    bool string(QString* out)
+    {
+        const qsizetype start = i_;
+        ++i_;  // '"'
+        out->clear();
+        for (;;) {
+            const qsizetype run = i_;
+            while (i_ < text_.size() && peek() != '"' && peek() != '\\' && static_cast<uchar>(peek()) >= 0x20)
+                ++i_;
+            if (i_ > run)
+                out->append(QString::fromUtf8(text_.constData() + run, i_ - run));
+            if (i_ >= text_.size())
+                return fail(start, QStringLiteral("a text in quotes is not closed"));
+            const char c = peek();
+            if (c == '"') {
+                ++i_;
+                return true;
+            }
+            if (c != '\\')
+                return fail(i_, QStringLiteral("a control character inside a text; write it as an escape such as \\n"));
+            ++i_;
+            const char e = peek();
+            static constexpr std::pair<char, char16_t> simple[] = {{'"', u'"'}, {'\\', u'\\'}, {'/', u'/'}, {'b', u'\b'},
+                                                                   {'f', u'\f'}, {'n', u'\n'}, {'r', u'\r'}, {'t', u'\t'}};
+            const auto known = std::find_if(std::begin(simple), std::end(simple), [e](auto p) { return p.first == e; });
+            if (known != std::end(simple)) {
+                out->append(QChar(known->second));
+                ++i_;
+                continue;
+            }
+            if (e != 'u')
+                return fail(i_ - 1, QStringLiteral("an unknown escape in a text"));
+            const qsizetype escapeAt = i_ - 1;
+            char16_t unit = 0;
+            if (!hex4(&unit))
+                return fail(escapeAt, QStringLiteral("\\u needs four hexadecimal digits"));
+            if (QChar::isLowSurrogate(unit))
+                return fail(escapeAt, QStringLiteral("a \\u escape that is half of a character"));
+            if (QChar::isHighSurrogate(unit)) {
+                char16_t low = 0;
+                if (text_.mid(i_, 2) != "\\u" || (i_ += 1, !hex4(&low)) || !QChar::isLowSurrogate(low))
+                    return fail(escapeAt, QStringLiteral("a \\u escape that is half of a character"));
+                out->append(QChar(unit));
+                out->append(QChar(low));
+                continue;
+            }
+            out->append(QChar(unit));
+        }
+    }
+    // The four hex digits after the 'u' at i_; i_ moves past them.
+    bool hex4(char16_t* unit)
+    {
+        bool ok = false;
+        const QByteArray digits = text_.mid(i_ + 1, 4);
+        const uint v = digits.size() == 4 && std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<uchar>(c)); })
+            ? digits.toUInt(&ok, 16)
+            : 0;
+        if (!ok)
+            return false;
+        *unit = static_cast<char16_t>(v);
+        i_ += 5;
+        return true;
+    }
+};
 
 bool sameFieldValue(const FieldSpec& field, const QJsonValue& value, const QByteArray& record)
 {
+    // A number field's value comes as wholeNumber() gives it.
     const QJsonValue held = fieldValue(field, record);
-    if (field.isNumber() && value.isString()) {
-        bool ok = false;
-        const qint64 number = value.toString().trimmed().toLongLong(&ok);
-        return ok && number == held.toInteger();
+    return field.isNumber() ? value.toInteger() == held.toInteger() : value == held;
+}
+
+// A number field's value as a whole number: a JSON number or a text of
+// digits with an optional sign, exactly, within 64 bits; a text of -0 is no
+// number a field holds, as JSON's -0 is not. Nothing for anything else.
+std::optional<QJsonValue> wholeNumber(const QJsonValue& value)
+{
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 1e15)
+            return std::nullopt;
+        return QJsonValue(value.toInteger());
     }
-    if (field.isNumber())
-        return value.isDouble() && value.toDouble() == held.toDouble();
-    return value == held;
+    if (!value.isString())
+        return std::nullopt;
+    const QString text = value.toString().trimmed();
+    const QStringView digits = QStringView(text).mid(text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0);
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    if (!ok || (n == 0 && text.startsWith(QLatin1Char('-'))))
+        return std::nullopt;
+    return QJsonValue(n);
 }
 
 QString valueForMessage(const QJsonValue& v)
@@ -163,45 +602,105 @@ QString valueForMessage(const QJsonValue& v)
 bool readEdits(const QByteArray& text, QList<Edit>* edits, QString* error)
 {
     edits->clear();
-    const QByteArray start = text.trimmed().left(1);
+    if (text.size() > MaxEditsBytes) {
+        *error = QStringLiteral("the edits hold more than %1; edits of at most %1 are read").arg(QLatin1String(MaxEditsText));
+        return false;
+    }
+    if (const qsizetype bad = firstNonUtf8(text); bad >= 0) {
+        *error = QStringLiteral("%1 (byte %2): bytes that are not UTF-8; edits are UTF-8 text")
+                     .arg(TextPlaces(text).name(bad)).arg(bad + 1);
+        return false;
+    }
+    // A byte order mark some editors put first is no part of the edits.
+    const QByteArray body = text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
+    const QByteArray start = body.trimmed().left(1);
     if (start == "{" || start == "[")
-        return readJsonEdits(text, edits, error);
-    return readCsvEdits(QString::fromUtf8(text), edits, error);
+        return JsonEdits(body).read(edits, error);
+    return readCsvEdits(QString::fromUtf8(body), edits, error);
 }
 
-QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, QStringList* refusals)
+bool readEditsFile(const QString& path, const std::function<QByteArray(qint64)>& readInput, QByteArray* text,
+                   QString* error)
+{
+    const QString tooLarge = QStringLiteral("edits files of at most %1 are read").arg(QLatin1String(MaxEditsText));
+    if (path == QLatin1String("-")) {
+        *text = readInput(MaxEditsBytes + 1);
+        if (text->size() > MaxEditsBytes) {
+            *error = QStringLiteral("standard input holds more than %1; %2").arg(QLatin1String(MaxEditsText), tooLarge);
+            return false;
+        }
+        return true;
+    }
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        *error = QStringLiteral("cannot read %1: it is a directory").arg(path);
+        return false;
+    }
+    if (info.isFile() && info.size() > MaxEditsBytes) {
+        *error = QStringLiteral("%1 holds %2 bytes; %3").arg(path).arg(info.size()).arg(tooLarge);
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    // A pipe or a device tells no size: one byte past the limit is enough to know.
+    *text = file.read(MaxEditsBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (text->size() > MaxEditsBytes) {
+        *error = QStringLiteral("%1 holds more than %2; %3").arg(path, QLatin1String(MaxEditsText), tooLarge);
+        return false;
+    }
+    return true;
+}
+
+QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, QStringList* refusals,
+                              qsizetype* refused)
 {
     QList<PlannedWrite> planned;
     std::map<std::pair<HostFile, qint64>, qsizetype> plannedAt;
-    QSet<QString> seen;
+    // Each field of each record once: the edit that gave it first.
+    std::map<std::tuple<const RecordKind*, qint64, QString>, const Edit*> seen;
+    qsizetype count = 0;
     for (const Edit& e : edits) {
-        const QString what = QStringLiteral("%1 %2 %3").arg(e.kind).arg(e.number).arg(e.field);
+        const QString place = e.line > 0 ? TextPlaces::placeName(e.line, e.column) + QStringLiteral(": ") : QString();
+        const QString what = QStringLiteral("%1%2 %3 %4").arg(place, e.kind).arg(e.number).arg(e.field);
+        auto refuse = [&](const QString& why) {
+            if (++count <= MaxListedRefusals)
+                *refusals << QStringLiteral("%1: %2").arg(what, why);
+        };
         const RecordKind* kind = findRecordKind(e.kind);
         if (!kind) {
-            *refusals << QStringLiteral("%1: no such kind; the kinds are %2").arg(what, recordKindNames());
+            refuse(QStringLiteral("no such kind; the kinds are %1").arg(recordKindNames()));
             continue;
         }
-        const qint64 count = game.recordCount(*kind);
-        if (e.number < 1 || e.number > count) {
-            *refusals << (count > 0 ? QStringLiteral("%1: no such record; the game holds %2 1 to %3").arg(what, e.kind).arg(count)
-                                    : QStringLiteral("%1: the game holds no %2").arg(what, e.kind));
+        const qint64 records = game.recordCount(*kind);
+        if (e.number < 1 || e.number > records) {
+            refuse(records > 0 ? QStringLiteral("no such record; the game holds %1 1 to %2").arg(e.kind).arg(records)
+                               : QStringLiteral("the game holds no %1").arg(e.kind));
             continue;
         }
-        const QString key = QStringLiteral("%1/%2/%3").arg(e.kind).arg(e.number).arg(e.field);
-        if (seen.contains(key)) {
-            *refusals << QStringLiteral("%1: given more than once").arg(what);
+        const auto [first, isNew] = seen.try_emplace({kind, e.number, e.field}, &e);
+        if (!isNew) {
+            const Edit& earlier = *first->second;
+            refuse(earlier.line > 0 ? QStringLiteral("given more than once (first at %1)")
+                                          .arg(TextPlaces::placeName(earlier.line, earlier.column))
+                                    : QStringLiteral("given more than once"));
             continue;
         }
-        seen.insert(key);
         if (e.field == QLatin1String("raw")) {
             // Export --raw gives each record's bytes; they may come back unchanged.
             if (e.value != QJsonValue(game.rawHex(*kind, e.number)))
-                *refusals << QStringLiteral("%1: a record's raw bytes cannot be set; leave \"raw\" out or as exported").arg(what);
+                refuse(QStringLiteral("a record's raw bytes cannot be set; leave \"raw\" out or as exported"));
             continue;
         }
         const std::optional<KindField> field = findKindField(*kind, e.field);
         if (!field) {
-            *refusals << QStringLiteral("%1: no such field of %2").arg(what, e.kind);
+            refuse(QStringLiteral("no such field of %1").arg(e.kind));
             continue;
         }
         const qint64 position = field->source->position(e.number);
@@ -214,23 +713,26 @@ QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, Q
         }
         QByteArray& after = planned[at->second].write.after;
         const QByteArray was = after;
+        const std::optional<QJsonValue> value = field->spec->isNumber() ? wholeNumber(e.value) : std::optional(e.value);
         // The value the record holds is taken as it is, even outside what an
         // entry may set (an empty ship slot's leftovers), so an export goes
         // back unchanged.
-        if (sameFieldValue(*field->spec, e.value, after))
+        if (value && sameFieldValue(*field->spec, *value, after))
             continue;
-        if (!putFieldValue(*field->spec, e.value, after)) {
-            *refusals << QStringLiteral("%1: %2 refused; it takes %3")
-                             .arg(what, valueForMessage(e.value), acceptedValues(*field->spec));
+        if (!value || !putFieldValue(*field->spec, *value, after)) {
+            refuse(QStringLiteral("%1 refused; it takes %2").arg(valueForMessage(e.value), acceptedValues(*field->spec)));
             continue;
         }
         if (after != was && !field->source->writable) {
-            *refusals << QStringLiteral("%1: %2 is read only; it is never written")
-                             .arg(what, hostFileName(field->source->table.file));
+            refuse(QStringLiteral("%1 is read only; it is never written").arg(hostFileName(field->source->table.file)));
             after = was;
         }
     }
-    if (!refusals->isEmpty())
+    if (refused)
+        *refused = count;
+    if (count > MaxListedRefusals)
+        *refusals << QStringLiteral("%1 more refused edits are not listed").arg(count - MaxListedRefusals);
+    if (count > 0)
         return {};
     QList<PlannedWrite> changing;
     for (const PlannedWrite& p : planned)

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace orvanel {
 
 // One field of one record to set.
@@ -21,12 +23,30 @@ struct Edit {
     qint64 number = 0;
     QString field;    // "Mines"; "raw" for a record's bytes as export --raw gives them
     QJsonValue value;
+    int line = 0;     // where an edits file gives it (0: not from a file)
+    int column = 0;   // 0 for a CSV row, which is named by its line
 };
 
+// The most an edits file may hold. A larger one is refused by its size
+// before it is read, and no more than this and one byte is read of a stream,
+// so a file of any size costs little memory.
+inline constexpr qint64 MaxEditsBytes = 16 * 1024 * 1024;
+inline constexpr char MaxEditsText[] = "16 MiB";
+
 // Reads edits from JSON ({"planets": [{"number": 3, "Mines": 20}]}) or CSV
-// (header "kind,number,field,value"). False with a message naming the line
-// or member when the text has neither shape.
+// (header "kind,number,field,value"), UTF-8 text of at most MaxEditsBytes.
+// False with a message naming the line and column (and the byte, for bytes
+// that are not UTF-8) when the text has neither shape, a JSON object gives a
+// member twice, or a number is beyond 64 bits.
 bool readEdits(const QByteArray& text, QList<Edit>* edits, QString* error);
+
+// The bytes of the edits file `path` ("-": `readInput`, which is asked for at
+// most a number of bytes): a regular file above MaxEditsBytes is refused by
+// its size without being read, and of anything else no more than
+// MaxEditsBytes + 1 bytes are read to find that it is too large. False with
+// a message naming the file.
+bool readEditsFile(const QString& path, const std::function<QByteArray(qint64)>& readInput, QByteArray* text,
+                   QString* error);
 
 // A record to write: its kind and number, and the bytes read and to write.
 struct PlannedWrite {
@@ -37,10 +57,13 @@ struct PlannedWrite {
 };
 
 // Checks every edit against the game and its field, and gives the records
-// that change. Any refused edit is listed in `refusals` (kind, number,
-// field, what it accepts), and then nothing is to be written. A value the
-// record already holds writes nothing.
-QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, QStringList* refusals);
+// that change. Any refused edit is counted in `refused` and listed in
+// `refusals` (where the file gives it, kind, number, field, what it
+// accepts; the first MaxListedRefusals of them), and then nothing is to be
+// written. A value the record already holds writes nothing.
+inline constexpr int MaxListedRefusals = 100;
+QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, QStringList* refusals,
+                              qsizetype* refused = nullptr);
 
 // The changes the planned writes make, as diff shows them.
 QList<Difference> plannedDifferences(const GameFiles& game, const QList<PlannedWrite>& writes);

@@ -1,5 +1,6 @@
 #include "startup/SettingsFile.h"
 
+#include "data/HostFiles.h"
 #include "data/Text.h"
 
 #include <QCoreApplication>
@@ -38,15 +39,29 @@ QString keyOf(const QString& line)
     return eq < 0 ? QString() : line.left(eq).trimmed();
 }
 
-QStringList readLines(const QString& path, bool* ok)
+// A settings file holds a few short lines; one larger than this is not ours.
+constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
+
+// The lines of the settings file; false with the reason when it cannot be
+// read (missing, not a regular file, too large).
+QStringList readLines(const QString& path, bool* ok, QString* why = nullptr)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        *ok = false;
+    QByteArray bytes;
+    QString reason;
+    *ok = readSmallFile(path, kMaxSettingsBytes, &bytes, &reason);
+    if (!*ok) {
+        if (why)
+            *why = reason;
         return {};
     }
-    *ok = true;
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    return settingsLines(bytes);
+}
+
+} // namespace
+
+QStringList settingsLines(const QByteArray& bytes)
+{
+    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     for (QString& line : lines)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -54,8 +69,6 @@ QStringList readLines(const QString& path, bool* ok)
         lines.removeLast();
     return lines;
 }
-
-} // namespace
 
 QString ProgramDir()
 {
@@ -116,8 +129,11 @@ QString readProfileString(const QString& path, const QString& section, const QSt
 {
     bool ok = false;
     const QStringList lines = readLines(path, &ok);
-    if (!ok)
-        return fallback;
+    return ok ? profileString(lines, section, key, fallback) : fallback;
+}
+
+QString profileString(const QStringList& lines, const QString& section, const QString& key, const QString& fallback)
+{
     bool inSection = false;
     for (const QString& line : lines) {
         const QString trimmed = line.trimmed();
@@ -137,13 +153,35 @@ bool writeProfileString(const QString& path, const QString& section, const QStri
                         const QString& value, QString* error)
 {
     bool existed = false;
-    QStringList lines = readLines(path, &existed);
+    QString why;
+    QStringList lines = readLines(path, &existed, &why);
     if (!existed && QFileInfo::exists(path)) {
         if (error)
-            *error = QStringLiteral("The settings file %1 cannot be read.").arg(path);
+            *error = QStringLiteral("The settings file %1 cannot be read: %2").arg(path, why);
         return false;
     }
+    setProfileString(lines, section, key, value);
 
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("The settings file %1 cannot be written: %2")
+                         .arg(path, file.errorString());
+        return false;
+    }
+    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("The settings file %1 cannot be written: %2")
+                         .arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void setProfileString(QStringList& lines, const QString& section, const QString& key, const QString& value)
+{
     const QString entry = key + QLatin1Char('=') + value;
     qsizetype sectionStart = -1;   // the line after the section header
     qsizetype sectionEnd = -1;     // the first line after the section
@@ -175,23 +213,6 @@ bool writeProfileString(const QString& path, const QString& section, const QStri
             lines << QString();
         lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
     }
-
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("The settings file %1 cannot be written: %2")
-                         .arg(path, file.errorString());
-        return false;
-    }
-    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("The settings file %1 cannot be written: %2")
-                         .arg(path, file.errorString());
-        return false;
-    }
-    return true;
 }
 
 QString readGamePath()

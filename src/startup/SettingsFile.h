@@ -54,6 +54,17 @@ void setSettingsFilePath(const QString& path);
 QString readProfileString(const QString& path, const QString& section, const QString& key,
                           const QString& fallback);
 
+// The same, of the lines of a settings file as read.
+QString profileString(const QStringList& lines, const QString& section, const QString& key, const QString& fallback);
+// The lines of a settings file's bytes (UTF-8; CR LF or LF line ends).
+// A file that cannot be read (missing, not a regular file, larger than any
+// settings file) reads as none.
+QStringList settingsLines(const QByteArray& bytes);
+// Sets `key` in `section` of the lines to `value`, keeping every other line:
+// the first such key of the first such section is replaced, or the key is
+// added at the end of that section, or the section at the end.
+void setProfileString(QStringList& lines, const QString& section, const QString& key, const QString& value);
+
 // Sets `key` in `section` of the INI file at `path` to `value`, keeping every
 // other line of the file. Creates the file (and its directory) when missing.
 // Returns false with a message when the file cannot be written.

@@ -30,6 +30,7 @@ private slots:
     void backupOncePerLoadAndKeepsTen();
     void damagedJournalIsReadAsFarAsPossible();
     void journalOutsideTheGameDirectory();
+    void overlongLinesAndStrangeJournals();
     void describesFieldChanges();
     void restoreBackup();
     void tamperedBackupIsRefused();
@@ -218,6 +219,52 @@ void TestHistory::damagedJournalIsReadAsFarAsPossible()
     QCOMPARE(after.entries[2].id, qint64(5));
 }
 
+// A line longer than any entry is passed over without being held whole,
+// torn or not; a FIFO where the journal belongs neither blocks nor is
+// written, and then nothing is.
+void TestHistory::overlongLinesAndStrangeJournals()
+{
+    GameFixture game;
+    QTemporaryDir root;
+    GameHistory::start(game.dir(), root.path());
+    QString error;
+    auto writeMarker = [&](int n) {
+        MarkerRecord m;
+        readRecord(game.dir(), n, m);
+        m.X = static_cast<qint16>(m.X + 1);
+        return writeRecord(game.dir(), n, m, &error);
+    };
+    QVERIFY(writeMarker(1));
+    const QString journal = GameHistory::current()->folder() + QStringLiteral("/journal.jsonl");
+    const QByteArray huge(20 * 1024 * 1024, 'x');
+    QFile f(journal);
+    QVERIFY(f.open(QIODevice::Append));
+    f.write(huge + '\n');
+    f.close();
+    QVERIFY(writeMarker(2));
+    QVERIFY(f.open(QIODevice::Append));
+    f.write(huge);  // torn
+    f.close();
+    JournalReading r = GameHistory::current()->read();
+    QCOMPARE(r.entries.size(), 2);
+    QCOMPARE(r.skipped, 2);
+    QVERIFY(writeMarker(3));
+    r = GameHistory::current()->read();
+    QCOMPARE(r.entries.size(), 3);
+    QCOMPARE(r.skipped, 1);
+    QVERIFY(QFileInfo(journal).size() < huge.size() + 100000);  // the torn tail was cut back
+
+    GameHistory::stop();
+    QVERIFY(QFile::remove(journal));
+    QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+    GameHistory::start(game.dir(), root.path());
+    QVERIFY(GameHistory::current()->read().entries.isEmpty());
+    const auto before = game.snapshot();
+    QVERIFY(!writeMarker(4));
+    QVERIFY2(error.contains(QStringLiteral("journal.jsonl cannot be written")), qPrintable(error));
+    QVERIFY(game.snapshot() == before);
+}
+
 void TestHistory::journalOutsideTheGameDirectory()
 {
     GameFixture game;
@@ -302,8 +349,18 @@ void TestHistory::tamperedBackupIsRefused()
     QVERIFY2(message.contains(QStringLiteral("SHIP.HST")) && message.contains(QStringLiteral("checksum")),
              qPrintable(message));
     QVERIFY(game.snapshot() == before);
-    // A backup whose list is gone cannot be checked either.
-    QVERIFY(QFile::remove(GameHistory::current()->folder() + QStringLiteral("/backups/") + backup + QStringLiteral("/contents.txt")));
+    // A list that names no file, one that is a FIFO, and no list at all
+    // cannot be checked either.
+    const QString list = GameHistory::current()->folder() + QStringLiteral("/backups/") + backup + QStringLiteral("/contents.txt");
+    QVERIFY(QFile::remove(list));
+    QVERIFY(QFile(list).open(QIODevice::WriteOnly));
+    QVERIFY(!GameHistory::current()->restoreBackup(backup, &message));
+    QCOMPARE(message, QStringLiteral("The backup %1 lists no files; nothing was written.").arg(backup));
+    QVERIFY(QFile::remove(list));
+    QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+    QVERIFY(!GameHistory::current()->restoreBackup(backup, &message));
+    QVERIFY2(message.contains(QStringLiteral("not a regular file")), qPrintable(message));
+    QVERIFY(QFile::remove(list));
     QVERIFY(!GameHistory::current()->restoreBackup(backup, &message));
     QVERIFY(game.snapshot() == before);
 }

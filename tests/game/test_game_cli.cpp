@@ -7,6 +7,7 @@
 #include "data/History.h"
 #include "data/Records.h"
 #include "data/Text.h"
+#include "game/Edits.h"
 #include "game/Checks.h"
 #include "game/Export.h"
 #include "support/GameFixture.h"
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -26,7 +28,7 @@ namespace {
 
 CliOutcome cli(const QStringList& arguments, const QByteArray& input = {})
 {
-    return runCli(arguments, [input] { return input; });
+    return runCli(arguments, [input](qint64 most) { return input.left(most); });
 }
 
 // Changes record n of kind R in place.
@@ -56,6 +58,24 @@ qint64 first(const GameFixture& game, const std::function<bool(const R&)>& wante
 }
 
 bool ownedShip(const ShipRecord& s) { return s.Owner > 0; }
+
+// The journal an apply of the game in `dir` would write.
+QString journalOf(const QString& dir)
+{
+    const QString root = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("history"));
+    return QDir(historyFolderFor(dir, root)).filePath(QStringLiteral("journal.jsonl"));
+}
+
+// An apply that must be refused: exit 2, nothing on standard output, the
+// game's bytes as they were and no entry in its journal; the messages.
+QString refusedApply(const GameFixture& game, const QString& edits, const QByteArray& input = {})
+{
+    const auto before = game.snapshot();
+    const CliOutcome out = cli({QStringLiteral("apply"), game.dir(), edits}, input);
+    if (out.exitCode != 2 || !out.out.isEmpty() || !(game.snapshot() == before) || QFileInfo::exists(journalOf(game.dir())))
+        return QStringLiteral("not refused cleanly (exit %1): %2").arg(out.exitCode).arg(QString::fromUtf8(out.err));
+    return QString::fromUtf8(out.err);
+}
 
 // The sample game plants two kinds of problem on purpose (a jump gate
 // marker without its gate record; starbases building from hull numbers
@@ -374,6 +394,128 @@ private slots:
             QVERIFY2(lines.at(i).contains(refusals.at(i)), qPrintable(lines.at(i)));
         QVERIFY(lines.last().endsWith(QStringLiteral("refused; nothing was written")));
         QVERIFY(game.snapshot() == before);
+    }
+
+    // Hostile edits: each is refused with a message naming where it goes
+    // wrong, exit status 2, and nothing written or journaled.
+    void hostileEditsAreRefusedWithTheirPlace_data()
+    {
+        QTest::addColumn<QByteArray>("edits");
+        QTest::addColumn<QString>("message");
+        const QByteArray csv = "kind,number,field,value\n";
+        QTest::newRow("JSON cut short") << QByteArray("{\"planets\":[{\"number\":3,\"Mines\":5}")
+            << "standard input: line 1, column 35: the text ends where a comma or ] was expected; nothing was written";
+        QTest::newRow("JSON missing a comma")
+            << QByteArray("{\n  \"planets\": [\n    {\"number\": 3 \"Mines\": 5}\n  ]\n}\n")
+            << "line 3, column 18: a comma or } was expected";
+        QTest::newRow("JSON text after the end") << QByteArray("{}\n{}") << "line 2, column 1: text after the end of the edits";
+        QTest::newRow("JSON not an object") << QByteArray("[1,2]") << "line 1, column 1: the edits must be one JSON object";
+        QTest::newRow("CSV text after a quote") << QByteArray(csv + "planets,3,Mines,\"5\"x\n")
+            << "line 2, column 20: text after a closing quote";
+        QTest::newRow("CSV quote never closed") << QByteArray(csv + "planets,3,Mines,5\nplanets,4,Mines,\"5\n")
+            << "line 3: a quoted field is not closed";
+        QTest::newRow("CSV row of three fields") << QByteArray(csv + "planets,3,Mines\n") << "line 2: 3 fields, not 4";
+        QTest::newRow("neither shape") << QByteArray("hello\n") << "neither JSON nor CSV";
+        QTest::newRow("empty") << QByteArray() << "the edits are empty";
+        QTest::newRow("wrong kind, JSON") << QByteArray("{\"moons\":[{\"number\":1,\"Mines\":5}]}")
+            << "line 1, column 23: moons 1 Mines: no such kind";
+        QTest::newRow("wrong kind, CSV") << QByteArray(csv + "planets,3,Mines,5\nmoons,1,Mines,5\n")
+            << "line 3: moons 1 Mines: no such kind";
+        QTest::newRow("beyond 64 bits") << QByteArray("{\"planets\":[{\"number\":3,\"Mines\":123456789012345678901234567890}]}")
+            << "line 1, column 33: the number 123456789012345678901234567890 is beyond 64 bits";
+        QTest::newRow("beyond a double") << QByteArray("{\"planets\":[{\"number\":3,\"Mines\":1e400}]}")
+            << "line 1, column 33: the number 1e400 is out of range";
+        QTest::newRow("below a double") << QByteArray("{\"planets\":[{\"number\":3,\"Mines\":-1e-400}]}")
+            << "the number -1e-400 is out of range";
+        QTest::newRow("a record number beyond 64 bits") << QByteArray("{\"planets\":[{\"number\":99999999999999999999,\"Mines\":1}]}")
+            << "line 1, column 23: the number 99999999999999999999 is beyond 64 bits";
+        QTest::newRow("-0, JSON") << QByteArray("{\"planets\":[{\"number\":3,\"Mines\":-0}]}")
+            << "line 1, column 33: -0 is no number a field holds; write 0";
+        QTest::newRow("-0.0, JSON") << QByteArray("{\"planets\":[{\"number\":3,\"Mines\":-0.0e3}]}")
+            << "line 1, column 33: -0.0e3 is no number a field holds";
+        QTest::newRow("-0, CSV") << QByteArray(csv + "planets,3,Mines,-0\n") << "line 2: planets 3 Mines: \"-0\" refused";
+        QTest::newRow("a fraction for a word") << QByteArray("{\"planets\":[{\"number\":3,\"Mines\":1.5}]}")
+            << "planets 3 Mines: 1.5 refused; it takes a whole number";
+        QTest::newRow("beyond 64 bits, CSV") << QByteArray(csv + "planets,3,Mines,99999999999999999999\n")
+            << "line 2: planets 3 Mines: \"99999999999999999999\" refused";
+        QTest::newRow("a number in words, CSV") << QByteArray(csv + "planets,3,Mines,1e3\n") << "\"1e3\" refused";
+        QTest::newRow("bytes that are not UTF-8") << QByteArray(csv + "ships,7,Name,ab\xff\n")
+            << "line 2, column 16 (byte 40): bytes that are not UTF-8";
+        QTest::newRow("an overlong UTF-8 form") << QByteArray("{\"ships\":[{\"number\":7,\"Name\":\"\xc0\xaf\"}]}")
+            << "line 1, column 31 (byte 31): bytes that are not UTF-8";
+        QTest::newRow("a character the encoding lacks") << QByteArray("{\"ships\":[{\"number\":7,\"Name\":\"\\u20ac\"}]}")
+            << "ships 7 Name: \"\u20ac\" refused; it takes a text of at most 20 characters";
+        QTest::newRow("half a character") << QByteArray("{\"ships\":[{\"number\":7,\"Name\":\"\\ud800\"}]}")
+            << "line 1, column 31: a \\u escape that is half of a character";
+        QTest::newRow("a control character in a text") << QByteArray("{\"ships\":[{\"number\":7,\"Name\":\"a\tb\"}]}")
+            << "a control character inside a text";
+        QTest::newRow("a member twice in one record")
+            << QByteArray("{\"planets\":[{\"number\":3,\n  \"Mines\":5,\n  \"Mines\":6}]}")
+            << "line 3, column 3: \"Mines\" is given twice in \"planets\" element 1 (first at line 2, column 3)";
+        QTest::newRow("a number twice in one record") << QByteArray("{\"planets\":[{\"number\":3,\"number\":4,\"Mines\":6}]}")
+            << "\"number\" is given twice in \"planets\" element 1";
+        QTest::newRow("a kind twice") << QByteArray("{\"planets\":[],\n\"planets\":[]}")
+            << "line 2, column 1: \"planets\" is given twice in the edits (first at line 1, column 2)";
+        QTest::newRow("a field twice across records")
+            << QByteArray("{\"planets\":[{\"number\":3,\"Mines\":5},\n{\"number\":3,\"Mines\":5}]}")
+            << "line 2, column 13: planets 3 Mines: given more than once (first at line 1, column 25)";
+        QTest::newRow("a field twice across CSV lines") << QByteArray(csv + "planets,3,Mines,5\nplanets,4,Mines,5\nplanets,3,Mines,5\n")
+            << "line 4: planets 3 Mines: given more than once (first at line 2)";
+        QTest::newRow("values nested without end") << QByteArray("{\"planets\":[{\"number\":3,\"Mines\":" + QByteArray(5000, '[') + "}]}")
+            << "values nest deeper than 64";
+    }
+    void hostileEditsAreRefusedWithTheirPlace()
+    {
+        QFETCH(QByteArray, edits);
+        QFETCH(QString, message);
+        GameFixture game;
+        const QString err = refusedApply(game, QStringLiteral("-"), edits);
+        QVERIFY2(err.contains(message), qPrintable(err));
+    }
+
+    // An edits file of any size costs at most the limit: a larger file is
+    // refused by its size, unread; of a stream or a device no more than the
+    // limit and one byte is read.
+    void editsOfAnySizeAreRefusedUnread()
+    {
+        GameFixture game;
+        QTemporaryDir tmp;
+        const QString big = tmp.filePath(QStringLiteral("big.csv"));
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(100 * 1024 * 1024));  // sparse
+        file.close();
+        QString err = refusedApply(game, big);
+        QVERIFY2(err.contains(QStringLiteral("%1 holds 104857600 bytes; edits files of at most 16 MiB are read; nothing was written").arg(big)), qPrintable(err));
+
+        err = refusedApply(game, QStringLiteral("/dev/zero"));
+        QVERIFY2(err.contains(QStringLiteral("/dev/zero holds more than 16 MiB")), qPrintable(err));
+        err = refusedApply(game, tmp.path());
+        QVERIFY2(err.contains(QStringLiteral("it is a directory")), qPrintable(err));
+
+        qint64 asked = 0;
+        const auto before = game.snapshot();
+        const CliOutcome out = runCli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")}, [&](qint64 most) {
+            asked = most;
+            return QByteArray(most, ' ');  // a stream that never ends
+        });
+        QCOMPARE(asked, MaxEditsBytes + 1);
+        QCOMPARE(out.exitCode, 2);
+        QVERIFY2(out.err.contains("standard input holds more than 16 MiB"), out.err.constData());
+        QVERIFY(game.snapshot() == before);
+        QVERIFY(QByteArray(cliHelp(QStringLiteral("apply"))).contains("at most 16 MiB"));
+    }
+
+    // However many edits are refused, a hundred are listed and the rest counted.
+    void manyRefusalsAreCounted()
+    {
+        GameFixture game;
+        QByteArray edits = "kind,number,field,value\n";
+        for (int i = 0; i < 2000; ++i)
+            edits += "planets,3,Mines,5\n";
+        const QStringList lines = refusedApply(game, QStringLiteral("-"), edits).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), MaxListedRefusals + 2);
+        QVERIFY2(lines.at(MaxListedRefusals).endsWith(QStringLiteral("1899 more refused edits are not listed")), qPrintable(lines.at(MaxListedRefusals)));
+        QVERIFY(lines.last().endsWith(QStringLiteral("1999 edits refused; nothing was written")));
     }
 
     void checkFindsEachPlantedProblem_data()

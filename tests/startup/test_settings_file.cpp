@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace orvanel;
 
 namespace {
@@ -42,6 +44,7 @@ private slots:
     void chooserFirstDirectory_data();
     void chooserFirstDirectory();
     void encodingRemembered();
+    void strangeSettingsFilesAreNotRead();
 
 private:
     std::unique_ptr<QTemporaryDir> temp_;
@@ -204,6 +207,26 @@ void TestSettingsFile::encodingRemembered()
     QCOMPARE(readTextEncoding(), TextEncoding::CodePage437);
     writeFile(ini_, "[ORVANEL]\nEncoding=EBCDIC\n");
     QCOMPARE(readTextEncoding(), TextEncoding::Latin1);
+}
+
+
+// A FIFO or a file larger than any settings file in its place is not read
+// (and does not block): nothing is remembered, and it is not overwritten.
+void TestSettingsFile::strangeSettingsFilesAreNotRead()
+{
+    QCOMPARE(::mkfifo(QFile::encodeName(ini_).constData(), 0600), 0);
+    QCOMPARE(readGamePath(), QStringLiteral("NONE"));
+    QString error;
+    QVERIFY(!writeGamePath(QStringLiteral("/games/g1"), &error));
+    QVERIFY2(error.contains(QStringLiteral("not a regular file")), qPrintable(error));
+    QVERIFY(QFile::remove(ini_));
+
+    const QByteArray large = "[ORVANEL]\nGamePath=/games/g1\n" + QByteArray(2 * 1024 * 1024, ';');
+    writeFile(ini_, large);
+    QCOMPARE(readGamePath(), QStringLiteral("NONE"));
+    QVERIFY(!writeGamePath(QStringLiteral("/games/g2"), &error));
+    QVERIFY2(error.contains(QStringLiteral("larger than")), qPrintable(error));
+    QCOMPARE(fileBytes(ini_), large);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)
