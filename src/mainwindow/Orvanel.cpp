@@ -140,8 +140,13 @@ void Orvanel::showInPlace(const WindowState& state)
     }
     // A screen too small to show the whole panel: it scrolls instead.
     const QSize room = roomOnScreen(this, wanted.topLeft());
-    if (room.expandedTo(minimumSizeHint()) != room)
+    if (room.expandedTo(minimumSizeHint()) != room) {
         panelScroll_->setScrolls(true);
+        // The window's least size is asked for again at once, not when the
+        // layouts next settle.
+        centralWidget()->updateGeometry();
+        layout()->activate();
+    }
     placeOnScreen(this, wanted);
     if (state.mainMaximized)
         showMaximized();
@@ -301,7 +306,10 @@ void Orvanel::buildFrame()
     panelScroll->setWidgetResizable(true);
     panelScroll->setFrameShape(QFrame::NoFrame);
     panelScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // The gradient shows through, as it did before the panels could scroll
+    // (the scroll area would paint them the plain window colour).
     panelScroll->viewport()->setAutoFillBackground(false);
+    panelStack_->setAutoFillBackground(false);
 
     auto* grid = new QGridLayout(central);
     grid->setContentsMargins(8, 8, 8, 8);

@@ -318,7 +318,10 @@ void TestEveryWindow::mainWindowAndMapOpenOnScreen()
     Game g;
     Orvanel window;
     window.showInPlace(WindowState{});
+    window.raceButtonClicked(12);
     QVERIFY(available(&window).contains(window.frameGeometry()));
+    settle(&window);
+    keepPicture(&window);
     // Its least size gives way to a screen smaller than it.
     QCOMPARE(available(&window).size().expandedTo(window.minimumSize()), available(&window).size());
 
@@ -333,6 +336,7 @@ void TestEveryWindow::mainWindowAndMapOpenOnScreen()
     Map* map = openStarMap();
     QVERIFY(map);
     QVERIFY(available(map).contains(map->frameGeometry()));
+    keepPicture(map);
     closeStarMap();
 }
 
@@ -347,17 +351,20 @@ void TestEveryWindow::mainWindowComesBackWhereItStood()
             race = r;
     QVERIFY(race > 0);
     QRect place;
+    QSize mapSize;
     {
         Orvanel first;
         first.showInPlace(rememberedWindows());
-        // Made as small as it goes, a little lower down.
-        place = QRect(first.geometry().topLeft() + QPoint(0, 10), first.minimumSize().expandedTo(first.minimumSizeHint()));
-        QVERIFY(place.size() != first.size());
+        // Made a little shorter, on any screen.
+        place = QRect(first.geometry().topLeft(), first.size() - QSize(0, 10));
         first.setGeometry(place);
+        QCOMPARE(first.geometry(), place);
         first.raceButtonClicked(race);
         control<QTabWidget>(&first, QStringLiteral("SSTab1"))->setCurrentIndex(ShipsTab);
         showStarMap(&first);
-        openStarMap()->resize(500, 560);
+        // Narrower; as tall as it is, which is as short as it goes.
+        mapSize = QSize(500, openStarMap()->height());
+        openStarMap()->resize(mapSize);
         closeStarMap();
         rememberWindows([&](WindowState& s) { first.rememberPlace(s); });
     }
@@ -371,7 +378,7 @@ void TestEveryWindow::mainWindowComesBackWhereItStood()
         QCOMPARE(second.currentTab(), int(ShipsTab));
         QVERIFY(second.list(ShipsTab)->count() > 0);
         showStarMap(&second);
-        QCOMPARE(openStarMap()->size(), QSize(500, 560));
+        QCOMPARE(openStarMap()->size(), mapSize);
         closeStarMap();
         second.showMaximized();
         rememberWindows([&](WindowState& s) { second.rememberPlace(s); });
