@@ -428,35 +428,6 @@ constexpr qint64 kMaxContents = 64 * 1024;
 // The line of a backup's list that names the game folder it was made from.
 constexpr auto kGameLine = "game ";
 
-// The history holds every player's secrets: its folders are for their owner
-// alone, and a folder that is a symbolic link or belongs to another user is
-// not used, since that user could read the backups or plant journal entries
-// that recovery would write into the game. Empty when `path` is missing or
-// fit for a history.
-QString untrustedFolder(const QString& path)
-{
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    if (S_ISLNK(info.st_mode))
-        return QStringLiteral("the folder %1 is a symbolic link").arg(path);
-    if (!S_ISDIR(info.st_mode))
-        return QStringLiteral("%1 is not a folder").arg(path);
-    if (info.st_uid != ::geteuid())
-        return QStringLiteral("the folder %1 belongs to another user").arg(path);
-    return {};
-}
-
-// Makes `path` (its parent must exist) a folder only its owner can enter,
-// whatever the umask; an existing folder is left to narrowPrivate().
-bool makePrivateFolder(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    if (::mkdir(name.constData(), 0700) == 0)
-        return ::chmod(name.constData(), 0700) == 0;
-    return errno == EEXIST;
-}
-
 // Takes what other users may do away from every folder and file under
 // `path`, without following symbolic links; true when anything was narrowed.
 bool narrowPrivate(const QString& path)
@@ -490,6 +461,50 @@ QString untrustedHistory(const QString& folder)
 }
 
 } // namespace
+
+// The history holds every player's secrets: its folders are for their owner
+// alone, and a folder that is a symbolic link or belongs to another user is
+// not used, since that user could read the backups or plant journal entries
+// that recovery would write into the game. Empty when `path` is missing or
+// fit for a history.
+QString untrustedFolder(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("the folder %1 is a symbolic link").arg(path);
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("%1 is not a folder").arg(path);
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("the folder %1 belongs to another user").arg(path);
+    return {};
+}
+
+bool makePrivateFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) == 0)
+        return ::chmod(name.constData(), 0700) == 0;
+    return errno == EEXIST;
+}
+
+bool replacePrivateFile(const QString& path, const QByteArray& bytes)
+{
+    // The new text is written whole beside the old file and renamed over it,
+    // so a crash leaves the old file or the new one, never half of either.
+    const QString fresh = path + QStringLiteral(".new");
+    ::unlink(QFile::encodeName(fresh).constData());
+    if (!writeNewFile(fresh, bytes))
+        return false;
+    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int err = errno;
+        ::unlink(QFile::encodeName(fresh).constData());
+        errno = err;
+        return false;
+    }
+    return true;
+}
 
 struct GameHistory::Impl : TransactionJournal {
     QString gameDir;

@@ -96,4 +96,18 @@ QString historyFolderFor(const QString& gameDir, const QString& historyRoot);
 // The files a backup keeps: every file the program may write.
 QList<HostFile> backedUpFiles();
 
+// Private folders and files, for the history and anything else the program
+// keeps for its user alone.
+//
+// Why `path` may not hold private files: a symbolic link, not a folder, or
+// another user's folder. Empty when it is fit, or not there.
+QString untrustedFolder(const QString& path);
+// Makes `path` (its parent must exist) a folder only its owner can enter,
+// whatever the umask; true when it is there. An existing folder is left as it is.
+bool makePrivateFolder(const QString& path);
+// Replaces the file `path` with `bytes`, readable by its owner alone
+// (0600 whatever the umask), by a rename: a crash leaves the old text or the
+// new one. False with errno set when it cannot be written.
+bool replacePrivateFile(const QString& path, const QByteArray& bytes);
+
 } // namespace orvanel

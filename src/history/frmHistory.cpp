@@ -45,6 +45,8 @@ frmHistory::frmHistory(QWidget* parent, std::function<void()> gameChanged)
     entries_->setColumnCount(2);
     entries_->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Action")});
     entries_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // However small the window, a few entries show at once.
+    entries_->setMinimumHeight(entries_->fontMetrics().height() * 8);
     layout->addWidget(entries_, 1);
 
     status_ = whiteLabel(QString(), this);

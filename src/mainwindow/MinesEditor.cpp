@@ -4,6 +4,7 @@
 #include "mainwindow/MinesStormMarkers.h"
 #include "mainwindow/MinesStormUfoEditor.h"
 
+#include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
 #include "pickers/Pickers.h"
@@ -39,6 +40,8 @@ public:
             label->setObjectName(arrayName(QStringLiteral("MinesLabel"), i));
             auto* box = new LimitedLineEdit(frame, i <= 2 ? 4 : 0);
             box->setObjectName(arrayName(QStringLiteral("MinesText"), i));
+            // The mine units are a 32-bit field, the coordinates 16-bit ones.
+            box->setWidestValue(widestValueText(i == 3 ? FieldWidth::Long : FieldWidth::Word));
             label->setBuddy(box);
             grid->addWidget(label, i, 0);
             grid->addWidget(box, i, 1);

@@ -8,6 +8,7 @@
 #include "mainwindow/Editors.h"
 #include "shell/FADE.h"
 #include "shell/Widgets.h"
+#include "shell/WindowPlace.h"
 #include "shell/frmAbout.h"
 
 #include <QAction>
@@ -15,10 +16,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -27,6 +31,8 @@ namespace orvanel {
 namespace {
 
 constexpr int AllRaces = 12;
+// The window's size when it has no remembered one (put on a smaller screen).
+constexpr QSize DefaultSize(980, 760);
 
 // The tabs whose lists are filtered by race; the storm and marker lists are not.
 bool isRaceFiltered(int tab)
@@ -61,6 +67,34 @@ void setRaceButtonChosen(QPushButton* button, bool chosen)
 
 } // namespace
 
+// The detail panels' scroll area: it asks for the panels' whole size (a
+// plain scroll area asks for a few dozen lines at most) and, unless the
+// screen is too small for it, at least the panels' least size, so the
+// window's least size shows them whole. On a smaller screen it scrolls.
+class PanelScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    void setScrolls(bool scrolls)
+    {
+        scrolls_ = scrolls;
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override
+    {
+        return widget() ? widget()->sizeHint() + frame() : QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        return widget() && !scrolls_ ? widget()->minimumSizeHint() + frame() : QScrollArea::minimumSizeHint();
+    }
+
+private:
+    QSize frame() const { return {2 * frameWidth(), 2 * frameWidth()}; }
+    bool scrolls_ = false;
+};
+
 void ObjectList::keyPressEvent(QKeyEvent* event)
 {
     const int before = currentRow();
@@ -93,7 +127,45 @@ Orvanel::Orvanel(QWidget* parent) : QMainWindow(parent)
 
     // Connected last: adding the tabs reports a change of tab of its own.
     connect(tabs_, &QTabWidget::currentChanged, this, &Orvanel::tabChanged);
-    resize(980, 760);
+    resize(DefaultSize);
+}
+
+void Orvanel::showInPlace(const WindowState& state)
+{
+    QRect wanted = state.main;
+    if (wanted.isNull()) {
+        wanted = QRect(QPoint(), DefaultSize);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            wanted.moveCenter(screen->availableGeometry().center());
+    }
+    // A screen too small to show the whole panel: it scrolls instead.
+    const QSize room = roomOnScreen(this, wanted.topLeft());
+    if (room.expandedTo(minimumSizeHint()) != room) {
+        panelScroll_->setScrolls(true);
+        // The window's least size is asked for again at once, not when the
+        // layouts next settle.
+        centralWidget()->updateGeometry();
+        layout()->activate();
+    }
+    placeOnScreen(this, wanted);
+    if (state.mainMaximized)
+        showMaximized();
+    else
+        show();
+    if (state.mainRace >= 1 && state.mainRace <= AllRaces && raceButtons_[static_cast<size_t>(state.mainRace)]->isEnabled())
+        raceButtonClicked(state.mainRace);
+    // A race-filtered tab without a race would only ask for one.
+    const int tab = state.mainTab;
+    if (tab > 0 && tab < 5 && tabs_->isTabEnabled(tab) && (RaceFilter_ != 0 || !isRaceFiltered(tab)))
+        tabs_->setCurrentIndex(tab);
+}
+
+void Orvanel::rememberPlace(WindowState& state) const
+{
+    state.main = normalGeometry().isValid() ? normalGeometry() : geometry();
+    state.mainMaximized = isMaximized();
+    state.mainTab = CurrentTab_;
+    state.mainRace = RaceFilter_;
 }
 
 Orvanel::~Orvanel()
@@ -216,7 +288,6 @@ void Orvanel::buildFrame()
         lists_[static_cast<size_t>(t)] = list;
         tabs_->addTab(page, captions[t]);
     }
-    tabs_->setMinimumHeight(12 * 26);
 
     panelStack_ = new QStackedWidget(central);
     panelStack_->setObjectName(QStringLiteral("IndexPanels"));
@@ -226,16 +297,27 @@ void Orvanel::buildFrame()
         panels_[static_cast<size_t>(t)] = panel;
         panelStack_->addWidget(panel);
     }
-    panelStack_->setMinimumHeight(300);
+    // On a screen too small for the whole panel it scrolls, so nothing of it
+    // is ever out of reach; with room to spare it is shown whole and the
+    // lists take the rest.
+    auto* panelScroll = panelScroll_ = new PanelScrollArea(central);
+    panelScroll->setObjectName(QStringLiteral("IndexPanelsScroll"));
+    panelScroll->setWidget(panelStack_);
+    panelScroll->setWidgetResizable(true);
+    panelScroll->setFrameShape(QFrame::NoFrame);
+    panelScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // The gradient shows through, as it did before the panels could scroll
+    // (the scroll area would paint them the plain window colour).
+    panelScroll->viewport()->setAutoFillBackground(false);
+    panelStack_->setAutoFillBackground(false);
 
     auto* grid = new QGridLayout(central);
     grid->setContentsMargins(8, 8, 8, 8);
     grid->setHorizontalSpacing(8);
     grid->addLayout(raceColumn, 0, 0);
     grid->addWidget(tabs_, 0, 1);
-    grid->addWidget(panelStack_, 1, 0, 1, 2);
-    grid->setRowStretch(0, 2);
-    grid->setRowStretch(1, 3);
+    grid->addWidget(panelScroll, 1, 0, 1, 2);
+    grid->setRowStretch(0, 1);
 }
 
 void Orvanel::showRaces()

@@ -6,6 +6,7 @@
 
 #include "data/PlanData.h"
 #include "data/Text.h"
+#include "data/WindowState.h"
 #include "mainwindow/EditorHost.h"
 
 #include <QListWidget>
@@ -20,6 +21,8 @@ class QStackedWidget;
 class QTabWidget;
 
 namespace orvanel {
+
+class PanelScrollArea;
 
 // An object list `List1(i)`. A click on a line, or moving to a line with the
 // keys, reports the line (from 1) even when it was already selected; a
@@ -49,6 +52,13 @@ public:
     // front, the Storm tab disabled when the storm files are missing.
     explicit Orvanel(QWidget* parent = nullptr);
     ~Orvanel() override;
+
+    // Shows the window where `state` says, put on screen (980 x 760 in the
+    // middle of the screen when it says nothing), maximised if it was, on
+    // its tab with its race chosen when that race still takes part.
+    void showInPlace(const WindowState& state);
+    // Where the window stands now, its tab and its race, into `state`.
+    void rememberPlace(WindowState& state) const;
 
     // Race button `i` (1..11 a race, 12 All Races) chosen.
     void raceButtonClicked(int i);
@@ -105,6 +115,7 @@ private:
     QTabWidget* tabs_ = nullptr;
     std::array<ObjectList*, 5> lists_{};
     QStackedWidget* panelStack_ = nullptr;
+    PanelScrollArea* panelScroll_ = nullptr;
     std::array<QWidget*, 5> panels_{};
     std::array<QAction*, 12> raceItems_{};         // 1..11
     std::array<QAction*, 2> encodingItems_{};      // mnuEncoding(0..1)

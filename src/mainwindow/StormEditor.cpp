@@ -5,6 +5,7 @@
 #include "mainwindow/MinesStormMarkers.h"
 #include "mainwindow/MinesStormUfoEditor.h"
 
+#include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
 #include "shell/ChangedOnDisk.h"
@@ -39,6 +40,7 @@ public:
             label->setObjectName(arrayName(QStringLiteral("StormLabel"), i));
             auto* box = new LimitedLineEdit(panel, i <= 1 ? 4 : 0);
             box->setObjectName(arrayName(QStringLiteral("StormText"), i));
+            box->setWidestValue(widestValueText(FieldWidth::Word));
             label->setBuddy(box);
             grid->addWidget(label, i + 1, 0);
             grid->addWidget(box, i + 1, 1);

@@ -5,6 +5,7 @@
 #include "mainwindow/MinesStormMarkers.h"
 #include "mainwindow/MinesStormUfoEditor.h"
 
+#include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
 #include "shell/ChangedOnDisk.h"
@@ -39,6 +40,9 @@ public:
         for (int i = 0; i < 7; ++i) {
             auto* box = new LimitedLineEdit(panel);
             box->setObjectName(arrayName(QStringLiteral("UfoText"), i));
+            // Past the two info texts, every box shows a 16-bit field.
+            if (i >= 2)
+                box->setWidestValue(widestValueText(FieldWidth::Word));
             label_[static_cast<size_t>(i + 1)]->setBuddy(box);
             grid->addWidget(label_[static_cast<size_t>(i + 1)], i + 1, 0);
             // Info1 and Info2 are the wide boxes.

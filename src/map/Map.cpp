@@ -2,6 +2,7 @@
 
 #include "data/PlanData.h"
 #include "shell/Widgets.h"
+#include "shell/WindowPlace.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -135,7 +136,9 @@ Map::Map(QWidget* parent)
     setWindowTitle(CaptionText);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(DefaultClient);
-    setMinimumSize(DefaultClient / 2);
+    // Narrower, but never shorter than laid out: the left column and the
+    // info list below it need the whole height.
+    setMinimumSize(DefaultClient.width() / 2, DefaultClient.height());
     // The small type the left column was laid out for.
     QFont small = font();
     small.setPointSize(8);
@@ -255,6 +258,9 @@ void Map::closeEvent(QCloseEvent* event)
     // The close box unloads the window just as the Close button does.
     if (g_map == this)
         g_map = nullptr;
+    rememberWindows([size = normalGeometry().isValid() ? normalGeometry().size() : size()](WindowState& state) {
+        state.map = size;
+    });
     event->accept();
 }
 
@@ -291,6 +297,12 @@ void showStarMap(QWidget* mainWindow)
         return;
     }
     g_map = new Map(mainWindow);
+    // At its remembered size, over the main window, on screen.
+    const QSize remembered = rememberedWindows().map;
+    QRect place(QPoint(), remembered.isValid() ? remembered : g_map->size());
+    if (mainWindow)
+        place.moveCenter(mainWindow->geometry().center());
+    placeOnScreen(g_map, place);
     g_map->show();
     g_map->drawOnCreation();
 }

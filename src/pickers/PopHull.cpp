@@ -38,6 +38,7 @@ PopHull::PopHull(QWidget* parent) : GradientDialog(parent)
         auto* box = new LimitedLineEdit(PanelHullParts_);
         box->setObjectName(arrayName(QStringLiteral("TextHullParts"), s));
         box->setFixedWidth(60);
+        box->setWidestValue(widestValueText(FieldWidth::Word));  // a 16-bit stock count
         box->setAlignment(Qt::AlignRight);
         grid->addWidget(label, s, 0);
         grid->addWidget(box, s, 1);

@@ -59,6 +59,7 @@ frmPopParts::frmPopParts(QWidget* parent) : GradientDialog(parent)
         auto* box = new LimitedLineEdit(PanelParts_);
         box->setObjectName(arrayName(QStringLiteral("TextPickParts"), k));
         box->setFixedWidth(60);
+        box->setWidestValue(widestValueText(FieldWidth::Word));  // a 16-bit stock count
         box->setAlignment(Qt::AlignRight);
         grid->addWidget(b, k, 0);
         grid->addWidget(box, k, 1);

@@ -78,7 +78,6 @@ void LimitedLineEdit::setText(const QString& text)
     settingStored_ = true;
     QLineEdit::setText(text);
     settingStored_ = false;
-    // A stored value wider than the box asks the layout for room.
     // A stored value wider than the box asks the layout for room, past a
     // width the window set as the box's usual most.
     const int needed = widthToShow(this, text);

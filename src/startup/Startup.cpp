@@ -6,6 +6,7 @@
 #include "mainwindow/Orvanel.h"
 #include "shell/AppIcon.h"
 #include "shell/Widgets.h"
+#include "shell/WindowPlace.h"
 #include "startup/frmFileOpen.h"
 #include "startup/frmSplash.h"
 #include "startup/SettingsFile.h"
@@ -25,6 +26,13 @@ std::function<void()>& endHandler()
     return handler;
 }
 
+// The main window's place, tab and race, for the next start.
+void rememberMainWindow()
+{
+    if (Orvanel* window = mainInstance)
+        rememberWindows([window](WindowState& state) { window->rememberPlace(state); });
+}
+
 void reopenChooser()
 {
     if (mainInstance)
@@ -40,6 +48,8 @@ void startProgram()
     // game was loaded), not the last window that closes.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(appIcon());
+    // The windows open where they stood when the program last ended.
+    rememberWindowsIn(windowStateFile());
     // The game text's encoding chosen last time (Latin-1 when none was).
     setTextEncoding(readTextEncoding());
     frmSplash::run();
@@ -71,6 +81,7 @@ void showLoadedMainWindow(const QStringList& warnings)
     if (mainInstance) {
         // The star map belongs to the game being replaced.
         closeStarMap();
+        rememberMainWindow();
         mainInstance->hide();
         mainInstance->deleteLater();
         mainInstance = nullptr;
@@ -90,7 +101,7 @@ void showLoadedMainWindow(const QStringList& warnings)
         if (!writeTextEncoding(encoding, &error))
             showMessage(window, QStringLiteral("Text Encoding"), error, QMessageBox::Warning);
     });
-    window->show();
+    window->showInPlace(rememberedWindows());
     if (!warnings.isEmpty())
         showMessage(window, QStringLiteral("Load Game"), warnings.join(QLatin1Char('\n')),
                     QMessageBox::Warning);
@@ -117,6 +128,7 @@ void endProgram()
         chooserInstance = nullptr;
     }
     if (mainInstance) {
+        rememberMainWindow();
         mainInstance->hide();
         mainInstance->deleteLater();
         mainInstance = nullptr;

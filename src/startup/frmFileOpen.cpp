@@ -180,12 +180,12 @@ frmFileOpen::frmFileOpen(QWidget* parent) : GradientDialog(parent)
     buttons->addSpacing(12);
     buttons->addWidget(lblFound_, 1);
 
-    auto* lists = new QVBoxLayout;
-    lists->addWidget(txtPath_);
-    lists->addWidget(dirDir_, 1);
+    // The typed path has the window's whole width, and room for a path of
+    // forty characters at least.
+    txtPath_->setMinimumWidth(txtPath_->fontMetrics().averageCharWidth() * 40);
 
     auto* middle = new QHBoxLayout;
-    middle->addLayout(lists, 1);
+    middle->addWidget(dirDir_, 1);
     middle->addWidget(frmFrame_);
 
     auto* layout = new QVBoxLayout(this);
@@ -193,6 +193,7 @@ frmFileOpen::frmFileOpen(QWidget* parent) : GradientDialog(parent)
     layout->setSpacing(10);
     layout->addWidget(lblInstructions_);
     layout->addLayout(buttons);
+    layout->addWidget(txtPath_);
     layout->addLayout(middle, 1);
     layout->addWidget(lblDirectory_);
 
