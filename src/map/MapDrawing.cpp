@@ -2,7 +2,10 @@
 
 #include "data/Text.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +165,23 @@ void shadeBesideSquare(QImage& layer, const MapTransform& transform)
     }
 }
 
+// A planet name laid out once and kept: laying a text out costs several times
+// what drawing it does, and the map draws the same names at every redraw.
+const QStaticText& laidOutName(const QString& name)
+{
+    static QHash<QString, QStaticText> laidOut;
+    if (laidOut.size() > 4 * 500)   // names of several games: start afresh
+        laidOut.clear();
+    auto it = laidOut.find(name);
+    if (it == laidOut.end()) {
+        QStaticText text(withoutTrailingBlanks(name));
+        text.setTextFormat(Qt::PlainText);
+        text.setPerformanceHint(QStaticText::AggressiveCaching);
+        it = laidOut.insert(name, text);
+    }
+    return *it;
+}
+
 } // namespace
 
 void drawMapLayer(QImage& layer, const QRectF& square, const MapScene& scene)
@@ -199,6 +219,8 @@ void drawMapLayer(QImage& layer, const QRectF& square, const MapScene& scene)
         QFont font = painter.font();
         font.setPointSize(8);
         painter.setFont(font);
+        // A name stands to the right of its dot, its baseline just above the dot's middle.
+        const QPointF beside(DotWidth, -DotWidth / 2.0 - QFontMetricsF(font).ascent());
         const int planets = static_cast<int>(std::min<size_t>(scene.planets.size(), 500));
         for (int i = 1; i <= planets; ++i) {
             const PlanetPositionRecord& p = scene.planets[static_cast<size_t>(i - 1)];
@@ -206,8 +228,7 @@ void drawMapLayer(QImage& layer, const QRectF& square, const MapScene& scene)
             if (!pixels.bounds().contains(at))
                 continue;
             const QPointF pixel = transform.toPixel(at);
-            painter.drawText(pixel + QPointF(DotWidth, -DotWidth / 2.0),
-                             withoutTrailingBlanks((*scene.planetNames)[static_cast<size_t>(i)]));
+            painter.drawStaticText(pixel + beside, laidOutName((*scene.planetNames)[static_cast<size_t>(i)]));
         }
     }
 }
