@@ -1,14 +1,20 @@
 // Drawing the whole star map (500 planets, 500 ships) into an offscreen
 // image the size of the window's drawing area, beside a bare fill of the
 // same image, measured in the same run: once from planets already read, and
-// once as the window redraws, reading XYPLAN.HST afresh first. Prints both
-// against the fill; the target is a redraw within 10 times the bare fill.
+// once as the window redraws, reading XYPLAN.HST afresh first. Then with
+// every layer on (minefields, ion storms and planet names), drawn from what
+// was read and as the window redraws, reading its three files afresh: at the
+// full view, where the circles are drawn and the names are not yet, and
+// zoomed in to a side of 300, where the names are drawn too. Prints each
+// against the fill; the targets are a redraw within 10 times the bare fill,
+// and within 4 with every layer on.
 
 #include "data/PlanData.h"
 #include "sample/SampleGame.h"
 #include "map/MapDrawing.h"
 #include "map/MapView.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -60,17 +66,45 @@ void bareFill()
     scene().image.fill(MapBackground);
 }
 
+// What the window reads for a drawing: the planets, and the layers' files
+// when `layers` are on.
+MapScene readScene(bool layers)
+{
+    MapScene m;
+    m.planets = readPlanetPositions(scene().dir).records;
+    m.ships = PLANDATA.ShipIndex;
+    if (layers) {
+        m.layers = MapLayers{true, true, true};
+        m.minefields = readMinefieldCircles(scene().dir).circles;
+        m.storms = readStormCircles(scene().dir).circles;
+        m.planetNames = &PLANDATA.PlanetName;
+    }
+    return m;
+}
+
+// The full view, and a view zoomed in to a side of 300 on the middle of the galaxy.
+MapView zoomedView()
+{
+    MapView v;
+    while (v.side() > 300)
+        v.zoomIn();
+    return v;
+}
+
 void fullRedraw()
 {
     Scene& s = scene();
-    const PlanetPositions planets = readPlanetPositions(s.dir);
-    drawMapLayer(s.image, s.view.visibleSquare(), planets.records, &PLANDATA.ShipIndex);
+    drawMapLayer(s.image, s.view.visibleSquare(), readScene(false));
 }
 
-void drawOnly(const PlanetPositions& planets)
+void drawOnly(const MapScene& m, const MapView& view)
 {
-    Scene& s = scene();
-    drawMapLayer(s.image, s.view.visibleSquare(), planets.records, &PLANDATA.ShipIndex);
+    drawMapLayer(scene().image, view.visibleSquare(), m);
+}
+
+void redrawWithLayers(const MapView& view)
+{
+    drawMapLayer(scene().image, view.visibleSquare(), readScene(true));
 }
 
 void BM_BareFill(benchmark::State& state)
@@ -93,28 +127,51 @@ BENCHMARK(BM_FullRedraw);
 
 void BM_DrawWithoutRead(benchmark::State& state)
 {
-    const PlanetPositions planets = readPlanetPositions(scene().dir);
+    const MapScene m = readScene(false);
     for (auto _ : state) {
-        drawOnly(planets);
+        drawOnly(m, scene().view);
         benchmark::DoNotOptimize(scene().image.constBits());
     }
 }
 BENCHMARK(BM_DrawWithoutRead);
 
+void BM_RedrawWithLayers(benchmark::State& state)
+{
+    for (auto _ : state) {
+        redrawWithLayers(scene().view);
+        benchmark::DoNotOptimize(scene().image.constBits());
+    }
+}
+BENCHMARK(BM_RedrawWithLayers);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The planet names are drawn in a font, which wants the application's
+    // font database; no window is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     // The ratios, from interleaved runs in this same process; each figure is
     // the best of several rounds of processor time.
-    const PlanetPositions planets = readPlanetPositions(scene().dir);
-    const auto [fill, draw, redraw] =
-        bench::bestSecondsPerRun(9, 300, bareFill, [&] { drawOnly(planets); }, fullRedraw);
+    const MapScene plain = readScene(false), layered = readScene(true);
+    const MapView full = scene().view, zoomed = zoomedView();
+    const auto [fill, draw, redraw, layers, layersRedraw, zoomedLayers, zoomedRedraw] = bench::bestSecondsPerRun(
+        9, 300, bareFill, [&] { drawOnly(plain, full); }, fullRedraw, [&] { drawOnly(layered, full); },
+        [&] { redrawWithLayers(full); }, [&] { drawOnly(layered, zoomed); }, [&] { redrawWithLayers(zoomed); });
     std::printf("processor time: bare fill %.1f us; map draw %.1f us, ratio %.2f; full redraw with the read of XYPLAN.HST "
                 "%.1f us, ratio %.2f (target: within 10)\n",
                 fill * 1e6, draw * 1e6, draw / fill, redraw * 1e6, redraw / fill);
+    std::printf("every layer on (%zu minefields, %zu storms), full view: draw %.1f us, ratio %.2f; redraw reading "
+                "the three files %.1f us, ratio %.2f (target: within 4)\n",
+                layered.minefields.size(), layered.storms.size(), layers * 1e6, layers / fill, layersRedraw * 1e6,
+                layersRedraw / fill);
+    std::printf("every layer on, zoomed in to side %d (names drawn): draw %.1f us, ratio %.2f; redraw reading the "
+                "three files %.1f us, ratio %.2f (target: within 4)\n",
+                zoomed.side(), zoomedLayers * 1e6, zoomedLayers / fill, zoomedRedraw * 1e6, zoomedRedraw / fill);
     benchmark::Shutdown();
     return 0;
 }

@@ -91,6 +91,10 @@ int main(int argc, char* argv[])
         QMouseEvent press(QEvent::MouseButtonPress, at, picture->mapToGlobal(at), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(picture, &press);
+        // A left click lists as the button is let go (a drag would pan).
+        QMouseEvent release(QEvent::MouseButtonRelease, at, picture->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &release);
     }
     if (!save(map, out, QStringLiteral("star-map.png")))
         return 1;

@@ -142,12 +142,22 @@ void exerciseMap(QWidget* parent, RunReport& report)
     while (views[2].zoomOut()) {}
     views[2].centreOn(QPointF(-40000, 70000));
 
+    MapScene scene;
+    scene.planets = planets.records;
+    scene.ships = PLANDATA.ShipIndex;
+    scene.layers = MapLayers{true, true, true};
+    scene.minefields = readMinefieldCircles(PLANDATA.GameDir).circles;
+    scene.storms = readStormCircles(PLANDATA.GameDir).circles;
+    scene.planetNames = &PLANDATA.PlanetName;
     QImage layer(160, 120, QImage::Format_RGB32);
     for (const MapView& view : views) {
         const QRectF square = view.visibleSquare();
-        drawMapLayer(layer, square, planets.records, &PLANDATA.ShipIndex);
+        drawMapLayer(layer, square, scene);
         QPainter painter(&layer);
-        drawMarkCircles(painter, layer.size(), square, pixelToMap(square, layer.size(), QPointF(80, 60)));
+        const MapTransform transform(square, QSizeF(layer.size()));
+        drawMarkCircles(painter, layer.size(), square, transform.toMap(QPointF(80, 60)));
+        if (const auto nearest = nearestObject(QPointF(80, 60), transform, planets, PLANDATA))
+            (void)objectPosition(*nearest, planets, PLANDATA, PLANDATA.GameDir);
         (void)scaleText(view);
     }
 

@@ -19,6 +19,22 @@ int tabOfListKind(int listKind)
     }
 }
 
+qint32 recordOnLine(const ListState& s, int line)
+{
+    if (line < 1 || line >= static_cast<int>(s.ListMap.size()))
+        return 0;
+    return s.ListKind == 3 ? PLANDATA.StormListMap[static_cast<size_t>(qMin(line, 51))]
+                           : s.ListMap[static_cast<size_t>(line)];
+}
+
+int lineOfRecord(const ListState& s, qint32 record)
+{
+    for (int line = 1; line <= s.ListCount && line < static_cast<int>(s.ListMap.size()); ++line)
+        if (recordOnLine(s, line) == record)
+            return line;
+    return 0;
+}
+
 void listLineClicked(EditorHost& host, int line)
 {
     ListState& s = host.listState();
@@ -27,8 +43,7 @@ void listLineClicked(EditorHost& host, int line)
     const int tab = tabOfListKind(s.ListKind);
     if (tab < 0)
         return;
-    PLANDATA.CurrentRecord = s.ListKind == 3 ? PLANDATA.StormListMap[static_cast<size_t>(qMin(line, 51))]
-                                             : s.ListMap[static_cast<size_t>(line)];
+    PLANDATA.CurrentRecord = recordOnLine(s, line);
     TabEditor* editor = host.editor(tab);
     if (!editor)
         return;

@@ -85,6 +85,13 @@ namespace orvanel {
 // its detail display. Does nothing for line 0 (no selection).
 void listLineClicked(EditorHost& host, int line);
 
+// The record on line `line` (from 1) of the list now filled: from ListMap, or
+// through StormListMap for the storm list. Lines outside the map give 0.
+qint32 recordOnLine(const ListState& s, int line);
+
+// The first line (from 1) of the list now filled that holds `record`; 0 when none.
+int lineOfRecord(const ListState& s, qint32 record);
+
 // The tab of a list kind (1 planets -> 0, 2 ships -> 1, 3 storms -> 2,
 // 4 markers -> 3, 5 minefields -> 4); -1 for none.
 int tabOfListKind(int listKind);

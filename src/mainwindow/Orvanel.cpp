@@ -195,7 +195,13 @@ void Orvanel::buildMenus()
     tools->setObjectName(QStringLiteral("mnuTools"));
     QAction* map = tools->addAction(QStringLiteral("View Map"));
     map->setObjectName(QStringLiteral("Menu_Map"));
-    connect(map, &QAction::triggered, this, [this] { showStarMap(this); });
+    connect(map, &QAction::triggered, this, [this] {
+        showStarMap(this);
+        if (Map* open = openStarMap()) {
+            connect(open, &Map::objectChosen, this, &Orvanel::showObject, Qt::UniqueConnection);
+            markShownOnMap();
+        }
+    });
     tools->addSeparator()->setObjectName(QStringLiteral("mnuBlank1"));
     QAction* battle = tools->addAction(QStringLiteral("Final Battle"));
     battle->setObjectName(QStringLiteral("Menu_Final_Battle"));
@@ -364,13 +370,18 @@ TabEditor* Orvanel::editor(int tab) const
     return tab >= 0 && tab < 5 ? editors_[static_cast<size_t>(tab)].get() : nullptr;
 }
 
+void Orvanel::chooseRace(int i)
+{
+    RaceFilter_ = i;
+    for (int k = 1; k <= 12; ++k)
+        setRaceButtonChosen(raceButtons_[static_cast<size_t>(k)], k == i);
+}
+
 void Orvanel::raceButtonClicked(int i)
 {
     if (i < 1 || i > 12)
         return;
-    RaceFilter_ = i;
-    for (int k = 1; k <= 12; ++k)
-        setRaceButtonChosen(raceButtons_[static_cast<size_t>(k)], k == i);
+    chooseRace(i);
     if (isRaceFiltered(CurrentTab_)) {
         if (tabs_->currentIndex() != CurrentTab_) {
             const QSignalBlocker quiet(tabs_);
@@ -391,6 +402,46 @@ void Orvanel::tabChanged(int tab)
             setPendingMark(e->updateButton(), false);
     if (TabEditor* e = editor(tab))
         e->FillList();
+    markShownOnMap();
+}
+
+// The star map names objects by the tabs' numbers.
+static_assert(static_cast<int>(MapKind::Planet) == PlanetsTab && static_cast<int>(MapKind::Ship) == ShipsTab
+              && static_cast<int>(MapKind::Storm) == StormTab && static_cast<int>(MapKind::Marker) == UfoTab
+              && static_cast<int>(MapKind::Minefield) == MinesTab);
+
+bool Orvanel::showObject(int kind, int number)
+{
+    if (kind < 0 || kind > 4 || !tabs_->isTabEnabled(kind))
+        return false;
+    // All Races, then the tab filled once for it (a list already showing all
+    // races on that tab is left as it is).
+    if (RaceFilter_ != AllRaces || CurrentTab_ != kind || tabOfListKind(listState_.ListKind) != kind) {
+        chooseRace(AllRaces);
+        {
+            const QSignalBlocker quiet(tabs_);
+            tabs_->setCurrentIndex(kind);
+        }
+        tabChanged(kind);
+    }
+    if (tabOfListKind(listState_.ListKind) != kind)
+        return false;
+    const int line = lineOfRecord(listState_, number);
+    if (line < 1)
+        return false;
+    selectListLine(kind, line);
+    raise();
+    activateWindow();
+    return true;
+}
+
+void Orvanel::markShownOnMap()
+{
+    Map* map = openStarMap();
+    if (!map)
+        return;
+    const bool shown = tabOfListKind(listState_.ListKind) == CurrentTab_ && selectedListLine(CurrentTab_) >= 1;
+    map->markShownObject(CurrentTab_, shown ? PLANDATA.CurrentRecord : 0);
 }
 
 void Orvanel::listLineChosen(int tab, int line)
@@ -399,6 +450,7 @@ void Orvanel::listLineChosen(int tab, int line)
     if (line < 1 || list(tab)->currentRow() < 0 || tabOfListKind(listState_.ListKind) != tab)
         return;
     listLineClicked(*this, line);
+    markShownOnMap();
 }
 
 void Orvanel::selectListLine(int tab, int line)
@@ -410,6 +462,7 @@ void Orvanel::selectListLine(int tab, int line)
     l->setCurrentRow(line - 1);
     l->scrollToItem(l->currentItem());
     listLineClicked(*this, line);
+    markShownOnMap();
 }
 
 int Orvanel::selectedListLine(int tab) const
@@ -474,15 +527,9 @@ void Orvanel::refreshAfterGameChange()
         e->reloadShown(false);
         return;
     }
-    for (int line = 1; line <= listState_.ListCount && line < static_cast<int>(listState_.ListMap.size()); ++line) {
-        const qint32 record = listState_.ListKind == 3 ? PLANDATA.StormListMap[static_cast<size_t>(qMin(line, 51))]
-                                                       : listState_.ListMap[static_cast<size_t>(line)];
-        if (record == shownRecord) {
-            if (line != 1)
-                selectListLine(tab, line);
-            return;
-        }
-    }
+    const int line = lineOfRecord(listState_, shownRecord);
+    if (line > 1)
+        selectListLine(tab, line);
 }
 
 void Orvanel::raceMenuTriggered(int race, bool checkedNow)

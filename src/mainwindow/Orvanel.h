@@ -63,6 +63,13 @@ public:
     // Race button `i` (1..11 a race, 12 All Races) chosen.
     void raceButtonClicked(int i);
 
+    // Shows one object as a click on its line would: All Races, the tab of
+    // `kind` (the tab's number: 0 planets, 1 ships, 2 storms, 3 markers, 4
+    // minefields), its line selected and its record in the panel. False when
+    // the tab cannot be shown or no line lists the object (the list then
+    // shows all races of that tab).
+    bool showObject(int kind, int number);
+
     // The game files were written back from the history (an undo, a restored
     // backup): the tables are loaded again, and the race buttons, the Races
     // menu, the list on screen, the record shown and an open star map follow.
@@ -105,6 +112,9 @@ private:
     void tabChanged(int tab);
     void listLineChosen(int tab, int line);
     void raceMenuTriggered(int race, bool checkedNow);
+    void chooseRace(int i);
+    // Rings on an open star map the object the panel shows now.
+    void markShownOnMap();
 
     int RaceFilter_ = 0;
     int CurrentTab_ = 0;

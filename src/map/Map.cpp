@@ -4,6 +4,8 @@
 #include "shell/Widgets.h"
 #include "shell/WindowPlace.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -11,6 +13,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <cmath>
 
 namespace orvanel {
 
@@ -20,16 +26,27 @@ QPointer<Map> g_map;
 
 // The window as laid out, in pixels: a client area of 639 x 508 with the
 // controls of the left column, the drawing area to their right and the info
-// list across the bottom.
+// list across the bottom. The left column is as wide as its widest caption
+// needs, so no legend wraps.
 constexpr QSize DefaultClient(639, 508);
 constexpr QRect DefaultPicture(116, 8, 517, 329);
 constexpr QRect DefaultList(8, 344, 625, 130);
-constexpr int ColumnRight = 114;  // the left column's labels wrap before the map
+constexpr int ColumnGap = 6;   // between the left column and the map
 
 const QString CaptionText = QStringLiteral("Planet and Ship Locations - Click Screen to display info");
 const QString FailureTitle = QStringLiteral("MAP Error");
 const QString FailureFirstLine = QStringLiteral("An error has occurred in MAP");
 const QString CustomMapLine = QStringLiteral("Maybe a custom Planet Map?");
+
+// The optional layers: `MapLayer(0)` minefields, `MapLayer(1)` ion storms,
+// `MapLayer(2)` planet names.
+const QString LayerCaptions[3] = {QStringLiteral("Minefields"), QStringLiteral("Ion Storms"),
+                                  QStringLiteral("Planet Names")};
+const QString LayerTips[3] = {
+    QStringLiteral("Minefields as circles from MINES.HST (web mines in pink)"),
+    QStringLiteral("Ion storms as circles from GREY.HST"),
+    QStringLiteral("Planet names, drawn once the map is zoomed in far enough for them to stand apart"),
+};
 
 // Reads the planets afresh; the last record read is the one being processed.
 PlanetPositions readPlanets()
@@ -40,13 +57,12 @@ PlanetPositions readPlanets()
     return planets;
 }
 
-QLabel* legend(QWidget* parent, const QString& name, const QString& text, QPoint at, int height = 18)
+QLabel* legend(QWidget* parent, const QString& name, const QString& text, QPoint at)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(at.x(), at.y(), ColumnRight - at.x(), height);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setGeometry(QRect(at, QSize(label->sizeHint().width(), 18)));
     return label;
 }
 
@@ -59,6 +75,18 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text, c
     return b;
 }
 
+// A small ring of a layer's colour on black, as the layer draws it.
+QIcon layerIcon(const QColor& colour)
+{
+    QPixmap pixmap(14, 14);
+    pixmap.fill(MapBackground);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(colour, 1.5));
+    painter.drawEllipse(QPointF(7, 7), 4.5, 4.5);
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 // --- the drawing area -------------------------------------------------------
@@ -69,19 +97,29 @@ MapPicture::MapPicture(QWidget* parent)
     setObjectName(QStringLiteral("Picture1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
+    setMouseTracking(true);
     resize(DefaultPicture.size());
     layer_ = QImage(size(), QImage::Format_RGB32);
     layer_.fill(MapBackground);
 }
 
-void MapPicture::drawMap(const QRectF& square, std::vector<PlanetPositionRecord> planets, const ShipTable* ships)
+int MapPicture::dragDistance()
+{
+    return QApplication::startDragDistance();
+}
+
+void MapPicture::drawMap(const QRectF& square, MapScene scene)
 {
     square_ = square;
-    planets_ = std::move(planets);
-    shipsDrawn_ = ships != nullptr;
-    if (ships)
-        ships_ = *ships;
+    scene_ = std::move(scene);
     mark_.reset();
+    render();
+    update();
+}
+
+void MapPicture::moveView(const QRectF& square)
+{
+    square_ = square;
     render();
     update();
 }
@@ -92,17 +130,30 @@ void MapPicture::drawMark(QPointF mark)
     update();
 }
 
+void MapPicture::setShownPoint(std::optional<QPointF> at)
+{
+    shown_ = at;
+    update();
+}
+
 void MapPicture::render()
 {
     if (layer_.size() != size())
         layer_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    drawMapLayer(layer_, square_, planets_, shipsDrawn_ ? &ships_ : nullptr);
+    drawMapLayer(layer_, square_, scene_);
+}
+
+bool MapPicture::usable() const
+{
+    return !square_.isEmpty() && width() > 0 && height() > 0;
 }
 
 void MapPicture::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, layer_);
+    if (shown_)
+        drawShownObjectRing(painter, size(), square_, *shown_);
     if (mark_)
         drawMarkCircles(painter, size(), square_, *mark_);
 }
@@ -114,9 +165,50 @@ void MapPicture::resizeEvent(QResizeEvent*)
 
 void MapPicture::mousePressEvent(QMouseEvent* event)
 {
-    if (square_.isEmpty() || width() <= 0 || height() <= 0)
+    if (!usable())
         return;
-    emit pressed(event->button(), pixelToMap(square_, QSizeF(size()), event->position()));
+    if (event->button() == Qt::LeftButton) {
+        // A click or the start of a drag: which one shows as the pointer moves.
+        leftDownAt_ = event->position();
+        dragging_ = false;
+        return;
+    }
+    emit pressed(event->button(), transform().toMap(event->position()));
+}
+
+void MapPicture::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!usable())
+        return;
+    if (leftDownAt_ && (event->buttons() & Qt::LeftButton)) {
+        const QPointF moved = event->position() - *leftDownAt_;
+        if (!dragging_ && moved.manhattanLength() >= dragDistance()) {
+            dragging_ = true;
+            setCursor(Qt::ClosedHandCursor);
+            emit hoverLeft();
+        }
+        if (dragging_)
+            emit dragged(moved);
+        return;
+    }
+    if (event->buttons() == Qt::NoButton)
+        emit hovered(event->position());
+}
+
+void MapPicture::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !leftDownAt_)
+        return;
+    const QPointF downAt = *leftDownAt_;
+    const bool dragged = dragging_;
+    leftDownAt_.reset();
+    dragging_ = false;
+    if (dragged) {
+        setCursor(Qt::CrossCursor);
+        emit dragEnded();
+    } else if (usable()) {
+        emit pressed(Qt::LeftButton, transform().toMap(downAt));
+    }
 }
 
 void MapPicture::mouseDoubleClickEvent(QMouseEvent* event)
@@ -125,6 +217,25 @@ void MapPicture::mouseDoubleClickEvent(QMouseEvent* event)
     // own; the double click itself is no further press (two right clicks
     // re-centre twice, never three times).
     event->accept();
+}
+
+void MapPicture::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    if (!usable() || leftDownAt_)
+        return;
+    // A notch is 120 eighths of a degree; fine-grained wheels and touch pads
+    // send less at a time, which adds up to a notch.
+    wheelEighths_ += event->angleDelta().y();
+    const int steps = wheelEighths_ / 120;
+    wheelEighths_ -= steps * 120;
+    if (steps != 0)
+        emit wheelTurned(transform().toMap(event->position()), steps);
+}
+
+void MapPicture::leaveEvent(QEvent*)
+{
+    emit hoverLeft();
 }
 
 // --- the window -------------------------------------------------------------
@@ -145,15 +256,33 @@ Map::Map(QWidget* parent)
     setFont(small);
 
     close_ = button(this, QStringLiteral("Menu_Close"), QStringLiteral("Close"), QRect(20, 8, 73, 29));
-    legend(this, QStringLiteral("lblUnowned"), QStringLiteral("Un-Owned Planets = Green"), QPoint(20, 60), 40);
-    legend(this, QStringLiteral("lblOwned"), QStringLiteral("Owned Planets = Red"), QPoint(16, 100), 36);
-    legend(this, QStringLiteral("lblShips"), QStringLiteral("Ships = White"), QPoint(16, 140));
+    QList<QWidget*> column;
+    column << legend(this, QStringLiteral("lblUnowned"), QStringLiteral("Un-Owned Planets = Green"), QPoint(8, 52))
+           << legend(this, QStringLiteral("lblOwned"), QStringLiteral("Owned Planets = Red"), QPoint(8, 70))
+           << legend(this, QStringLiteral("lblShips"), QStringLiteral("Ships = White"), QPoint(8, 88));
+    const QColor layerColours[3] = {MinefieldColour, StormColour, PlanetNameColour};
+    for (int i = 0; i < 3; ++i) {
+        auto* box = new QCheckBox(LayerCaptions[i], this);
+        box->setObjectName(arrayName(QStringLiteral("MapLayer"), i));
+        box->setIcon(layerIcon(layerColours[i]));
+        box->setToolTip(LayerTips[i]);
+        box->setGeometry(QRect(QPoint(8, 112 + 22 * i), box->sizeHint()));
+        connect(box, &QCheckBox::toggled, this, [this, i](bool on) { layerToggled(i, on); });
+        layers_[static_cast<size_t>(i)] = box;
+        column << box;
+    }
     zoomIn_ = button(this, QStringLiteral("Zoom_Command"), QStringLiteral("Zoom"), QRect(20, 192, 73, 25));
-    auto* scale = legend(this, QStringLiteral("lblScale"), QStringLiteral("Scale"), QPoint(20, 224));
-    scale->setFixedWidth(36);
+    legend(this, QStringLiteral("lblScale"), QStringLiteral("Scale"), QPoint(20, 224));
     zoom_ = legend(this, QStringLiteral("zoom"), QString(), QPoint(56, 224));
+    zoom_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral(" 2100")) + 4);
     zoomOut_ = button(this, QStringLiteral("Unzoom_Command"), QStringLiteral("Un-Zoom"), QRect(20, 244, 73, 25));
-    legend(this, QStringLiteral("lblRightClick"), QStringLiteral("Right click to center screen"), QPoint(8, 304), 36);
+    QLabel* rightClick = legend(this, QStringLiteral("lblRightClick"), QStringLiteral("Right click to center screen"),
+                                QPoint(8, 304));
+    rightClick->setToolTip(QStringLiteral("The wheel zooms around the pointer; a drag with the left button moves the map"));
+    column << rightClick;
+    columnRight_ = DefaultPicture.left() - ColumnGap;
+    for (QWidget* w : column)
+        columnRight_ = std::max(columnRight_, w->geometry().right() + 1);
 
     picture_ = new MapPicture(this);
     picture_->setGeometry(DefaultPicture);
@@ -165,32 +294,72 @@ Map::Map(QWidget* parent)
     fixed.setFixedPitch(true);
     list_->setFont(fixed);
     list_->setGeometry(DefaultList);
+    list_->setToolTip(QStringLiteral("Double-click a line to show that object in the main window"));
 
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
     connect(zoomIn_, &QPushButton::clicked, this, [this] { zoomClicked(true); });
     connect(zoomOut_, &QPushButton::clicked, this, [this] { zoomClicked(false); });
     connect(picture_, &MapPicture::pressed, this, &Map::picturePressed);
+    connect(picture_, &MapPicture::dragged, this, &Map::pictureDragged);
+    connect(picture_, &MapPicture::dragEnded, this, [this] {
+        dragStart_.reset();
+        redraw();
+    });
+    connect(picture_, &MapPicture::wheelTurned, this, &Map::wheelTurned);
+    connect(picture_, &MapPicture::hovered, this, &Map::pictureHovered);
+    connect(picture_, &MapPicture::hoverLeft, this, [this] {
+        hoverText_.clear();
+        QToolTip::hideText();
+    });
+    connect(list_, &QListWidget::itemDoubleClicked, this, &Map::listDoubleClicked);
 
     view_ = MapView{};
     zoom_->setText(scaleText(view_));
+    placeControls();
+}
+
+MapScene Map::readScene(bool withShips, QStringList* errors) const
+{
+    MapScene scene;
+    PlanetPositions planets = readPlanets();
+    if (!planets.ok())
+        errors->append(planets.error);
+    scene.planets = std::move(planets.records);
+    if (withShips)
+        scene.ships = PLANDATA.ShipIndex;
+    scene.layers.minefields = layers_[0]->isChecked();
+    scene.layers.storms = layers_[1]->isChecked();
+    scene.layers.planetNames = layers_[2]->isChecked();
+    // The layers' files are not the map's own: what they hold is drawn, and a
+    // file that cannot be read is told when its box is ticked.
+    if (scene.layers.minefields)
+        scene.minefields = readMinefieldCircles(PLANDATA.GameDir).circles;
+    if (scene.layers.storms)
+        scene.storms = readStormCircles(PLANDATA.GameDir).circles;
+    scene.planetNames = &PLANDATA.PlanetName;
+    return scene;
 }
 
 void Map::drawOnCreation()
 {
-    PlanetPositions planets = readPlanets();
-    const bool ok = planets.ok();
+    QStringList errors;
+    MapScene scene = readScene(true, &errors);
     // On a failure the ships are not drawn: loading stops at the planets.
-    picture_->drawMap(view_.visibleSquare(), std::move(planets.records), ok ? &PLANDATA.ShipIndex : nullptr);
-    if (!ok)
+    if (!errors.isEmpty())
+        scene.ships.reset();
+    picture_->drawMap(view_.visibleSquare(), std::move(scene));
+    placeShownRing();
+    if (!errors.isEmpty())
         showMessage(this, FailureTitle, FailureFirstLine + QLatin1Char('\n') + CustomMapLine,
                     QMessageBox::Critical, QMessageBox::Ok);
 }
 
 QString Map::drawPersistentLayer()
 {
-    PlanetPositions planets = readPlanets();
-    picture_->drawMap(view_.visibleSquare(), std::move(planets.records), &PLANDATA.ShipIndex);
-    return planets.error;
+    QStringList errors;
+    picture_->drawMap(view_.visibleSquare(), readScene(true, &errors));
+    placeShownRing();
+    return errors.join(QLatin1Char('\n'));
 }
 
 void Map::MovePict()
@@ -200,14 +369,15 @@ void Map::MovePict()
         reportFailure(error);
 }
 
-void Map::redraw()
+void Map::redraw(bool onlyNew)
 {
-    // Draw everything first (the mark included), then tell of a failure, so
+    // Everything is drawn before the message box tells of a failure, so
     // the map behind the message shows all that could be drawn.
     const QString error = drawPersistentLayer();
     drawStoredMark();
-    if (!error.isEmpty())
+    if (!error.isEmpty() && !(onlyNew && error == lastFailure_))
         reportFailure(error);
+    lastFailure_ = error;
 }
 
 void Map::drawStoredMark()
@@ -234,6 +404,30 @@ void Map::zoomClicked(bool in)
     redraw();
 }
 
+void Map::wheelTurned(QPointF mapPoint, int steps)
+{
+    bool moved = false;
+    for (int i = 0; i < std::abs(steps); ++i)
+        moved = view_.zoomAround(mapPoint, steps > 0) || moved;
+    if (!moved)
+        return;
+    zoom_->setText(scaleText(view_));
+    // A wheel turns in many small steps: a failure it meets is told once.
+    redraw(true);
+}
+
+void Map::pictureDragged(QPointF pixels)
+{
+    // The map follows the pointer: the centre moves the other way, by the
+    // pixels dragged at the view's scale. The contents drawn stay; the files
+    // are read again when the drag ends.
+    if (!dragStart_)
+        dragStart_ = view_;
+    view_ = *dragStart_;
+    view_.panBy(-pixels / picture_->transform().scale());
+    picture_->moveView(view_.visibleSquare());
+}
+
 void Map::picturePressed(Qt::MouseButton button, QPointF mapPoint)
 {
     if (button == Qt::RightButton) {
@@ -248,9 +442,68 @@ void Map::picturePressed(Qt::MouseButton button, QPointF mapPoint)
     picture_->drawMark(mapPoint);
     list_->clear();
     const PlanetPositions planets = readPlanets();
-    list_->addItems(infoLinesAt(mapPoint, planets, PLANDATA));
+    for (const InfoLine& line : infoLinesAt(mapPoint, planets, PLANDATA)) {
+        auto* item = new QListWidgetItem(line.text, list_);
+        item->setData(Qt::UserRole, static_cast<int>(line.object.kind));
+        item->setData(Qt::UserRole + 1, line.object.number);
+    }
     if (!planets.ok())
         reportFailure(planets.error);
+}
+
+void Map::pictureHovered(QPointF pixel)
+{
+    PlanetPositions planets;
+    planets.records = picture_->scene().planets;
+    const std::optional<MapObject> nearest = nearestObject(pixel, picture_->transform(), planets, PLANDATA);
+    const QString text = nearest ? orvanel::hoverText(*nearest, planets, PLANDATA, PLANDATA.GameDir) : QString();
+    if (text == hoverText_)
+        return;
+    hoverText_ = text;
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(picture_->mapToGlobal(pixel.toPoint()), text, picture_);
+}
+
+void Map::listDoubleClicked(QListWidgetItem* item)
+{
+    if (item)
+        emit objectChosen(item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toInt());
+}
+
+void Map::layerToggled(int layer, bool on)
+{
+    if (on) {
+        // A layer's file that cannot be read is told as the box is ticked.
+        const QString error = layer == 0 ? readMinefieldCircles(PLANDATA.GameDir).error
+                            : layer == 1 ? readStormCircles(PLANDATA.GameDir).error
+                                         : QString();
+        if (!error.isEmpty())
+            reportFailure(error);
+    }
+    MovePict();
+    drawStoredMark();
+}
+
+void Map::markShownObject(int kind, int number)
+{
+    if (kind < 0 || kind > static_cast<int>(MapKind::Minefield) || number < 1)
+        shownObject_.reset();
+    else
+        shownObject_ = MapObject{static_cast<MapKind>(kind), number};
+    placeShownRing();
+}
+
+void Map::placeShownRing()
+{
+    std::optional<QPointF> at;
+    if (shownObject_) {
+        PlanetPositions planets;
+        planets.records = picture_->scene().planets;
+        at = objectPosition(*shownObject_, planets, PLANDATA, PLANDATA.GameDir);
+    }
+    picture_->setShownPoint(at);
 }
 
 void Map::closeEvent(QCloseEvent* event)
@@ -277,10 +530,10 @@ void Map::placeControls()
         return;
     const int w = width();
     const int h = height();
+    const int left = columnRight_ + ColumnGap;
     const int belowPicture = DefaultClient.height() - DefaultPicture.bottom() - 1;
     const int rightMargin = DefaultClient.width() - DefaultPicture.right() - 1;
-    picture_->setGeometry(DefaultPicture.left(), DefaultPicture.top(),
-                          qMax(1, w - DefaultPicture.left() - rightMargin),
+    picture_->setGeometry(left, DefaultPicture.top(), qMax(1, w - left - rightMargin),
                           qMax(1, h - DefaultPicture.top() - belowPicture));
     list_->setGeometry(DefaultList.left(), h - (DefaultClient.height() - DefaultList.top()),
                        qMax(1, w - (DefaultClient.width() - DefaultList.width())), DefaultList.height());

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <optional>
+
 class QPainter;
 
 namespace orvanel {
@@ -14,26 +16,56 @@ namespace orvanel {
 using ShipTable = decltype(PlanData::ShipIndex);
 
 inline const QColor MapBackground{0, 0, 0};
+// The strips beside the visible square: the map goes on there, a shade lighter.
+inline const QColor MapBesideSquare{18, 18, 30};
 inline const QColor OwnedPlanetColour{255, 0, 0};
 inline const QColor FreePlanetColour{0, 255, 0};
 inline const QColor ShipColour{255, 255, 255};
 inline const QColor MarkColour{255, 0, 0};
+inline const QColor MinefieldColour{255, 170, 0};
+inline const QColor WebMinefieldColour{255, 110, 220};
+inline const QColor StormColour{120, 150, 255};
+inline const QColor PlanetNameColour{200, 200, 200};
+inline const QColor ShownObjectColour{255, 255, 0};
 
 inline constexpr int DotWidth = 4;        // pixels
 inline constexpr int MarkLineWidth = 2;   // pixels
 inline constexpr double MarkRadii[] = {5, 25, 40};  // map units
+inline constexpr double ShownObjectRadius = 9;      // pixels
+// Planet names are drawn once a hundred light-years take this many pixels,
+// where the planets of a usual game stand far enough apart for them.
+inline constexpr double PlanetNamesScale = 0.9;     // pixels per map unit
 
-// Draws the persistent layer of the map: wipes the image black, then puts a
-// dot for every planet in number order (red when owned, green otherwise)
-// and, when `ships` is given, a white dot for every ship slot of the table
-// (an empty slot sits at game (0, 0), off the usual map). The visible square
-// is stretched over the whole image, which is kept in 32-bit RGB.
-void drawMapLayer(QImage& layer, const QRectF& square, const std::vector<PlanetPositionRecord>& planets,
-                  const ShipTable* ships);
+// The optional layers, each off until its box is ticked.
+struct MapLayers {
+    bool minefields = false;
+    bool storms = false;
+    bool planetNames = false;
+};
 
-// The mark: three red circles of 5, 25 and 40 map units around `mark`. The
-// map units are stretched with the square, so on a wide area the circles
-// come out as ellipses that match the reach of a click.
+// All the map draws, as read at one moment.
+struct MapScene {
+    std::vector<PlanetPositionRecord> planets;
+    std::optional<ShipTable> ships;          // none: the ships are not drawn
+    MapLayers layers;
+    std::vector<MapCircle> minefields;       // read when their layer is on
+    std::vector<MapCircle> storms;
+    const std::array<QString, 501>* planetNames = nullptr;   // PlanetName, for the names layer
+};
+
+// Draws the persistent layer of the map: wipes the image black (the strips
+// beside the visible square a shade lighter), then the storms and the
+// minefields of their layers as circles, a dot for every planet in number
+// order (red when owned, green otherwise), a white dot for every ship slot of
+// the scene (an empty slot sits at game (0, 0), off the usual map), and, at
+// high zoom, the planet names. The visible square is the largest square the
+// image holds, centred; the image is kept in 32-bit RGB.
+void drawMapLayer(QImage& layer, const QRectF& square, const MapScene& scene);
+
+// The mark: three red circles of 5, 25 and 40 map units around `mark`.
 void drawMarkCircles(QPainter& painter, const QSize& area, const QRectF& square, QPointF mark);
+
+// The ring around the object the main window shows.
+void drawShownObjectRing(QPainter& painter, const QSize& area, const QRectF& square, QPointF at);
 
 } // namespace orvanel

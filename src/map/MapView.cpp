@@ -5,8 +5,21 @@
 #include "data/Text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvanel {
+
+namespace {
+
+// A centre held within a host word, as a rounded one is.
+double heldCoordinate(double value)
+{
+    if (!(value >= -32768.0))   // also catches a NaN
+        return -32768.0;
+    return std::min(value, 32767.0);
+}
+
+} // namespace
 
 QRectF MapView::visibleSquare() const
 {
@@ -25,11 +38,37 @@ bool MapView::zoomIn()
 
 bool MapView::zoomOut()
 {
-    if (ZoomAmount <= LeastZoom)
+    const bool stepped = ZoomAmount > LeastZoom;
+    if (stepped) {
+        ZoomAmount -= ZoomStep;
+        ZoomHalf -= ZoomStep / 2;
+    }
+    if (ZoomAmount <= LeastZoom) {
+        CenterX = FullCentre;
+        CenterY = FullCentre;
+    }
+    return stepped;
+}
+
+bool MapView::zoomAround(QPointF mapPoint, bool in)
+{
+    const double before = side();
+    if (!(in ? zoomIn() : zoomOut()))
         return false;
-    ZoomAmount -= ZoomStep;
-    ZoomHalf -= ZoomStep / 2;
+    if (ZoomAmount <= LeastZoom)
+        return true;   // the full view, centred as it opens
+    // The point keeps its place when its offset from the centre shrinks or
+    // grows with the side.
+    const double k = side() / before;
+    CenterX = heldCoordinate(mapPoint.x() + (CenterX - mapPoint.x()) * k);
+    CenterY = heldCoordinate(mapPoint.y() + (CenterY - mapPoint.y()) * k);
     return true;
+}
+
+void MapView::panBy(QPointF mapDelta)
+{
+    CenterX = heldCoordinate(CenterX + mapDelta.x());
+    CenterY = heldCoordinate(CenterY + mapDelta.y());
 }
 
 void MapView::centreOn(QPointF mapPoint)
@@ -60,22 +99,31 @@ QString scaleText(const MapView& view)
 
 int roundedMapCoordinate(double value)
 {
-    const double r = roundHalfEven(value);
-    if (!(r >= -32768.0))   // also catches a NaN
-        return -32768;
-    return static_cast<int>(std::min(r, 32767.0));
+    return static_cast<int>(heldCoordinate(roundHalfEven(value)));
 }
 
-QPointF mapToPixel(const QRectF& square, const QSizeF& area, QPointF mapPoint)
+MapTransform::MapTransform(const QRectF& square, const QSizeF& area)
+    : corner_(square.topLeft()), side_(square.width())
 {
-    return QPointF((mapPoint.x() - square.left()) * area.width() / square.width(),
-                   (mapPoint.y() - square.top()) * area.height() / square.height());
+    const double across = std::min(area.width(), area.height());
+    if (across > 0 && square.width() > 0)
+        scale_ = across / square.width();
+    offset_ = QPointF((area.width() - square.width() * scale_) / 2, (area.height() - square.width() * scale_) / 2);
 }
 
-QPointF pixelToMap(const QRectF& square, const QSizeF& area, QPointF pixel)
+QPointF MapTransform::toPixel(QPointF mapPoint) const
 {
-    return QPointF(square.left() + pixel.x() * square.width() / area.width(),
-                   square.top() + pixel.y() * square.height() / area.height());
+    return (mapPoint - corner_) * scale_ + offset_;
+}
+
+QPointF MapTransform::toMap(QPointF pixel) const
+{
+    return (pixel - offset_) / scale_ + corner_;
+}
+
+QRectF MapTransform::squareInPixels() const
+{
+    return QRectF(offset_, QSizeF(side_ * scale_, side_ * scale_));
 }
 
 bool withinReach(QPointF object, QPointF click)
@@ -84,33 +132,126 @@ bool withinReach(QPointF object, QPointF click)
         && object.y() - InfoReach <= click.y() && click.y() <= object.y() + InfoReach;
 }
 
+namespace {
+
+// Records 1 to `most` of a record type read in one go, and how many of them
+// lie wholly inside the file. The map reads these at every drawing, so the
+// fields are taken straight from the bytes read rather than record by record.
+template <class R>
+struct WholeRecords {
+    ReadResult read;
+    int count = 0;
+
+    WholeRecords(const QString& gameDir, int most)
+        : read(readHostBytes(gameDir, R::File, R::position(1), qint64(R::Size) * most)), count(most)
+    {
+        if (read.status == ReadStatus::Missing) {
+            count = 0;
+        } else if (read.status == ReadStatus::Short) {
+            const qint64 length = hostFileSize(gameDir, R::File);
+            count = static_cast<int>(std::clamp<qint64>((length - R::position(1)) / R::Size, 0, most));
+        }
+    }
+    // The offset of field `at` of record i in the bytes read.
+    int offset(int i, int at) const { return static_cast<int>(R::position(i) - R::position(1)) + at; }
+    qint16 word(int i, int at) const { return getWord(read.bytes, offset(i, at)); }
+    qint32 longWord(int i, int at) const { return getLong(read.bytes, offset(i, at)); }
+};
+
+constexpr int PlanetCount = 500;
+constexpr int MinefieldCount = 500;
+constexpr int StormCount = 50;
+
+} // namespace
+
 PlanetPositions readPlanetPositions(const QString& gameDir)
 {
-    constexpr int planets = 500;
+    const WholeRecords<PlanetPositionRecord> r(gameDir, PlanetCount);
     PlanetPositions out;
-    const ReadResult r = readHostBytes(gameDir, HostFile::XYPlan, 0,
-                                       qint64(PlanetPositionRecord::Size) * planets);
-    int whole = planets;
-    if (r.status == ReadStatus::Missing) {
-        whole = 0;
-    } else if (r.status == ReadStatus::Short) {
-        // Only the records that lie wholly inside the file are planets.
-        const qint64 length = hostFileSize(gameDir, HostFile::XYPlan);
-        whole = static_cast<int>(std::clamp<qint64>(length / PlanetPositionRecord::Size, 0, planets));
-    }
-    out.records.reserve(static_cast<size_t>(whole));
-    // Every byte of a position record is a field, so the fields are taken
-    // straight from the bytes read (the map reads the file at every redraw).
-    for (int i = 1; i <= whole; ++i) {
-        const int at = static_cast<int>(PlanetPositionRecord::position(i));
+    out.records.reserve(static_cast<size_t>(r.count));
+    for (int i = 1; i <= r.count; ++i) {
         PlanetPositionRecord p;
-        p.X = getWord(r.bytes, at);
-        p.Y = getWord(r.bytes, at + 2);
-        p.Owner = getWord(r.bytes, at + 4);
+        p.X = r.word(i, 0);
+        p.Y = r.word(i, 2);
+        p.Owner = r.word(i, 4);
         out.records.push_back(p);
     }
-    out.error = r.error;
+    out.error = r.read.error;
     return out;
+}
+
+double minefieldRadius(qint32 units)
+{
+    return units > 0 ? std::floor(std::sqrt(static_cast<double>(units))) : 0.0;
+}
+
+MapCircles readMinefieldCircles(const QString& gameDir)
+{
+    const WholeRecords<MinefieldRecord> r(gameDir, MinefieldCount);
+    MapCircles out;
+    for (int i = 1; i <= r.count; ++i) {
+        const double radius = minefieldRadius(r.longWord(i, 6));
+        if (radius > 0)
+            out.circles.push_back({gameToMap(r.word(i, 0), r.word(i, 2)), radius, r.word(i, 10) != 0});
+    }
+    out.error = r.read.error;
+    return out;
+}
+
+MapCircles readStormCircles(const QString& gameDir)
+{
+    const WholeRecords<IonStormRecord> r(gameDir, StormCount);
+    MapCircles out;
+    for (int i = 1; i <= r.count; ++i) {
+        const qint16 radius = r.word(i, 4);
+        if (radius > 0)
+            out.circles.push_back({gameToMap(r.word(i, 0), r.word(i, 2)), double(radius), false});
+    }
+    out.error = r.read.error;
+    return out;
+}
+
+namespace {
+
+// The game position of record n of a file, when the file holds it whole.
+template <class R>
+std::optional<QPointF> recordPosition(const QString& gameDir, int n, int most)
+{
+    if (n < 1 || n > most)
+        return std::nullopt;
+    R record;
+    if (!readRecord(gameDir, n, record).ok())
+        return std::nullopt;
+    return gameToMap(record.X, record.Y);
+}
+
+} // namespace
+
+std::optional<QPointF> objectPosition(const MapObject& object, const PlanetPositions& planets,
+                                      const PlanData& data, const QString& gameDir)
+{
+    const int n = object.number;
+    switch (object.kind) {
+    case MapKind::Planet:
+        if (n >= 1 && n <= static_cast<int>(planets.records.size())) {
+            const PlanetPositionRecord& p = planets.records[static_cast<size_t>(n - 1)];
+            return gameToMap(p.X, p.Y);
+        }
+        return std::nullopt;
+    case MapKind::Ship:
+        if (n >= 1 && n <= data.ShipCount) {
+            const auto& s = data.ShipIndex[static_cast<size_t>(n)];
+            return gameToMap(s[2], s[3]);
+        }
+        return std::nullopt;
+    case MapKind::Storm:
+        return recordPosition<IonStormRecord>(gameDir, n, StormCount);
+    case MapKind::Marker:
+        return recordPosition<MarkerRecord>(gameDir, n, MostMarkers);
+    case MapKind::Minefield:
+        return recordPosition<MinefieldRecord>(gameDir, n, MinefieldCount);
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -124,6 +265,22 @@ template <std::size_t N>
 QString column(const std::array<QString, N>& table, qint64 index, int width)
 {
     return fixedWidth(nameOrNumber(table, index, width), width);
+}
+
+// The objects a click or the pointer can find, in the info list's order:
+// planets in number order, then ship slots with an owner.
+template <class Visit>
+void forEachFindable(const PlanetPositions& planets, const PlanData& data, Visit&& visit)
+{
+    for (size_t k = 0; k < planets.records.size(); ++k) {
+        const PlanetPositionRecord& p = planets.records[k];
+        visit(MapObject{MapKind::Planet, static_cast<int>(k) + 1}, gameToMap(p.X, p.Y));
+    }
+    for (int i = 1; i <= data.ShipCount; ++i) {
+        const auto& ship = data.ShipIndex[static_cast<size_t>(i)];
+        if (ship[0] > 0)
+            visit(MapObject{MapKind::Ship, i}, gameToMap(ship[2], ship[3]));
+    }
 }
 
 } // namespace
@@ -145,20 +302,65 @@ QString shipInfoLine(int i, const PlanData& data)
          + QLatin1Char(' ') + column(data.RaceShortName, ship[0], 20);
 }
 
-QStringList infoLinesAt(QPointF click, const PlanetPositions& planets, const PlanData& data)
+std::vector<InfoLine> infoLinesAt(QPointF click, const PlanetPositions& planets, const PlanData& data)
 {
-    QStringList lines;
-    for (size_t k = 0; k < planets.records.size(); ++k) {
-        const PlanetPositionRecord& p = planets.records[k];
-        if (withinReach(gameToMap(p.X, p.Y), click))
-            lines << planetInfoLine(static_cast<int>(k) + 1, p, data);
-    }
-    for (int i = 1; i <= data.ShipCount; ++i) {
-        const auto& ship = data.ShipIndex[static_cast<size_t>(i)];
-        if (ship[0] > 0 && withinReach(gameToMap(ship[2], ship[3]), click))
-            lines << shipInfoLine(i, data);
-    }
+    std::vector<InfoLine> lines;
+    forEachFindable(planets, data, [&](const MapObject& o, QPointF at) {
+        if (!withinReach(at, click))
+            return;
+        lines.push_back({o, o.kind == MapKind::Planet
+                                ? planetInfoLine(o.number, planets.records[static_cast<size_t>(o.number - 1)], data)
+                                : shipInfoLine(o.number, data)});
+    });
     return lines;
+}
+
+std::optional<MapObject> nearestObject(QPointF pixel, const MapTransform& transform,
+                                       const PlanetPositions& planets, const PlanData& data)
+{
+    // Compared in map units, so no far-off object is turned into huge pixels.
+    const double reach = HoverReach / transform.scale();
+    const QPointF pointer = transform.toMap(pixel);
+    std::optional<MapObject> nearest;
+    double best = reach * reach;
+    forEachFindable(planets, data, [&](const MapObject& o, QPointF at) {
+        const QPointF d = at - pointer;
+        const double distance = QPointF::dotProduct(d, d);
+        if (distance < best || (!nearest && distance <= best)) {
+            best = distance;
+            nearest = o;
+        }
+    });
+    return nearest;
+}
+
+QString hoverText(const MapObject& object, const PlanetPositions& planets, const PlanData& data,
+                  const QString& gameDir)
+{
+    const int n = object.number;
+    qint64 owner = 0, x = 0, y = 0;
+    QString title;
+    if (object.kind == MapKind::Planet && n >= 1 && n <= static_cast<int>(planets.records.size())) {
+        const PlanetPositionRecord& p = planets.records[static_cast<size_t>(n - 1)];
+        owner = p.Owner;
+        x = p.X;
+        y = p.Y;
+        title = QStringLiteral("Planet %1: %2").arg(n).arg(withoutTrailingBlanks(nameOrNumber(data.PlanetName, n)));
+    } else if (object.kind == MapKind::Ship && n >= 1 && n <= data.ShipCount) {
+        const auto& s = data.ShipIndex[static_cast<size_t>(n)];
+        owner = s[0];
+        x = s[2];
+        y = s[3];
+        const QString hull = withoutTrailingBlanks(nameOrNumber(data.HullName, s[1]));
+        ShipRecord ship;
+        const bool named = readRecord(gameDir, n, ship).ok() && !withoutTrailingBlanks(ship.Name).isEmpty();
+        title = named ? QStringLiteral("Ship %1: %2 (%3)").arg(n).arg(withoutTrailingBlanks(ship.Name), hull)
+                      : QStringLiteral("Ship %1: %2").arg(n).arg(hull);
+    } else {
+        return QString();
+    }
+    return title + QStringLiteral("\nOwner: ") + withoutTrailingBlanks(nameOrNumber(data.RaceShortName, owner))
+         + QStringLiteral("\nAt ") + plainNumber(x) + QStringLiteral(", ") + plainNumber(y);
 }
 
 } // namespace orvanel

@@ -5,13 +5,15 @@
 //  - game coordinates, as the host files store them (y grows northwards);
 //  - map coordinates, the game's with y turned over: (x, 4000 - y), so that
 //    north is up on the screen;
-//  - pixels of the drawing area, onto which the visible square of the map is
-//    stretched (the area is wider than high, so the square is stretched more
-//    across than down).
+//  - pixels of the drawing area. The visible square of the map is drawn as
+//    the largest square the area holds, centred in it, at one scale across
+//    and down (a light-year is as long across as down); the strips beside it
+//    show the map going on at the same scale.
 //
-// Every value is held in an int or a double, so no coordinate a host file can
-// hold (any 16-bit number) and no number of re-centrings overflows; a point
-// far outside the map is simply outside the visible square.
+// Every value is held in an int or a double, and every centre is held within
+// a host word, so no coordinate a host file can hold (any 16-bit number) and
+// no number of re-centrings, pans or zooms overflows; a point far outside
+// the map is simply outside the picture.
 
 #include "data/PlanData.h"
 #include "data/Records.h"
@@ -22,21 +24,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace orvanel {
 
 // The view of one open map: zoom, centre and the marked point.
 struct MapView {
-    static constexpr int FullSide = 2100;   // side of the visible square at zoom 0
+    static constexpr int FullSide = 2100;   // side of the visible square at zoom 0: the full view
     static constexpr int ZoomStep = 100;
     static constexpr int MostZoom = 2000;   // side 100
-    static constexpr int LeastZoom = -400;  // side 2500
+    static constexpr int LeastZoom = 0;     // side 2100: Un-Zoom stops at the full view
+    static constexpr double FullCentre = 2000;   // the centre of the full view, across and down
 
     int ZoomAmount = 0;   // how much shorter than FullSide the side is
     int ZoomHalf = 0;     // always ZoomAmount / 2
-    int CenterX = 2000;   // centre of the view, map coordinates
-    int CenterY = 2000;
+    double CenterX = FullCentre;   // centre of the view, map coordinates
+    double CenterY = FullCentre;
     int MarkX = 0;        // the point marked with the left button
     int MarkY = 0;
     int MarkSet = 0;      // 1 once a point has been marked
@@ -48,8 +52,15 @@ struct MapView {
 
     // One Zoom step: a side 100 units shorter, down to 100. False at the limit.
     bool zoomIn();
-    // One Un-Zoom step: a side 100 units longer, up to 2500. False at the limit.
+    // One Un-Zoom step: a side 100 units longer, up to the full view. Reaching
+    // it (or being there) shows the whole of it, centred as the window opens.
+    // False when the side was already the full one.
     bool zoomOut();
+    // One wheel step in or out, keeping `mapPoint` (the point under the
+    // pointer) where it is in the picture; at the full view as zoomOut.
+    bool zoomAround(QPointF mapPoint, bool in);
+    // Moves the centre by `mapDelta` map units (a drag pans the other way).
+    void panBy(QPointF mapDelta);
     // Centres the view on a map point (a right click), rounded.
     void centreOn(QPointF mapPoint);
     // Stores the marked point (a left click), rounded.
@@ -68,9 +79,24 @@ int roundedMapCoordinate(double value);
 // Where a game position lies on the map.
 inline QPointF gameToMap(int x, int y) { return QPointF(x, 4000.0 - y); }
 
-// Map point to pixel of a drawing area of the given size, and back.
-QPointF mapToPixel(const QRectF& square, const QSizeF& area, QPointF mapPoint);
-QPointF pixelToMap(const QRectF& square, const QSizeF& area, QPointF pixel);
+// Map points to pixels of a drawing area and back: the visible square as the
+// largest square the area holds, centred in it (letterboxed).
+class MapTransform {
+public:
+    MapTransform(const QRectF& square, const QSizeF& area);
+    QPointF toPixel(QPointF mapPoint) const;
+    QPointF toMap(QPointF pixel) const;
+    // Pixels per map unit.
+    double scale() const { return scale_; }
+    // The visible square, in pixels of the area.
+    QRectF squareInPixels() const;
+
+private:
+    QPointF corner_;   // the square's top-left corner, map coordinates
+    QPointF offset_;   // where that corner lies in the area, pixels
+    double side_ = 0;  // the square's side, map units
+    double scale_ = 1;
+};
 
 // How far from an object (in map units, across and down) a click still
 // lists it; the bounds are included.
@@ -79,6 +105,10 @@ inline constexpr double InfoReach = 25.0;
 // True when a click at `click` lies within InfoReach of `object`, both in
 // map coordinates.
 bool withinReach(QPointF object, QPointF click);
+
+// How far from the pointer (in pixels, straight line, bound included) an
+// object still gets its name shown, at any zoom.
+inline constexpr double HoverReach = 8.0;
 
 // The planet positions of XYPLAN.HST as read at one moment.
 struct PlanetPositions {
@@ -93,6 +123,50 @@ struct PlanetPositions {
 // Reads planets 1 to 500 from XYPLAN.HST in `gameDir`, afresh.
 PlanetPositions readPlanetPositions(const QString& gameDir);
 
+// A minefield or an ion storm as the map draws it: a circle, map coordinates.
+struct MapCircle {
+    QPointF centre;
+    double radius = 0;
+    bool web = false;   // a web minefield
+};
+
+// The circles of one layer as read at one moment, and why not all of them
+// could be read (empty when they were).
+struct MapCircles {
+    std::vector<MapCircle> circles;
+    QString error;
+};
+
+// The radius of a minefield of `units` mines: the game's square root of the
+// mine count, whole light-years; none for an empty or negative count.
+double minefieldRadius(qint32 units);
+
+// Minefields 1 to 500 of MINES.HST that hold mines, and ion storms 1 to 50
+// of GREY.HST with a radius above 0, as far as the files hold them whole.
+MapCircles readMinefieldCircles(const QString& gameDir);
+MapCircles readStormCircles(const QString& gameDir);
+
+// An object of the game, by the main window's tab numbers and its record
+// number from 1.
+enum class MapKind { Planet = 0, Ship = 1, Storm = 2, Marker = 3, Minefield = 4 };
+struct MapObject {
+    MapKind kind = MapKind::Planet;
+    int number = 0;
+    friend bool operator==(const MapObject&, const MapObject&) = default;
+};
+
+// Where an object lies on the map: planets from `planets`, ships from the
+// ship index, minefields, storms and markers read from their files in
+// `gameDir`. Nothing for a number outside its kind or a record not there.
+std::optional<QPointF> objectPosition(const MapObject& object, const PlanetPositions& planets,
+                                      const PlanData& data, const QString& gameDir);
+
+// One line of the info list and the object it names.
+struct InfoLine {
+    MapObject object;
+    QString text;
+};
+
 // The info list line of planet i, of ship i.
 QString planetInfoLine(int i, const PlanetPositionRecord& planet, const PlanData& data);
 QString shipInfoLine(int i, const PlanData& data);
@@ -100,6 +174,17 @@ QString shipInfoLine(int i, const PlanData& data);
 // The info list for a click at `click` (map coordinates): every planet
 // within reach, in number order, then every ship slot with an owner within
 // reach, in number order.
-QStringList infoLinesAt(QPointF click, const PlanetPositions& planets, const PlanData& data);
+std::vector<InfoLine> infoLinesAt(QPointF click, const PlanetPositions& planets, const PlanData& data);
+
+// The planet or owned ship nearest `pixel` within HoverReach, through
+// `transform`; on a tie the one the info list names first.
+std::optional<MapObject> nearestObject(QPointF pixel, const MapTransform& transform,
+                                       const PlanetPositions& planets, const PlanData& data);
+
+// What hovering over a planet or ship shows: its number and name, its owner
+// and its game coordinates, one to a line. A ship's name is read from
+// SHIP.HST in `gameDir`; its hull names it when the name cannot be read.
+QString hoverText(const MapObject& object, const PlanetPositions& planets, const PlanData& data,
+                  const QString& gameDir);
 
 } // namespace orvanel

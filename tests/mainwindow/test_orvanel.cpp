@@ -2,6 +2,7 @@
 // Races menu, tabs and lists, the race filter, the list click, the menus.
 #include "data/PlanData.h"
 #include "sample/SampleGame.h"
+#include "map/Map.h"
 #include "mainwindow/Orvanel.h"
 #include "shell/Widgets.h"
 #include "shell/frmAbout.h"
@@ -76,6 +77,7 @@ private slots:
     void refreshAfterGameChangeKeepsThePlace();
     void menuCommands();
     void racesMenuLeavesTheMarkToTheCommand();
+    void starMapAndMainWindowTogether();
 
 private:
     std::unique_ptr<GameFixture> game_;
@@ -95,6 +97,7 @@ void TestOrvanel::init()
 
 void TestOrvanel::cleanup()
 {
+    closeStarMap();
     window_.reset();
     game_.reset();
 }
@@ -363,6 +366,71 @@ void TestOrvanel::racesMenuLeavesTheMarkToTheCommand()
     QVERIFY(item->isChecked());
     QVERIFY(raceButton(window_.get(), 2)->isEnabled());
     QVERIFY(changedFiles(before, game_->snapshot()).isEmpty());
+}
+
+void TestOrvanel::starMapAndMainWindowTogether()
+{
+    Orvanel& w = *window_;
+    raceButton(&w, 3)->click();
+    clickLine(listOf(&w, PlanetsTab), 2);
+    const qint32 shownPlanet = PLANDATA.CurrentRecord;
+    action(&w, QStringLiteral("Menu_Map"))->trigger();
+    Map* map = openStarMap();
+    QVERIFY(map);
+    auto* picture = control<MapPicture>(map, QStringLiteral("Picture1"));
+    const PlanetPositions planets = readPlanetPositions(PLANDATA.GameDir);
+    auto planetPoint = [&](int n) {
+        const PlanetPositionRecord& p = planets.records.at(static_cast<size_t>(n - 1));
+        return std::optional<QPointF>(gameToMap(p.X, p.Y));
+    };
+    // The object the main window shows is ringed from the start, and the ring
+    // follows the host's choices there: another line, another tab.
+    QCOMPARE(picture->shownPoint(), planetPoint(shownPlanet));
+    clickLine(listOf(&w, PlanetsTab), 4);
+    QCOMPARE(picture->shownPoint(), planetPoint(w.listState().ListMap[4]));
+    clickTab(w, MinesTab);
+    MinefieldRecord mine;
+    QVERIFY(readRecord(PLANDATA.GameDir, PLANDATA.CurrentRecord, mine).ok());
+    QCOMPARE(picture->shownPoint(), std::optional<QPointF>(gameToMap(mine.X, mine.Y)));
+
+    // A double click on a line of the map's info list shows that object in
+    // the main window: All Races, its tab, its line; the ring moves to it.
+    int ship = 1;
+    while (PLANDATA.ShipIndex[static_cast<size_t>(ship)][0] <= 0 || PLANDATA.ShipIndex[static_cast<size_t>(ship)][0] == 3)
+        ++ship;
+    const auto& s = PLANDATA.ShipIndex[static_cast<size_t>(ship)];
+    const QPointF shipAt = gameToMap(s[2], s[3]);
+    const QPoint pixel = picture->transform().toPixel(shipAt).toPoint();
+    QTest::mouseClick(picture, Qt::LeftButton, {}, pixel);
+    auto* info = control<QListWidget>(map, QStringLiteral("List1"));
+    const QList<QListWidgetItem*> found = info->findItems(shipInfoLine(ship, PLANDATA), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    const QPoint at = info->visualItemRect(found.first()).center();
+    QTest::mouseClick(info->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(info->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(w.raceFilter(), 12);
+    QCOMPARE(w.currentTab(), int(ShipsTab));
+    QCOMPARE(control<QTabWidget>(&w, QStringLiteral("SSTab1"))->currentIndex(), int(ShipsTab));
+    QCOMPARE(PLANDATA.CurrentRecord, ship);
+    const int line = w.selectedListLine(ShipsTab);
+    QCOMPARE(w.listState().ListMap[static_cast<size_t>(line)], ship);
+    QCOMPARE(picture->shownPoint(), std::optional<QPointF>(shipAt));
+
+    // Every kind by number; a number no line lists changes nothing.
+    QVERIFY(w.showObject(UfoTab, 9));
+    QCOMPARE(w.currentTab(), int(UfoTab));
+    QCOMPARE(PLANDATA.CurrentRecord, 9);
+    QVERIFY(w.showObject(StormTab, 3));
+    QCOMPARE(PLANDATA.CurrentRecord, 3);
+    QVERIFY(w.showObject(PlanetsTab, 120));
+    QCOMPARE(PLANDATA.CurrentRecord, 120);
+    QCOMPARE(picture->shownPoint(), planetPoint(120));
+    // Already on the list: it is not filled again, so a number no line lists
+    // changes nothing.
+    QVERIFY(!w.showObject(7, 1));
+    QVERIFY(!w.showObject(PlanetsTab, 501));
+    QCOMPARE(PLANDATA.CurrentRecord, 120);
+    QCOMPARE(w.selectedListLine(PlanetsTab), 120);
 }
 
 QTEST_MAIN(TestOrvanel)

@@ -6,6 +6,8 @@
 #include "support/ModalHelpers.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -44,8 +46,7 @@ void clickButton(Map* map, const QString& name, int times = 1)
 
 QPoint pixelOf(Map* map, QPointF mapPoint)
 {
-    MapPicture* p = picture(map);
-    return mapToPixel(p->square(), QSizeF(p->size()), mapPoint).toPoint();
+    return picture(map)->transform().toPixel(mapPoint).toPoint();
 }
 
 // Clicks the drawing area at the pixel nearest a map point; returns the map
@@ -54,7 +55,7 @@ QPointF clickMap(Map* map, Qt::MouseButton button, QPointF mapPoint)
 {
     MapPicture* p = picture(map);
     const QPoint pixel = pixelOf(map, mapPoint);
-    const QPointF landed = pixelToMap(p->square(), QSizeF(p->size()), QPointF(pixel));
+    const QPointF landed = p->transform().toMap(QPointF(pixel));
     QTest::mouseClick(p, button, {}, pixel);
     return landed;
 }
@@ -96,6 +97,37 @@ int someShip()
     return 0;
 }
 
+// Sends a mouse event to the drawing area at `pixel`.
+void sendMouse(Map* map, QEvent::Type type, QPointF pixel, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    MapPicture* p = picture(map);
+    QMouseEvent e(type, pixel, p->mapToGlobal(pixel), button, held, Qt::NoModifier);
+    QApplication::sendEvent(p, &e);
+}
+
+void turnWheel(Map* map, QPointF pixel, int eighths)
+{
+    MapPicture* p = picture(map);
+    QWheelEvent e(pixel, p->mapToGlobal(pixel), QPoint(), QPoint(0, eighths), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(p, &e);
+}
+
+QCheckBox* layerBox(Map* map, int i)
+{
+    return control<QCheckBox>(map, QStringLiteral("MapLayer(%1)").arg(i));
+}
+
+int pixelsOf(Map* map, const QColor& colour)
+{
+    const QImage& img = picture(map)->persistentLayer();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += (img.pixel(x, y) & 0xFFFFFF) == (colour.rgb() & 0xFFFFFF);
+    return n;
+}
+
 } // namespace
 
 class TestMapWindow : public QObject {
@@ -110,6 +142,12 @@ private slots:
     void creationWithoutThePlanetMapShowsTheMessage();
     void planetMapVanishingWhileOpenIsReported();
     void viewMapReusesTheWindowAndCloseUnloadsIt();
+    void wheelZoomsAroundThePointer();
+    void leftDragPansAndAShortOneIsAClick();
+    void hoverNamesTheNearestPlanetOrShip();
+    void layersAreOffAndDrawFromTheFiles();
+    void legendAndLayerBoxesFitTheColumn();
+    void infoLinesNameTheirObjectsAndTheShownOneIsRinged();
 };
 
 void TestMapWindow::cleanup()
@@ -131,8 +169,12 @@ void TestMapWindow::opensWithPlanetsAndShipsDrawn()
     for (const char* name : {"Menu_Close", "Zoom_Command", "Unzoom_Command"})
         QVERIFY(control<QPushButton>(map, QLatin1String(name)));
     QCOMPARE(scaleShown(map), QStringLiteral(" 2100"));
-    QCOMPARE(picture(map)->size(), QSize(517, 329));
+    QCOMPARE(picture(map)->height(), 329);
     QCOMPARE(picture(map)->square(), QRectF(950, 950, 2100, 2100));
+    // The galaxy keeps its square shape, centred in the picture.
+    const QRectF square = picture(map)->transform().squareInPixels();
+    QCOMPARE(square.size(), QSizeF(329, 329));
+    QCOMPARE(square.center().x(), picture(map)->width() / 2.0);
     QVERIFY(QFontInfo(control<QListWidget>(map, QStringLiteral("List1"))->font()).fixedPitch());
 
     // Every planet standing clear of other objects shows in its owner colour.
@@ -165,11 +207,13 @@ void TestMapWindow::zoomButtonsStopAtTheirLimits()
     clickButton(map, QStringLiteral("Zoom_Command"), 3);
     QCOMPARE(scaleShown(map), QStringLiteral(" 100"));
     QCOMPARE(picture(map)->square(), QRectF(1950, 1950, 100, 100));
-    clickButton(map, QStringLiteral("Unzoom_Command"), 24);
-    QCOMPARE(scaleShown(map), QStringLiteral(" 2500"));
+    // Un-Zoom stops at the full view, as the window opens.
+    clickMap(map, Qt::LeftButton, QPointF(1960, 1960));
+    clickButton(map, QStringLiteral("Unzoom_Command"), 20);
+    QCOMPARE(scaleShown(map), QStringLiteral(" 2100"));
     clickButton(map, QStringLiteral("Unzoom_Command"), 2);
-    QCOMPARE(scaleShown(map), QStringLiteral(" 2500"));
-    QCOMPARE(picture(map)->square(), QRectF(750, 750, 2500, 2500));
+    QCOMPARE(scaleShown(map), QStringLiteral(" 2100"));
+    QCOMPARE(picture(map)->square(), QRectF(950, 950, 2100, 2100));
 }
 
 void TestMapWindow::clicksListMarkAndRecentre()
@@ -348,6 +392,213 @@ void TestMapWindow::viewMapReusesTheWindowAndCloseUnloadsIt()
     QVERIFY(second->close());
     QVERIFY(!openStarMap());
     QTRY_VERIFY(gone.isNull());
+}
+
+void TestMapWindow::wheelZoomsAroundThePointer()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    showStarMap(nullptr);
+    Map* map = openStarMap();
+    const QPointF pointer(140.5, 90.25);
+    const QPointF under = picture(map)->transform().toMap(pointer);
+    turnWheel(map, pointer, 120);
+    QCOMPARE(scaleShown(map), QStringLiteral(" 2000"));
+    turnWheel(map, pointer, 60);   // half a notch: nothing yet
+    QCOMPARE(scaleShown(map), QStringLiteral(" 2000"));
+    turnWheel(map, pointer, 60 + 3 * 120);
+    QCOMPARE(scaleShown(map), QStringLiteral(" 1600"));
+    const QPointF still = picture(map)->transform().toMap(pointer);
+    QVERIFY2(QLineF(still, under).length() < 1e-6, qPrintable(QStringLiteral("%1,%2").arg(still.x()).arg(still.y())));
+    QVERIFY(listShown(map).isEmpty());   // zooming lists nothing
+    QCOMPARE(map->view().MarkSet, 0);
+    // Out again, past the full view: it stops there, centred as it opens.
+    turnWheel(map, pointer, -120 * 9);
+    QCOMPARE(scaleShown(map), QStringLiteral(" 2100"));
+    QCOMPARE(picture(map)->square(), QRectF(950, 950, 2100, 2100));
+}
+
+void TestMapWindow::leftDragPansAndAShortOneIsAClick()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    showStarMap(nullptr);
+    Map* map = openStarMap();
+    clickButton(map, QStringLiteral("Zoom_Command"), 10);   // side 1100
+    const double scale = picture(map)->transform().scale();
+    const QPointF from(200, 150);
+    const QPointF grabbed = picture(map)->transform().toMap(from);
+
+    // A drag: the map point under the pointer follows it; nothing is listed or marked.
+    sendMouse(map, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int dx = 5; dx <= 60; dx += 5)
+        sendMouse(map, QEvent::MouseMove, from + QPointF(dx, dx / 2.0), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(picture(map)->transform().toPixel(grabbed), from + QPointF(60, 30));
+    sendMouse(map, QEvent::MouseButtonRelease, from + QPointF(60, 30), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(QPointF(map->view().CenterX, map->view().CenterY), QPointF(2000 - 60 / scale, 2000 - 30 / scale));
+    QVERIFY(listShown(map).isEmpty());
+    QCOMPARE(map->view().MarkSet, 0);
+    QCOMPARE(picture(map)->drawnMark(), std::nullopt);
+
+    // A shake below the drag distance is still a click where the button went down.
+    const PlanetPositionRecord vendara = planet(120);
+    const QPoint on = pixelOf(map, gameToMap(vendara.X, vendara.Y));
+    const QPointF landed = picture(map)->transform().toMap(QPointF(on));
+    const QPointF centre(map->view().CenterX, map->view().CenterY);
+    sendMouse(map, QEvent::MouseButtonPress, on, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(map, QEvent::MouseMove, QPointF(on) + QPointF(MapPicture::dragDistance() - 1, 0), Qt::NoButton,
+              Qt::LeftButton);
+    sendMouse(map, QEvent::MouseButtonRelease, QPointF(on) + QPointF(MapPicture::dragDistance() - 1, 0),
+              Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(QPointF(map->view().CenterX, map->view().CenterY), centre);
+    QVERIFY(listShown(map).contains(planetInfoLine(120, vendara, PLANDATA)));
+    QCOMPARE(QPoint(map->view().MarkX, map->view().MarkY),
+             QPoint(roundedMapCoordinate(landed.x()), roundedMapCoordinate(landed.y())));
+    QCOMPARE(picture(map)->drawnMark(), std::optional<QPointF>(landed));
+}
+
+void TestMapWindow::hoverNamesTheNearestPlanetOrShip()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    showStarMap(nullptr);
+    Map* map = openStarMap();
+    const PlanetPositionRecord vendara = planet(120);
+    const PlanetPositions planets = readPlanetPositions(game.dir());
+    for (int zooms : {0, 12, 20}) {
+        clickButton(map, QStringLiteral("Unzoom_Command"), 20);
+        clickMap(map, Qt::RightButton, gameToMap(vendara.X, vendara.Y));
+        clickButton(map, QStringLiteral("Zoom_Command"), zooms);
+        const QPointF at = picture(map)->transform().toPixel(gameToMap(vendara.X, vendara.Y));
+        const auto nearest = nearestObject(at + QPointF(3, 4), picture(map)->transform(), planets, PLANDATA);
+        QVERIFY(nearest);
+        sendMouse(map, QEvent::MouseMove, at + QPointF(3, 4), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(map->hoverText(), hoverText(*nearest, planets, PLANDATA, game.dir()));
+        if (zooms > 0)
+            QVERIFY2(map->hoverText().startsWith(QStringLiteral("Planet 120: Vendara\n")), qPrintable(map->hoverText()));
+    }
+    // Nothing near: nothing shown. Leaving the picture clears it too.
+    sendMouse(map, QEvent::MouseMove, QPointF(300, 10), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(map->hoverText(), QString());
+    const QPoint ship = pixelOf(map, shipPoint(someShip()));
+    clickButton(map, QStringLiteral("Unzoom_Command"), 20);
+    sendMouse(map, QEvent::MouseMove, pixelOf(map, shipPoint(someShip())), Qt::NoButton, Qt::NoButton);
+    QVERIFY(!map->hoverText().isEmpty());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(picture(map), &leave);
+    QCOMPARE(map->hoverText(), QString());
+    (void)ship;
+}
+
+void TestMapWindow::layersAreOffAndDrawFromTheFiles()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    showStarMap(nullptr);
+    Map* map = openStarMap();
+    QCOMPARE(layerBox(map, 0)->text(), QStringLiteral("Minefields"));
+    QCOMPARE(layerBox(map, 1)->text(), QStringLiteral("Ion Storms"));
+    QCOMPARE(layerBox(map, 2)->text(), QStringLiteral("Planet Names"));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!layerBox(map, i)->isChecked());
+    const QImage plain = picture(map)->persistentLayer();
+    QCOMPARE(pixelsOf(map, MinefieldColour), 0);
+    QCOMPARE(pixelsOf(map, StormColour), 0);
+
+    // Each layer from its file: the minefields of MINES.HST, the storms of GREY.HST.
+    const MapCircles mines = readMinefieldCircles(game.dir());
+    const MapCircles storms = readStormCircles(game.dir());
+    QVERIFY(!mines.circles.empty() && !storms.circles.empty());
+    layerBox(map, 0)->click();
+    QVERIFY(pixelsOf(map, MinefieldColour) > 0);
+    QCOMPARE(picture(map)->scene().minefields.size(), mines.circles.size());
+    layerBox(map, 1)->click();
+    QVERIFY(pixelsOf(map, StormColour) > 0);
+    QCOMPARE(picture(map)->scene().storms.size(), storms.circles.size());
+    layerBox(map, 0)->click();
+    QCOMPARE(pixelsOf(map, MinefieldColour), 0);
+    layerBox(map, 1)->click();
+    QCOMPARE(picture(map)->persistentLayer(), plain);
+
+    // Names: none at the full view, where they would run together; drawn zoomed in.
+    layerBox(map, 2)->click();
+    QCOMPARE(picture(map)->persistentLayer(), plain);
+    clickButton(map, QStringLiteral("Zoom_Command"), 18);
+    const QImage named = picture(map)->persistentLayer();
+    layerBox(map, 2)->click();
+    QVERIFY(picture(map)->persistentLayer() != named);
+
+    // A layer whose file cannot be read says so as its box is ticked, and draws nothing.
+    QVERIFY(QFile::remove(game.path(HostFile::Mines)));
+    MessageBoxAnswerer answers;
+    layerBox(map, 0)->click();
+    QCOMPARE(answers.seen().size(), 1);
+    QCOMPARE(answers.seen().at(0).title, QStringLiteral("MAP Error"));
+    QVERIFY(answers.seen().at(0).text.contains(QStringLiteral("MINES.HST")));
+    QCOMPARE(pixelsOf(map, MinefieldColour), 0);
+    clickButton(map, QStringLiteral("Zoom_Command"));   // not told again at every redraw
+    QCOMPARE(answers.seen().size(), 1);
+}
+
+void TestMapWindow::legendAndLayerBoxesFitTheColumn()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    showStarMap(nullptr);
+    Map* map = openStarMap();
+    map->resize(map->minimumSize());
+    QCoreApplication::processEvents();
+    const int pictureLeft = picture(map)->geometry().left();
+    for (const char* name : {"lblUnowned", "lblOwned", "lblShips", "lblRightClick", "lblScale", "zoom"}) {
+        auto* label = control<QLabel>(map, QLatin1String(name));
+        QVERIFY2(!label->wordWrap() && label->width() >= label->sizeHint().width(), name);
+        QVERIFY2(label->geometry().right() < pictureLeft, name);
+    }
+    for (int i = 0; i < 3; ++i) {
+        QCheckBox* box = layerBox(map, i);
+        QVERIFY(box->width() >= box->sizeHint().width());
+        QVERIFY(box->geometry().right() < pictureLeft);
+    }
+}
+
+void TestMapWindow::infoLinesNameTheirObjectsAndTheShownOneIsRinged()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    showStarMap(nullptr);
+    Map* map = openStarMap();
+    QSignalSpy chosen(map, &Map::objectChosen);
+    const PlanetPositionRecord vendara = planet(120);
+    const int parked = someShip();
+    PLANDATA.ShipIndex[static_cast<size_t>(parked)][2] = vendara.X;
+    PLANDATA.ShipIndex[static_cast<size_t>(parked)][3] = vendara.Y;
+    clickMap(map, Qt::LeftButton, gameToMap(vendara.X, vendara.Y));
+    auto* list = control<QListWidget>(map, QStringLiteral("List1"));
+    const QStringList lines = listShown(map);
+    const qsizetype planetLine = lines.indexOf(planetInfoLine(120, vendara, PLANDATA));
+    const qsizetype shipLine = lines.indexOf(shipInfoLine(parked, PLANDATA));
+    for (qsizetype line : {planetLine, shipLine}) {
+        QListWidgetItem* item = list->item(static_cast<int>(line));
+        const QPoint at = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+    QCOMPARE(chosen.size(), 2);
+    QCOMPARE(chosen.at(0), (QVariantList{0, 120}));
+    QCOMPARE(chosen.at(1), (QVariantList{1, parked}));
+
+    // The object the main window shows is ringed, and follows the view.
+    QCOMPARE(picture(map)->shownPoint(), std::nullopt);
+    map->markShownObject(static_cast<int>(MapKind::Planet), 120);
+    QCOMPARE(picture(map)->shownPoint(), std::optional<QPointF>(gameToMap(vendara.X, vendara.Y)));
+    const QImage before = picture(map)->grab().toImage();
+    map->markShownObject(static_cast<int>(MapKind::Ship), parked);
+    QCOMPARE(picture(map)->shownPoint(), std::optional<QPointF>(shipPoint(parked)));
+    clickButton(map, QStringLiteral("Zoom_Command"));
+    QCOMPARE(picture(map)->shownPoint(), std::optional<QPointF>(shipPoint(parked)));
+    map->markShownObject(static_cast<int>(MapKind::Planet), 0);
+    QCOMPARE(picture(map)->shownPoint(), std::nullopt);
+    QVERIFY(before != picture(map)->grab().toImage());
 }
 
 QTEST_MAIN(TestMapWindow)
