@@ -37,6 +37,12 @@ private:
 QStringList changedFiles(const std::map<HostFile, QByteArray>& before,
                          const std::map<HostFile, QByteArray>& after);
 
+// Every field the writes between two snapshots changed, one line each in the
+// History's words ("Planet 6: Owner: 3 -> 0"), sorted: what a preview of
+// those writes must have said.
+QStringList fieldChangeLines(const std::map<HostFile, QByteArray>& before,
+                             const std::map<HostFile, QByteArray>& after);
+
 // The byte positions at which two byte arrays of equal length differ.
 QList<qint64> differingBytes(const QByteArray& a, const QByteArray& b);
 
