@@ -681,6 +681,15 @@ QStringList GameHistory::backups() const
     return all;
 }
 
+QString GameHistory::backupFolder(const QString& backup) const
+{
+    const QDir backupsDir(QDir(d->folder).filePath(QStringLiteral("backups")));
+    if (backup.isEmpty() || backup.startsWith(QLatin1Char('.')) || backup.contains(QLatin1Char('/'))
+        || !backupsDir.exists(backup))
+        return {};
+    return backupsDir.filePath(backup);
+}
+
 bool GameHistory::undo(const JournalEntry& entry, QString* message)
 {
     // Every record must still hold what the entry wrote.
@@ -710,9 +719,10 @@ bool GameHistory::restoreBackup(const QString& backup, QString* message)
             *message = why;
         return false;
     };
-    const QDir source(QDir(QDir(d->folder).filePath(QStringLiteral("backups"))).filePath(backup));
-    if (backup.isEmpty() || backup.startsWith(QLatin1Char('.')) || !source.exists())
+    const QString folder = backupFolder(backup);
+    if (folder.isEmpty())
         return refuse(QStringLiteral("The backup %1 no longer exists.").arg(backup));
+    const QDir source(folder);
     QFile list(source.filePath(QLatin1String(kContents)));
     if (!list.open(QIODevice::ReadOnly))
         return refuse(QStringLiteral("The backup %1 has no list of its files, so it cannot be checked; "

@@ -19,6 +19,37 @@ int tabOfListKind(int listKind)
     }
 }
 
+int tabOfRecordKind(const QString& kind)
+{
+    if (kind == QLatin1String("planets") || kind == QLatin1String("starbases"))
+        return PlanetsTab;
+    if (kind == QLatin1String("ships") || kind == QLatin1String("ship-positions"))
+        return ShipsTab;
+    if (kind == QLatin1String("storms"))
+        return StormTab;
+    if (kind == QLatin1String("markers"))
+        return UfoTab;
+    if (kind == QLatin1String("minefields"))
+        return MinesTab;
+    return -1;
+}
+
+qint32 recordOfListLine(const ListState& s, int line)
+{
+    if (line < 1 || line >= static_cast<int>(s.ListMap.size()))
+        return 0;
+    return s.ListKind == 3 ? PLANDATA.StormListMap[static_cast<size_t>(qMin(line, 51))]
+                           : s.ListMap[static_cast<size_t>(line)];
+}
+
+int listLineOfRecord(const ListState& s, qint32 record)
+{
+    for (int line = 1; line <= s.ListCount && line < static_cast<int>(s.ListMap.size()); ++line)
+        if (recordOfListLine(s, line) == record)
+            return line;
+    return 0;
+}
+
 void listLineClicked(EditorHost& host, int line)
 {
     ListState& s = host.listState();
@@ -27,8 +58,7 @@ void listLineClicked(EditorHost& host, int line)
     const int tab = tabOfListKind(s.ListKind);
     if (tab < 0)
         return;
-    PLANDATA.CurrentRecord = s.ListKind == 3 ? PLANDATA.StormListMap[static_cast<size_t>(qMin(line, 51))]
-                                             : s.ListMap[static_cast<size_t>(line)];
+    PLANDATA.CurrentRecord = recordOfListLine(s, line);
     TabEditor* editor = host.editor(tab);
     if (!editor)
         return;

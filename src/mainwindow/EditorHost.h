@@ -89,4 +89,15 @@ void listLineClicked(EditorHost& host, int line);
 // 4 markers -> 3, 5 minefields -> 4); -1 for none.
 int tabOfListKind(int listKind);
 
+// The tab that shows records of a kind as the command line names it
+// ("planets" and "starbases" -> Planets, "ships" and "ship-positions" ->
+// Ships, "storms", "markers", "minefields"); -1 for a kind no tab lists.
+int tabOfRecordKind(const QString& kind);
+
+// The record on line `line` (from 1) of the list now filled (the storm list
+// maps through StormListMap), and the line (from 1) that shows `record`, 0
+// when none does.
+qint32 recordOfListLine(const ListState& s, int line);
+int listLineOfRecord(const ListState& s, qint32 record);
+
 } // namespace orvanel

@@ -1,6 +1,8 @@
 #include "mainwindow/Orvanel.h"
 #include "data/Text.h"
 
+#include "checks/frmCheck.h"
+#include "history/frmCompare.h"
 #include "history/frmHistory.h"
 
 #include "hulls/EditHull.h"
@@ -131,6 +133,16 @@ void Orvanel::buildMenus()
     QAction* hulls = tools->addAction(QStringLiteral("Edit TrueHull"));
     hulls->setObjectName(QStringLiteral("Menu_Hull_Edit"));
     connect(hulls, &QAction::triggered, this, [this] { showHullListEditor(this); });
+    QAction* check = tools->addAction(QStringLiteral("Check Game..."));
+    check->setObjectName(QStringLiteral("mnuCheck"));
+    connect(check, &QAction::triggered, this, [this] {
+        showCheckWindow(
+            this, [this](const QString& kind, qint64 n) { return showObject(tabOfRecordKind(kind), static_cast<int>(n)); },
+            [this] { reloadAfterHistoryChange(); });
+    });
+    QAction* compare = tools->addAction(QStringLiteral("Compare..."));
+    compare->setObjectName(QStringLiteral("mnuCompare"));
+    connect(compare, &QAction::triggered, this, [this] { showCompareWindow(this); });
     QAction* history = tools->addAction(QStringLiteral("History..."));
     history->setObjectName(QStringLiteral("mnuHistory"));
     connect(history, &QAction::triggered, this,
@@ -392,15 +404,29 @@ void Orvanel::refreshAfterGameChange()
         e->reloadShown(false);
         return;
     }
-    for (int line = 1; line <= listState_.ListCount && line < static_cast<int>(listState_.ListMap.size()); ++line) {
-        const qint32 record = listState_.ListKind == 3 ? PLANDATA.StormListMap[static_cast<size_t>(qMin(line, 51))]
-                                                       : listState_.ListMap[static_cast<size_t>(line)];
-        if (record == shownRecord) {
-            if (line != 1)
-                selectListLine(tab, line);
-            return;
-        }
-    }
+    const int line = listLineOfRecord(listState_, shownRecord);
+    if (line > 1)
+        selectListLine(tab, line);
+}
+
+bool Orvanel::showObject(int kind, int number)
+{
+    if (kind < PlanetsTab || kind > MinesTab || !tabs_->isTabEnabled(kind))
+        return false;
+    // All Races, so every owner's objects are listed; then the tab, whose
+    // change fills its list (or a refill when it is in front already).
+    raceButtonClicked(AllRaces);
+    if (tabs_->currentIndex() != kind)
+        tabs_->setCurrentIndex(kind);
+    else if (tabOfListKind(listState_.ListKind) != kind)
+        tabChanged(kind);
+    const int line = listLineOfRecord(listState_, number);
+    if (line < 1)
+        return false;
+    selectListLine(kind, line);
+    raise();
+    activateWindow();
+    return true;
 }
 
 void Orvanel::raceMenuTriggered(int race, bool checkedNow)

@@ -63,6 +63,11 @@ public:
     // is redrawn. Nothing is written to the game.
     void textEncodingChosen(TextEncoding encoding);
 
+    // Shows object `number` (from 1) of tab `kind` (PlanetsTab .. MinesTab)
+    // as a click on its line would: All Races, its tab, its line. False when
+    // the tab is off or its list has no such line.
+    bool showObject(int kind, int number);
+
     // EditorHost
     QWidget* hostWindow() override { return this; }
     int raceFilter() const override { return RaceFilter_; }

@@ -179,6 +179,13 @@ WholeMessageHandler& messageHandler()
 }
 } // namespace
 
+QLabel* whiteLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color: white;"));
+    return label;
+}
+
 void setMessageHandler(MessageHandler handler)
 {
     if (!handler) {

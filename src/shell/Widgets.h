@@ -71,6 +71,9 @@ private:
     bool settingStored_ = false;
 };
 
+// A label in white, for text on the gradient background.
+QLabel* whiteLabel(const QString& text, QWidget* parent);
+
 // A label that acts as a button: a mouse click emits clicked().
 class ClickLabel : public QLabel {
     Q_OBJECT

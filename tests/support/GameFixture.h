@@ -33,6 +33,18 @@ private:
     QString dir_;
 };
 
+// Decodes record n of R's file in the fixture, lets `change` edit it and
+// writes the file back.
+template <class R, class F>
+void patch(const GameFixture& g, qint64 n, F change)
+{
+    QByteArray file = g.bytes(R::File);
+    R r = R::decode(file.mid(R::position(n), R::Size));
+    change(r);
+    file.replace(R::position(n), R::Size, r.encode());
+    g.setBytes(R::File, file);
+}
+
 // The files whose bytes differ between two snapshots, by name ("PDATA.HST").
 QStringList changedFiles(const std::map<HostFile, QByteArray>& before,
                          const std::map<HostFile, QByteArray>& after);
