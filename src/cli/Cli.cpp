@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "game/CheckFixes.h"
 #include "game/Checks.h"
 #include "game/Diff.h"
 #include "game/Edits.h"
@@ -370,26 +371,24 @@ private:
     }
 
     // Plans, prints and (unless a dry run) writes edits; false on trouble.
-    bool writeEdits(const GameFiles& game, const QList<Edit>& edits, const QString& action, bool dryRun, bool print = true)
+    bool writeEdits(const GameFiles& game, const QList<Edit>& edits, const QString& action, bool dryRun)
     {
-        QStringList refusals;
-        qsizetype refused = 0;
-        const QList<PlannedWrite> planned = planEdits(game, edits, &refusals, &refused);
-        if (refused > 0) {
-            for (const QString& r : refusals)
+        const EditsOutcome written = orvanel::writeEdits(game, edits, action, dryRun);
+        return reportEdits(game, written, true);
+    }
+
+    // Says what was refused or failed; prints the changes when asked.
+    bool reportEdits(const GameFiles& game, const EditsOutcome& written, bool print)
+    {
+        if (written.refused > 0) {
+            for (const QString& r : written.refusals)
                 say(r);
-            return fail(QStringLiteral("%1 refused; nothing was written").arg(refused == 1 ? QStringLiteral("1 edit") : QStringLiteral("%1 edits").arg(refused)));
+            return fail(QStringLiteral("%1 refused; nothing was written").arg(written.refused == 1 ? QStringLiteral("1 edit") : QStringLiteral("%1 edits").arg(written.refused)));
         }
         if (print)
-            outcome_.out += differencesText(plannedDifferences(game, planned)).toUtf8();
-        if (dryRun)
-            return true;
-        QList<RecordWrite> writes;
-        for (const PlannedWrite& p : planned)
-            writes << p.write;
-        QString problem;
-        if (!writeRecords(game.dir(), writes, action, &problem))
-            return fail(problem);
+            outcome_.out += differencesText(plannedDifferences(game, written.planned)).toUtf8();
+        if (!written.error.isEmpty())
+            return fail(written.error);
         return true;
     }
 
@@ -401,14 +400,9 @@ private:
             return;
         QList<Finding> findings = checkGame(game);
         if (args_.flags.contains(QStringLiteral("--fix"))) {
-            QList<Edit> fixes;
-            int fixed = 0;
-            for (const Finding& finding : findings) {
-                fixes << finding.edits;
-                fixed += finding.edits.isEmpty() ? 0 : 1;
-            }
+            const int fixed = fixableCount(findings);
             if (fixed > 0) {
-                if (!writeEdits(game, fixes, QStringLiteral("Check fixes: %1 problems fixed").arg(fixed), false, false))
+                if (!reportEdits(game, writeFixes(game, findings), false))
                     return;
                 say(QStringLiteral("%1 fixed; what is left:").arg(fixed == 1 ? QStringLiteral("1 problem") : QStringLiteral("%1 problems").arg(fixed)));
                 if (!readGame(args_.operands.first(), &game, checkedFiles()))

@@ -725,6 +725,15 @@ QStringList GameHistory::backups() const
     return all;
 }
 
+QString GameHistory::backupFolder(const QString& backup) const
+{
+    const QDir backupsDir(QDir(d->folder).filePath(QStringLiteral("backups")));
+    if (backup.isEmpty() || backup.startsWith(QLatin1Char('.')) || backup.contains(QLatin1Char('/'))
+        || !backupsDir.exists(backup))
+        return {};
+    return backupsDir.filePath(backup);
+}
+
 bool GameHistory::undo(const JournalEntry& entry, QString* message)
 {
     // Every record must still hold what the entry wrote.
@@ -754,9 +763,10 @@ bool GameHistory::restoreBackup(const QString& backup, QString* message)
             *message = why;
         return false;
     };
-    const QDir source(QDir(QDir(d->folder).filePath(QStringLiteral("backups"))).filePath(backup));
-    if (backup.isEmpty() || backup.startsWith(QLatin1Char('.')) || !source.exists())
+    const QString folder = backupFolder(backup);
+    if (folder.isEmpty())
         return refuse(QStringLiteral("The backup %1 no longer exists.").arg(backup));
+    const QDir source(folder);
     QByteArray list;
     QString why;
     if (!readSmallFile(source.filePath(QLatin1String(kContents)), kMaxContents, &list, &why))

@@ -62,6 +62,9 @@ public:
     QString recoveryReport() const;
     // Backup folder names, newest first ("2026-12-12 13-05-02").
     QStringList backups() const;
+    // The folder that holds backup `backup`'s files; empty when there is no
+    // such backup.
+    QString backupFolder(const QString& backup) const;
 
     // Undoes an entry: writes the before-bytes of its records back, but only
     // when the files still hold its after-bytes; otherwise names the record

@@ -102,6 +102,14 @@ void Transaction::add(HostFile file, qint64 position, const QByteArray& after, c
     changes_ << Change{file, position, after, shown, object, std::move(rebase), {}};
 }
 
+QList<JournalChange> Transaction::planned() const
+{
+    QList<JournalChange> out;
+    for (const Change& c : changes_)
+        out << JournalChange{c.file, c.position, c.shown, c.after};
+    return out;
+}
+
 WriteOutcome Transaction::commit(ChangedOnDiskQuestion* question)
 {
     // 1. Check every record before any is written.

@@ -92,6 +92,10 @@ public:
 
     bool isEmpty() const { return changes_.isEmpty(); }
 
+    // The records added, before a commit: file, position, the bytes the user
+    // saw (`before`; empty when none were given) and the bytes to write.
+    QList<JournalChange> planned() const;
+
     // Checks, compares (asking `question` once; none to ask refuses), writes
     // and reports. A transaction commits once.
     WriteOutcome commit(ChangedOnDiskQuestion* question = nullptr);

@@ -4,6 +4,7 @@
 #include "data/History.h"
 #include "data/Transaction.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -768,15 +769,34 @@ bool writeRecords(const QString& dir, const QList<RecordWrite>& writes, const QS
     // editor's History lists the action and can undo it, and a write a crash
     // interrupts is put back at the next load. It compares every record with
     // the bytes read once more, right before writing it.
-    GameHistory::start(dir);
+    // In the editor the game's history is already kept; the command line
+    // keeps it for this one write.
+    const GameHistory* running = GameHistory::current();
+    const bool ownHistory = !running || QDir(running->gameDir()).absolutePath() != QDir(dir).absolutePath();
+    if (ownHistory)
+        GameHistory::start(dir);
     Transaction transaction(dir, action);
     for (const RecordWrite& w : writes)
         transaction.add(w.file, w.position, w.after, w.before, recordTitle(w.file, w.position));
     const WriteOutcome outcome = transaction.commit();
-    GameHistory::stop();
+    if (ownHistory)
+        GameHistory::stop();
     if (!outcome.written())
         *error = outcome.message;
     return outcome.written();
+}
+
+EditsOutcome writeEdits(const GameFiles& game, const QList<Edit>& edits, const QString& action, bool dryRun)
+{
+    EditsOutcome out;
+    out.planned = planEdits(game, edits, &out.refusals, &out.refused);
+    if (out.refused > 0 || dryRun)
+        return out;
+    QList<RecordWrite> writes;
+    for (const PlannedWrite& p : out.planned)
+        writes << p.write;
+    writeRecords(game.dir(), writes, action, &out.error);
+    return out;
 }
 
 } // namespace orvanel

@@ -74,4 +74,18 @@ QList<Difference> plannedDifferences(const GameFiles& game, const QList<PlannedW
 // be, or no longer holds the bytes read. False with a message on failure.
 bool writeRecords(const QString& dir, const QList<RecordWrite>& writes, const QString& action, QString* error);
 
+// What became of edits checked and written together.
+struct EditsOutcome {
+    QList<PlannedWrite> planned;  // the records that change (none when refused)
+    QStringList refusals;         // the first MaxListedRefusals refused edits
+    qsizetype refused = 0;        // how many edits were refused; then nothing is written
+    QString error;                // why the write failed; then nothing is written
+    bool ok() const { return refused == 0 && error.isEmpty(); }
+};
+
+// The one way edits reach a game: checks every edit (planEdits) and writes
+// the records they change as one entry `action` of the game's history
+// (writeRecords). With `dryRun` nothing is written.
+EditsOutcome writeEdits(const GameFiles& game, const QList<Edit>& edits, const QString& action, bool dryRun = false);
+
 } // namespace orvanel

@@ -21,13 +21,6 @@ constexpr int kEntryRole = Qt::UserRole + 1;
 // on demand, so a long history opens as fast as a short one.
 constexpr int kPage = 200;
 
-QLabel* whiteLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: white;"));
-    return label;
-}
-
 } // namespace
 
 frmHistory::frmHistory(QWidget* parent, std::function<void()> gameChanged)

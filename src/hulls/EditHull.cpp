@@ -146,9 +146,11 @@ void EditHull::changeSlot(int s)
         showPleaseSelectRace(this);
         return;
     }
-    showHullNamePicker(this);
+    // The picker opens on the slot's hull; Ok on it unchanged changes nothing.
+    const qint16 current = EditSlots[static_cast<size_t>(s)];
+    showHullNamePicker(this, current);
     const int picked = PLANDATA.PickedHull;
-    if (picked <= 0)
+    if (picked <= 0 || picked == current)
         return;
     EditSlots[static_cast<size_t>(s)] = static_cast<qint16>(picked);
     setSlotCaption(s, static_cast<qint16>(picked));

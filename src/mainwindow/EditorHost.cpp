@@ -19,6 +19,21 @@ int tabOfListKind(int listKind)
     }
 }
 
+int tabOfRecordKind(const QString& kind)
+{
+    if (kind == QLatin1String("planets") || kind == QLatin1String("starbases"))
+        return PlanetsTab;
+    if (kind == QLatin1String("ships") || kind == QLatin1String("ship-positions"))
+        return ShipsTab;
+    if (kind == QLatin1String("storms"))
+        return StormTab;
+    if (kind == QLatin1String("markers"))
+        return UfoTab;
+    if (kind == QLatin1String("minefields"))
+        return MinesTab;
+    return -1;
+}
+
 qint32 recordOnLine(const ListState& s, int line)
 {
     if (line < 1 || line >= static_cast<int>(s.ListMap.size()))

@@ -96,4 +96,9 @@ int lineOfRecord(const ListState& s, qint32 record);
 // 4 markers -> 3, 5 minefields -> 4); -1 for none.
 int tabOfListKind(int listKind);
 
+// The tab that shows records of a kind as the command line names it
+// ("planets" and "starbases" -> Planets, "ships" and "ship-positions" ->
+// Ships, "storms", "markers", "minefields"); -1 for a kind no tab lists.
+int tabOfRecordKind(const QString& kind);
+
 } // namespace orvanel

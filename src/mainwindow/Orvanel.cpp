@@ -1,6 +1,8 @@
 #include "mainwindow/Orvanel.h"
 #include "data/Text.h"
 
+#include "checks/frmCheck.h"
+#include "history/frmCompare.h"
 #include "history/frmHistory.h"
 
 #include "hulls/EditHull.h"
@@ -209,6 +211,16 @@ void Orvanel::buildMenus()
     QAction* hulls = tools->addAction(QStringLiteral("Edit TrueHull"));
     hulls->setObjectName(QStringLiteral("Menu_Hull_Edit"));
     connect(hulls, &QAction::triggered, this, [this] { showHullListEditor(this); });
+    QAction* check = tools->addAction(QStringLiteral("Check Game..."));
+    check->setObjectName(QStringLiteral("mnuCheck"));
+    connect(check, &QAction::triggered, this, [this] {
+        showCheckWindow(
+            this, [this](const QString& kind, qint64 n) { return showObject(tabOfRecordKind(kind), static_cast<int>(n)); },
+            [this] { reloadAfterHistoryChange(); });
+    });
+    QAction* compare = tools->addAction(QStringLiteral("Compare..."));
+    compare->setObjectName(QStringLiteral("mnuCompare"));
+    connect(compare, &QAction::triggered, this, [this] { showCompareWindow(this); });
     QAction* history = tools->addAction(QStringLiteral("History..."));
     history->setObjectName(QStringLiteral("mnuHistory"));
     connect(history, &QAction::triggered, this,

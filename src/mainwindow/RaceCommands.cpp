@@ -22,13 +22,19 @@ public:
 
     bool confirm(const Question& q) override
     {
-        const QMessageBox::Icon icon =
-            q.icon == Question::Icon::Question ? QMessageBox::Question : QMessageBox::NoIcon;
-        if (q.buttons == Question::Buttons::YesNo)
-            return showMessage(parent_, q.title, q.text, icon, QMessageBox::Yes | QMessageBox::No)
-                == QMessageBox::Yes;
-        return showMessage(parent_, q.title, q.text, icon, QMessageBox::Ok | QMessageBox::Cancel)
-            == QMessageBox::Ok;
+        Message m;
+        m.title = q.title;
+        m.text = q.text;
+        m.details = q.details;
+        m.icon = q.icon == Question::Icon::Question ? QMessageBox::Question
+            : q.icon == Question::Icon::Warning     ? QMessageBox::Warning
+                                                    : QMessageBox::NoIcon;
+        const bool yesNo = q.buttons == Question::Buttons::YesNo;
+        const QMessageBox::StandardButton yes = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
+        const QMessageBox::StandardButton no = yesNo ? QMessageBox::No : QMessageBox::Cancel;
+        m.buttons = yes | no;
+        m.defaultButton = q.declineByDefault ? no : yes;
+        return showMessage(parent_, m) == yes;
     }
 
 private:

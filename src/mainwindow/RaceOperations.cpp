@@ -1,13 +1,9 @@
 #include "mainwindow/RaceOperations.h"
 
-#include "data/Transaction.h"
+#include "data/FieldLayouts.h"
 #include "data/PlanData.h"
 #include "data/Records.h"
 #include "data/Text.h"
-
-#include <functional>
-#include <map>
-#include <vector>
 
 namespace orvanel {
 
@@ -18,39 +14,6 @@ constexpr int AllRaces = 12;
 constexpr qint16 BattlePoint = 2000;
 constexpr qint16 KillMission = 4;
 constexpr qint16 BattleNeutronium = 10;
-
-// The records of each host file that an operation could not process, kept
-// per file so the host gets one message per file rather than one per record.
-class FileProblems {
-public:
-    void add(HostFile file, const QString& why)
-    {
-        Entry& e = entries_[file];
-        if (e.records++ == 0)
-            e.firstReason = why;
-    }
-
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const auto& entry : entries_) {
-            const Entry& e = entry.second;
-            const QString count = e.records == 1
-                ? QStringLiteral("1 record was not processed.")
-                : QStringLiteral("%1 records were not processed.").arg(e.records);
-            // The reasons of the record reader and writer name the file.
-            out << e.firstReason + QLatin1Char(' ') + count;
-        }
-        return out;
-    }
-
-private:
-    struct Entry {
-        int records = 0;
-        QString firstReason;
-    };
-    std::map<HostFile, Entry> entries_;
-};
 
 OperationResult refused(const QString& why)
 {
@@ -72,37 +35,21 @@ bool isRaceSlot(int race)
     return race >= 1 && race <= 11;
 }
 
-QString raceLabel(int race)
+// The race's name as the host reads it, without the blanks that pad it.
+QString raceName(int race)
 {
-    return QStringLiteral("race %1 (%2)").arg(race).arg(PLANDATA.RaceShortName[race].trimmed());
+    return withoutTrailingBlanks(PLANDATA.RaceShortName[static_cast<size_t>(race)]);
 }
 
-// A whole-game operation: its records are gathered, then written as one
-// transaction, all or none; the tables follow only once the files hold them.
-struct RaceChange {
-    Transaction records;
-    std::vector<std::function<void()>> tablesFollow;
-
-    explicit RaceChange(const QString& action) : records(PLANDATA.GameDir, action) {}
-
-    // The operation's result: its problems, or the refusal when nothing was written.
-    OperationResult commit(const FileProblems& problems)
-    {
-        const WriteOutcome out = records.commit();
-        if (!out.written())
-            return refused(out.message);
-        for (const auto& follow : tablesFollow)
-            follow();
-        OperationResult result;
-        result.problems = problems.messages();
-        return result;
-    }
-};
+QString raceLabel(int race)
+{
+    return QStringLiteral("race %1 (%2)").arg(race).arg(raceName(race));
+}
 
 // Adds the race-active word of `race` in GEN.HST to `change`. The header is
 // never created or grown: without room for the word the change is refused.
 // Returns the refusal, empty on success.
-QString writeRaceActiveWord(int race, qint16 value, const QString& whatFails, RaceChange& change)
+QString writeRaceActiveWord(int race, qint16 value, const QString& whatFails, PlannedOperation& change)
 {
     const QString dir = PLANDATA.GameDir;
     const QString name = hostFileName(GameHeader::File);
@@ -125,38 +72,172 @@ QString writeRaceActiveWord(int race, qint16 value, const QString& whatFails, Ra
         return QStringLiteral("%1 cannot be %2: %3 Nothing was written.")
             .arg(raceLabel(race), whatFails, read.error);
     header.RaceActive = value;
-    change.records.addRecord(race, header, header.raw);
-    change.tablesFollow.push_back([race, value] { PLANDATA.RaceActive[static_cast<size_t>(race)] = value; });
+    change.add(race, header, [race, value] { PLANDATA.RaceActive[static_cast<size_t>(race)] = value; });
     return {};
 }
 
 // Reads record n and adds it to `change` with its owner set to nobody. A
 // record that is not wholly in its file is left alone and noted.
 template <class R>
-bool clearOwner(const QString& dir, int n, RaceChange& change, FileProblems& problems)
+void clearOwner(const QString& dir, int n, PlannedOperation& change, std::function<void()> follow)
 {
     R record;
     const ReadResult read = readRecord(dir, n, record);
     if (!read.ok()) {
-        problems.add(R::File, read.error);
-        return false;
+        change.unreadable(R::File, read.error);
+        return;
     }
     record.Owner = 0;
-    change.records.addRecord(n, record, record.raw);
-    return true;
+    change.add(n, record, std::move(follow));
+}
+
+QString counted(int n, const char* one, const char* many)
+{
+    return n == 1 ? QStringLiteral("1 %1").arg(QLatin1String(one)) : QStringLiteral("%1 %2").arg(n).arg(QLatin1String(many));
+}
+
+// The counts, and what could not be read, below a question's own words.
+QString changesText(const PlannedOperation& op)
+{
+    QString text = QStringLiteral("\n\n") + op.countsText();
+    const QStringList problems = op.problems();
+    if (!problems.isEmpty())
+        text += QStringLiteral("\n\nLeft as they are:\n") + problems.join(QLatin1Char('\n'));
+    return text;
 }
 
 } // namespace
 
-Question killRaceQuestion(int race)
+PlannedOperation::PlannedOperation(const QString& action) : records_(PLANDATA.GameDir, action) {}
+
+int PlannedOperation::changing(HostFile file) const
+{
+    int n = 0;
+    for (const JournalChange& c : changes())
+        n += c.file == file && c.before != c.after ? 1 : 0;
+    return n;
+}
+
+QString PlannedOperation::details() const
+{
+    QStringList lines;
+    for (const JournalChange& c : changes()) {
+        const QString title = recordTitle(c.file, c.position);
+        for (const QString& line : describeFieldChanges(c.file, c.position, c.before, c.after))
+            lines << title + QStringLiteral(": ") + line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString PlannedOperation::countsText() const
+{
+    return QStringLiteral("It will change %1, %2, %3 and %4.")
+        .arg(counted(changing(PlanetRecord::File), "planet", "planets"),
+             counted(changing(StarbaseRecord::File), "starbase", "starbases"),
+             counted(changing(ShipRecord::File), "ship", "ships"),
+             counted(changing(MinefieldRecord::File), "minefield", "minefields"));
+}
+
+QStringList PlannedOperation::problems() const
+{
+    QStringList out;
+    for (const auto& [file, u] : unread_) {
+        const QString count = u.records == 1 ? QStringLiteral("1 record was not processed.")
+                                             : QStringLiteral("%1 records were not processed.").arg(u.records);
+        // The reasons of the record reader name the file.
+        out << u.firstReason + QLatin1Char(' ') + count;
+    }
+    return out;
+}
+
+void PlannedOperation::unreadable(HostFile file, const QString& why)
+{
+    Unread& u = unread_[file];
+    if (u.records++ == 0)
+        u.firstReason = why;
+}
+
+OperationResult PlannedOperation::commit()
+{
+    const WriteOutcome out = records_.commit();
+    if (!out.written())
+        return refused(out.message);
+    for (const auto& follow : tablesFollow_)
+        follow();
+    OperationResult result;
+    result.problems = problems();
+    return result;
+}
+
+std::optional<PlannedOperation> planKillRace(int race, QString* refusal)
+{
+    if (!isRaceSlot(race)) {
+        *refusal = QStringLiteral("There is no race slot %1.").arg(race);
+        return std::nullopt;
+    }
+    // The whole kill is one transaction and one entry of the game's history.
+    PlannedOperation change(QStringLiteral("Race %1 (%2) removed").arg(race).arg(raceName(race)));
+    *refusal = writeRaceActiveWord(race, 0, QStringLiteral("removed"), change);
+    if (!refusal->isEmpty())
+        return std::nullopt;
+
+    // Planets, starbases and ships are chosen by the owners in the index
+    // tables, which the editors keep up to date; minefields by the owner
+    // stored in the file. Only the owner field of each record changes.
+    const QString dir = PLANDATA.GameDir;
+    for (int n = 1; n <= RecordCount; ++n) {
+        auto& planet = PLANDATA.PlanetIndex[static_cast<size_t>(n)];
+        if (planet[0] == race) {
+            clearOwner<PlanetRecord>(dir, n, change, [&planet] { planet[0] = 0; });
+            // A starbase without an owner is no starbase, as a fresh load reads it.
+            if (planet[1] == 1)
+                clearOwner<StarbaseRecord>(dir, n, change, [&planet] { planet[1] = 0; });
+        }
+
+        MinefieldRecord mines;
+        const ReadResult read = readRecord(dir, n, mines);
+        if (!read.ok()) {
+            change.unreadable(MinefieldRecord::File, read.error);
+        } else if (mines.Owner == race) {
+            mines.Owner = 0;
+            change.add(n, mines);
+        }
+    }
+
+    for (int n = 1; n <= PLANDATA.ShipCount; ++n) {
+        auto& ship = PLANDATA.ShipIndex[static_cast<size_t>(n)];
+        if (ship[0] == race)
+            clearOwner<ShipRecord>(dir, n, change, [&ship] { ship[0] = 0; });
+    }
+    return change;
+}
+
+std::optional<PlannedOperation> planAddRace(int race, QString* refusal)
+{
+    if (!isRaceSlot(race)) {
+        *refusal = QStringLiteral("There is no race slot %1.").arg(race);
+        return std::nullopt;
+    }
+    PlannedOperation change(QStringLiteral("Race %1 (%2) re-activated").arg(race).arg(raceName(race)));
+    *refusal = writeRaceActiveWord(race, 1, QStringLiteral("re-activated"), change);
+    if (!refusal->isEmpty())
+        return std::nullopt;
+    return change;
+}
+
+Question killRaceQuestion(int race, const PlannedOperation& kill)
 {
     Question q;
     q.title = KillRaceTitle;
-    q.text = QStringLiteral("Are you sure you want to Kill Race -> ")
-        + fixedWidth(PLANDATA.RaceShortName[static_cast<size_t>(race)], 20) + QLatin1Char('\n')
-        + QStringLiteral("Important! This will remove all owned ships, planets, starbases and mines. ")
-        + QLatin1Char('\n') + QStringLiteral("Reload game when done");
+    // The tables and lists follow the kill at once, so there is no game to
+    // load again afterwards.
+    q.text = QStringLiteral("Are you sure you want to Kill Race -> ") + raceName(race) + QLatin1Char('\n')
+        + QStringLiteral("Important! This will remove all owned ships, planets, starbases and mines.")
+        + changesText(kill);
     q.buttons = Question::Buttons::OkCancel;
+    q.icon = Question::Icon::Warning;
+    q.declineByDefault = true;
+    q.details = kill.details();
     return q;
 }
 
@@ -174,106 +255,47 @@ OperationResult raceMenuChoice(int race, UserQuery& query)
 {
     if (!isRaceSlot(race))
         return refused(QStringLiteral("There is no race slot %1.").arg(race));
+    // What is asked about is worked out first, so the question can say it,
+    // and a change that cannot be made is refused before anything is asked.
     const bool playing = PLANDATA.RaceActive[static_cast<size_t>(race)] == 1;
-    if (!query.confirm(playing ? killRaceQuestion(race) : addRaceQuestion(race)))
+    QString refusal;
+    std::optional<PlannedOperation> change = playing ? planKillRace(race, &refusal) : planAddRace(race, &refusal);
+    if (!change)
+        return refused(refusal);
+    if (!query.confirm(playing ? killRaceQuestion(race, *change) : addRaceQuestion(race)))
         return declined();
-    return playing ? Kill_Race(race) : Add_Race(race);
+    return change->commit();
 }
 
 OperationResult Kill_Race(int iRace)
 {
-    if (!isRaceSlot(iRace))
-        return refused(QStringLiteral("There is no race slot %1.").arg(iRace));
-    // The whole kill is one transaction and one entry of the game's history.
-    RaceChange change(QStringLiteral("Race %1 (%2) removed")
-                          .arg(iRace)
-                          .arg(PLANDATA.RaceShortName[static_cast<size_t>(iRace)].trimmed()));
-    const QString refusal = writeRaceActiveWord(iRace, 0, QStringLiteral("removed"), change);
-    if (!refusal.isEmpty())
-        return refused(refusal);
-
-    // Planets, starbases and ships are chosen by the owners in the index
-    // tables, which the editors keep up to date; minefields by the owner
-    // stored in the file. Only the owner field of each record changes.
-    const QString dir = PLANDATA.GameDir;
-    FileProblems problems;
-    for (int n = 1; n <= RecordCount; ++n) {
-        auto& planet = PLANDATA.PlanetIndex[static_cast<size_t>(n)];
-        if (planet[0] == iRace) {
-            if (clearOwner<PlanetRecord>(dir, n, change, problems))
-                change.tablesFollow.push_back([&planet] { planet[0] = 0; });
-            // A starbase without an owner is no starbase, as a fresh load reads it.
-            if (planet[1] == 1 && clearOwner<StarbaseRecord>(dir, n, change, problems))
-                change.tablesFollow.push_back([&planet] { planet[1] = 0; });
-        }
-
-        MinefieldRecord mines;
-        const ReadResult read = readRecord(dir, n, mines);
-        if (!read.ok()) {
-            problems.add(MinefieldRecord::File, read.error);
-        } else if (mines.Owner == iRace) {
-            mines.Owner = 0;
-            change.records.addRecord(n, mines, mines.raw);
-        }
-    }
-
-    for (int n = 1; n <= PLANDATA.ShipCount; ++n) {
-        auto& ship = PLANDATA.ShipIndex[static_cast<size_t>(n)];
-        if (ship[0] == iRace && clearOwner<ShipRecord>(dir, n, change, problems))
-            change.tablesFollow.push_back([&ship] { ship[0] = 0; });
-    }
-    return change.commit(problems);
+    QString refusal;
+    std::optional<PlannedOperation> change = planKillRace(iRace, &refusal);
+    return change ? change->commit() : refused(refusal);
 }
 
 OperationResult Add_Race(int race)
 {
-    if (!isRaceSlot(race))
-        return refused(QStringLiteral("There is no race slot %1.").arg(race));
-    RaceChange change(QStringLiteral("Race %1 (%2) re-activated")
-                          .arg(race)
-                          .arg(PLANDATA.RaceShortName[static_cast<size_t>(race)].trimmed()));
-    const QString refusal = writeRaceActiveWord(race, 1, QStringLiteral("re-activated"), change);
-    if (!refusal.isEmpty())
-        return refused(refusal);
-    return change.commit({});
+    QString refusal;
+    std::optional<PlannedOperation> change = planAddRace(race, &refusal);
+    return change ? change->commit() : refused(refusal);
 }
 
-Question finalBattleQuestion()
+PlannedOperation planFinalBattle()
 {
-    Question q;
-    q.title = FinalBattleTitle;
-    q.text = QStringLiteral("Are you sure you want to\nset Final Battle mode?\n");
-    q.buttons = Question::Buttons::YesNo;
-    q.icon = Question::Icon::Question;
-    return q;
-}
-
-QString finalBattleFriendlyCode(int owner)
-{
-    return fixedWidth(Str(owner), 3);
-}
-
-OperationResult finalBattle(int raceFilter, UserQuery& query)
-{
-    if (raceFilter != AllRaces)
-        return refused(MustSelectAllRaces);
-    if (!query.confirm(finalBattleQuestion()))
-        return declined();
-
-    RaceChange change(QStringLiteral("Final Battle mode set"));
+    PlannedOperation change(QStringLiteral("Final Battle mode set"));
     const QString dir = PLANDATA.GameDir;
     const bool withPositions = PLANDATA.ShipXyPresent != 0;
-    FileProblems problems;
     // Every build order is cancelled; a starbase building nothing is not
     // rewritten.
     for (int n = 1; n <= RecordCount; ++n) {
         StarbaseRecord base;
         const ReadResult baseRead = readRecord(dir, n, base);
         if (!baseRead.ok()) {
-            problems.add(StarbaseRecord::File, baseRead.error);
+            change.unreadable(StarbaseRecord::File, baseRead.error);
         } else if (base.BuildHull > 0) {
             base.BuildHull = 0;
-            change.records.addRecord(n, base, base.raw);
+            change.add(n, base);
         }
     }
 
@@ -281,7 +303,7 @@ OperationResult finalBattle(int raceFilter, UserQuery& query)
         ShipRecord ship;
         const ReadResult shipRead = readRecord(dir, n, ship);
         if (!shipRead.ok()) {
-            problems.add(ShipRecord::File, shipRead.error);
+            change.unreadable(ShipRecord::File, shipRead.error);
             continue;
         }
         if (ship.Owner <= 0)
@@ -295,22 +317,48 @@ OperationResult finalBattle(int raceFilter, UserQuery& query)
         ship.WaypointDY = 0;
         ship.Neutronium = BattleNeutronium;
         ship.FCode = finalBattleFriendlyCode(ship.Owner);
-        change.records.addRecord(n, ship, ship.raw);
-        change.tablesFollow.push_back([n, ship] { indexShip(PLANDATA, n, ship); });
+        change.add(n, ship, [n, ship] { indexShip(PLANDATA, n, ship); });
 
         if (withPositions) {
             ShipXYRecord position;
             const ReadResult positionRead = readRecord(dir, n, position);
             if (!positionRead.ok()) {
-                problems.add(ShipXYRecord::File, positionRead.error);
+                change.unreadable(ShipXYRecord::File, positionRead.error);
                 continue;
             }
             position.X = BattlePoint;
             position.Y = BattlePoint;
-            change.records.addRecord(n, position, position.raw);
+            change.add(n, position);
         }
     }
-    return change.commit(problems);
+    return change;
+}
+
+Question finalBattleQuestion(const PlannedOperation& battle)
+{
+    Question q;
+    q.title = FinalBattleTitle;
+    q.text = QStringLiteral("Are you sure you want to\nset Final Battle mode?\n") + changesText(battle);
+    q.buttons = Question::Buttons::YesNo;
+    q.icon = Question::Icon::Warning;
+    q.declineByDefault = true;
+    q.details = battle.details();
+    return q;
+}
+
+QString finalBattleFriendlyCode(int owner)
+{
+    return fixedWidth(Str(owner), 3);
+}
+
+OperationResult finalBattle(int raceFilter, UserQuery& query)
+{
+    if (raceFilter != AllRaces)
+        return refused(MustSelectAllRaces);
+    PlannedOperation battle = planFinalBattle();
+    if (!query.confirm(finalBattleQuestion(battle)))
+        return declined();
+    return battle.commit();
 }
 
 } // namespace orvanel

@@ -2,27 +2,41 @@
 // The whole-game operations of the Races and Tools menus: taking a race out of
 // the game (kill), switching a race slot on again (add) and the final battle.
 //
-// Plain code on the data area and the host files, without windows: the
-// confirmation goes through UserQuery, which the main window answers with a
-// message box and tests answer themselves. Every write goes through the one
+// Plain code on the data area and the host files, without windows: each
+// operation is first worked out without writing (PlannedOperation), the host
+// is asked through UserQuery with the records it will change (the main
+// window answers with a message box, tests answer themselves), and then
+// those same records are written. Every write goes through the one
 // record writer, touches only the fields named below and never creates or
 // grows a file. The index tables (RaceActive, PlanetIndex, ShipIndex) follow
 // each successful write, so the lists are right without loading the game again.
 
+#include "data/Transaction.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace orvanel {
 
 // A question put to the host before a whole-game operation.
 struct Question {
     enum class Buttons { OkCancel, YesNo };
-    enum class Icon { None, Question };
+    enum class Icon { None, Question, Warning };
 
     QString title;
     QString text;
     Buttons buttons = Buttons::OkCancel;
     Icon icon = Icon::None;
+    // Cancel (or No) is the answer Return gives.
+    bool declineByDefault = false;
+    // Every record and field the operation will change, one line each
+    // ("Planet 6: Owner: 3 -> 0"); empty when there is nothing to show.
+    QString details;
 };
 
 // Asks the host to confirm; true for OK or Yes.
@@ -50,12 +64,64 @@ struct OperationResult {
     bool complete() const { return done() && problems.isEmpty(); }
 };
 
+// A whole-game operation worked out before anything is written: the records
+// it writes (one transaction, not yet committed), how the tables follow them
+// and the records that could not be read. The question shows these very
+// records; commit writes them, all or none.
+class PlannedOperation {
+public:
+    explicit PlannedOperation(const QString& action);
+
+    // The records to write: file, position, the bytes read, the bytes to write.
+    QList<JournalChange> changes() const { return records_.planned(); }
+    // How many records of `file` change.
+    int changing(HostFile file) const;
+    // One line per changed field, in the History's words: "Planet 6: Owner: 3 -> 0".
+    QString details() const;
+    // "It will change 12 planets, 3 starbases, 20 ships and 4 minefields."
+    QString countsText() const;
+    // One message per file some of whose records could not be read.
+    QStringList problems() const;
+
+    // Adds record n with its new values; `follow` brings the tables in step
+    // once the files hold it.
+    template <class R>
+    void add(qint64 n, const R& record, std::function<void()> follow = {})
+    {
+        records_.addRecord(n, record, record.raw);
+        if (follow)
+            tablesFollow_.push_back(std::move(follow));
+    }
+    // Record n of R's file could not be read for `why`; it is left alone.
+    void unreadable(HostFile file, const QString& why);
+
+    // Writes every record as one transaction; the tables follow only then.
+    OperationResult commit();
+
+private:
+    struct Unread {
+        int records = 0;
+        QString firstReason;
+    };
+    Transaction records_;
+    std::vector<std::function<void()>> tablesFollow_;
+    std::map<HostFile, Unread> unread_;
+};
+
 inline const QString KillRaceTitle = QStringLiteral("Delete Race");
 inline const QString AddRaceTitle = QStringLiteral("Add Race");
 inline const QString FinalBattleTitle = QStringLiteral("Final Battle");
 
-// The confirmations of the Races menu for race r (1..11).
-Question killRaceQuestion(int race);
+// The work of the Races menu for race r (1..11), worked out without writing:
+// the kill (the race-active word 0 and every owner of the race released) or
+// the add (the word 1). Empty with `refusal` set when it cannot be done.
+std::optional<PlannedOperation> planKillRace(int race, QString* refusal);
+std::optional<PlannedOperation> planAddRace(int race, QString* refusal);
+
+// The confirmations of the Races menu for race r (1..11): the kill's names
+// the race, says how many records change and lists every field; Cancel is
+// its default answer.
+Question killRaceQuestion(int race, const PlannedOperation& kill);
 Question addRaceQuestion(int race);
 
 // A Races menu choice for race r: a playing race (RaceActive 1) is asked
@@ -75,7 +141,10 @@ OperationResult Add_Race(int race);
 // The messages of the final battle.
 inline const QString MustSelectAllRaces = QStringLiteral("Must select All Races\n");
 inline const QString FinalBattleModeSet = QStringLiteral("Final Battle mode set\n");
-Question finalBattleQuestion();
+// The final battle worked out without writing (see finalBattle).
+PlannedOperation planFinalBattle();
+// Says how many records change and lists every field; No is its default.
+Question finalBattleQuestion(const PlannedOperation& battle);
 
 // The friendly code of a ship in the final battle: its owner's number with a
 // leading blank, blank-padded to three characters (" 7 ", " 11").

@@ -372,11 +372,16 @@ void ShipEditor::commandClicked(int k)
         showColonyPicker(window());
         command_[4]->setText(missionCaption(s));
         break;
-    case 5:
-        showHullNamePicker(window());
-        if (PLANDATA.PickedHull > 0)
+    case 5: {
+        // The picker opens on the ship's hull when its race can build it; Ok
+        // on that hull unchanged is no choice: the ship keeps its loadout and
+        // nothing becomes pending.
+        const int current = raceCanBuildHull(PLANDATA, s.Owner, s.Hull) ? s.Hull : 0;
+        showHullNamePicker(window(), current);
+        if (PLANDATA.PickedHull > 0 && PLANDATA.PickedHull != current)
             GetHullSpec(static_cast<qint16>(PLANDATA.PickedHull));
         break;
+    }
     default:
         break;
     }

@@ -60,6 +60,16 @@ qint16 hullCargoHold(const PlanData& d, qint32 hull)
 
 // ---- The refit ------------------------------------------------------------
 
+bool raceCanBuildHull(const PlanData& d, int race, int hull)
+{
+    if (race < 1 || race > 11 || hull < 1)
+        return false;
+    for (int s = 1; s <= 20; ++s)
+        if (d.RaceHull[static_cast<size_t>(s)][static_cast<size_t>(race)] == hull)
+            return true;
+    return false;
+}
+
 ShipRecord refitShip(const ShipRecord& ship, const HullRecord& hull, qint16 hullNumber,
                      bool addShipMode, int raceFilter)
 {

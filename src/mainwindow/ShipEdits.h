@@ -43,6 +43,10 @@ qint16 hullCargoHold(const PlanData& d, qint32 hull);
 
 // ---- The refit ------------------------------------------------------------
 
+// Whether race `race` (1..11) can build hull `hull`: one slot of its list in
+// TRUEHULL.DAT holds it. The hull picker opens on such a ship's hull.
+bool raceCanBuildHull(const PlanData& d, int race, int hull);
+
 // The ship `ship` (as just read from SHIP.HST) refitted for hull number
 // `hullNumber` whose record is `hull`: the hull's standard loadout (engine 9,
 // beams of type 10 on every mount, torpedoes of type 10 on every launcher,

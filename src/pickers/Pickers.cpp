@@ -35,9 +35,10 @@ void showHullStorage(QWidget* parent)
     showModal<PopHull>(parent);
 }
 
-void showHullNamePicker(QWidget* parent)
+void showHullNamePicker(QWidget* parent, int current)
 {
-    showModal<PopAHull>(parent);
+    PopAHull window(parent, current);
+    window.exec();
 }
 
 } // namespace orvanel

@@ -20,7 +20,8 @@ void showPartPicker(QWidget* parent);
 // PopHull: the starbase hull storage window, on CurBase.
 void showHullStorage(QWidget* parent);
 
-// PopAHull: the hull name picker. Sets PickedHull (0 when cancelled).
-void showHullNamePicker(QWidget* parent);
+// PopAHull: the hull name picker, open on hull `current` when the list has
+// it (otherwise on the first line). Sets PickedHull (0 when cancelled).
+void showHullNamePicker(QWidget* parent, int current = 0);
 
 } // namespace orvanel

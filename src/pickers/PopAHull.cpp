@@ -11,7 +11,7 @@
 
 namespace orvanel {
 
-PopAHull::PopAHull(QWidget* parent) : GradientDialog(parent)
+PopAHull::PopAHull(QWidget* parent, int current) : GradientDialog(parent)
 {
     setObjectName(QStringLiteral("PopAHull"));
     setWindowTitle(QStringLiteral("Hull Names"));
@@ -51,15 +51,20 @@ PopAHull::PopAHull(QWidget* parent) : GradientDialog(parent)
     lines_ = hullPickLines(PLANDATA.HullName);
     for (const HullPickLine& line : lines_)
         HullName_Combo_->addItem(line.name);
-    // The first name is shown as chosen; with no hull to offer nothing is.
-    HullName_Combo_->setCurrentIndex(lines_.isEmpty() ? -1 : 0);
-    PLANDATA.PickedHull = static_cast<qint16>(lines_.isEmpty() ? 0 : lines_.first().hull);
+    // The current hull is shown as chosen, else the first name; with no
+    // hull to offer nothing is.
+    qsizetype shown = lines_.isEmpty() ? -1 : 0;
+    for (qsizetype k = 0; k < lines_.size() && current > 0; ++k)
+        if (lines_[k].hull == current)
+            shown = k;
+    HullName_Combo_->setCurrentIndex(static_cast<int>(shown));
+    PLANDATA.PickedHull = shown < 0 ? 0 : lines_[shown].hull;
 }
 
 void PopAHull::okClicked()
 {
     const int k = HullName_Combo_->currentIndex();
-    if (k >= 1 && k < lines_.size())
+    if (k >= 0 && k < lines_.size())
         PLANDATA.PickedHull = lines_[k].hull;
     accept();
 }

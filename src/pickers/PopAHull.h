@@ -1,7 +1,9 @@
 #pragma once
 // PopAHull: the hull name picker. The host chooses one hull type by name from
 // a sorted drop-down list; Ok hands its number back in PLANDATA.PickedHull,
-// Cancel (or closing the window, or Escape) sets PickedHull to 0.
+// Cancel (or closing the window, or Escape) sets PickedHull to 0. It opens
+// on the caller's current hull when the list has it, so Ok (or Return)
+// without a choice hands that hull back, not the first name.
 
 #include "pickers/HullPickList.h"
 #include "shell/Widgets.h"
@@ -15,7 +17,9 @@ namespace orvanel {
 class PopAHull : public GradientDialog {
     Q_OBJECT
 public:
-    explicit PopAHull(QWidget* parent = nullptr);
+    // `current`: the hull shown as chosen when the picker opens; 0 (or a
+    // hull the list lacks) shows the first line.
+    explicit PopAHull(QWidget* parent = nullptr, int current = 0);
 
     QComboBox* combo() const { return HullName_Combo_; }
 

@@ -171,28 +171,53 @@ void GradientDialog::paintEvent(QPaintEvent*)
 }
 
 namespace {
-MessageHandler& messageHandler()
+WholeMessageHandler& messageHandler()
 {
-    static MessageHandler handler;
+    static WholeMessageHandler handler;
     return handler;
 }
 } // namespace
 
+QLabel* whiteLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color: white;"));
+    return label;
+}
+
 void setMessageHandler(MessageHandler handler)
 {
+    if (!handler) {
+        messageHandler() = {};
+        return;
+    }
+    messageHandler() = [handler = std::move(handler)](const Message& m) {
+        return handler(m.title, m.text, m.icon, m.buttons);
+    };
+}
+
+void setWholeMessageHandler(WholeMessageHandler handler)
+{
     messageHandler() = std::move(handler);
+}
+
+QMessageBox::StandardButton showMessage(QWidget* parent, const Message& message)
+{
+    if (const WholeMessageHandler& handler = messageHandler())
+        return handler(message);
+    QMessageBox box(message.icon, message.title, message.text, message.buttons, parent);
+    if (message.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(message.defaultButton);
+    if (!message.details.isEmpty())
+        box.setDetailedText(message.details);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 QMessageBox::StandardButton showMessage(QWidget* parent, const QString& title, const QString& text,
                                         QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton)
 {
-    if (const MessageHandler& handler = messageHandler())
-        return handler(title, text, icon, buttons);
-    QMessageBox box(icon, title, text, buttons, parent);
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return showMessage(parent, Message{title, text, icon, buttons, defaultButton, QString()});
 }
 
 void showPleaseSelectRace(QWidget* parent)

@@ -71,6 +71,9 @@ private:
     bool settingStored_ = false;
 };
 
+// A label in white, for text on the gradient background.
+QLabel* whiteLabel(const QString& text, QWidget* parent);
+
 // A label that acts as a button: a mouse click emits clicked().
 class ClickLabel : public QLabel {
     Q_OBJECT
@@ -105,20 +108,38 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// The one way the program shows a message box: title, text, icon and buttons
-// as given. Returns the button pressed.
+// A message box as the program asks for it.
+struct Message {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    // The button Return presses; NoButton leaves the choice to the toolkit.
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // Shown behind the box's "Show Details..." button; none when empty.
+    QString details;
+};
+
+// The one way the program shows a message box. Returns the button pressed.
+QMessageBox::StandardButton showMessage(QWidget* parent, const Message& message);
+// The same for a box of title, text, icon and buttons as given.
 QMessageBox::StandardButton showMessage(QWidget* parent, const QString& title, const QString& text,
                                         QMessageBox::Icon icon,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
-// Unattended runs (the fuzz harness) pass every message to a handler instead
-// of opening a box that would wait for a click. With a handler set,
+// Unattended runs (the fuzz harness, tests) pass every message to a handler
+// instead of opening a box that would wait for a click. With a handler set,
 // showMessage calls it and returns its answer; an empty handler (the default)
-// brings the boxes back. Nothing else in the program sets one.
+// brings the boxes back. Nothing else in the program sets one. A handler of
+// the first kind sees the title, text, icon and buttons; one of the second
+// kind the whole message, its default button and details too. Setting either
+// replaces the other.
 using MessageHandler = std::function<QMessageBox::StandardButton(
     const QString& title, const QString& text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons)>;
 void setMessageHandler(MessageHandler handler);
+using WholeMessageHandler = std::function<QMessageBox::StandardButton(const Message& message)>;
+void setWholeMessageHandler(WholeMessageHandler handler);
 
 // "Please select a race", title "Error", exclamation icon.
 void showPleaseSelectRace(QWidget* parent);

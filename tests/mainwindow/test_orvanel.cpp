@@ -150,7 +150,8 @@ void TestOrvanel::menusAndTheirItems_data()
                           << QStringList{"mnuLoadGame=&Load Game", "mnuBlank=", "mnuExit=E&xit"};
     QTest::newRow("Tools") << "&Tools"
                            << QStringList{"Menu_Map=View Map", "mnuBlank1=", "Menu_Final_Battle=Final Battle",
-                                          "Menu_Hull_Edit=Edit TrueHull", "mnuHistory=History...",
+                                          "Menu_Hull_Edit=Edit TrueHull", "mnuCheck=Check Game...",
+                                          "mnuCompare=Compare...", "mnuHistory=History...",
                                           "mnuTextEncoding=Text Encoding"};
     QTest::newRow("Options") << "&Options" << QStringList{"Menu_Add_Ship=Add Ship Option"};
     QStringList races;

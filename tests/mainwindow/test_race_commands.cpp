@@ -5,6 +5,7 @@
 #include "mainwindow/Editors.h"
 
 #include "data/PlanData.h"
+#include "data/Text.h"
 #include "shell/Widgets.h"
 #include "support/FakeEditorHost.h"
 #include "support/GameFixture.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace orvanel;
@@ -99,17 +101,26 @@ void TestRaceCommands::killFromTheMenu()
     QVERIFY(linesOfRace(host.list(PlanetsTab), race) > 0);
     RaceControls controls(host, race);
 
+    const auto before = game.snapshot();
     MessageBoxAnswerer ok(QMessageBox::Ok);
     controls.item->trigger();
 
     QCOMPARE(ok.seen().size(), 1);
     const SeenMessage& asked = ok.seen()[0];
     QCOMPARE(asked.title, QStringLiteral("Delete Race"));
-    QVERIFY(asked.text.startsWith(QStringLiteral("Are you sure you want to Kill Race -> ")
-                                  + PLANDATA.RaceShortName[race] + QLatin1Char('\n')));
-    QVERIFY(asked.text.endsWith(QStringLiteral("\nReload game when done")));
-    QCOMPARE(asked.icon, QMessageBox::NoIcon);
+    QVERIFY2(asked.text.startsWith(QStringLiteral("Are you sure you want to Kill Race -> ")
+                                   + withoutTrailingBlanks(PLANDATA.RaceShortName[race]) + QLatin1Char('\n')),
+             qPrintable(asked.text));
+    QVERIFY2(asked.text.contains(QRegularExpression(
+                 QStringLiteral("\nIt will change \\d+ planets, \\d+ starbases, \\d+ ships and \\d+ minefields\\.$"))),
+             qPrintable(asked.text));
+    // A warning that Return answers with Cancel, its details what was then written.
+    QCOMPARE(asked.icon, QMessageBox::Warning);
     QCOMPARE(asked.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(asked.defaultButton, QMessageBox::Cancel);
+    QStringList details = asked.details.split(QLatin1Char('\n'));
+    details.sort();
+    QCOMPARE(details, fieldChangeLines(before, game.snapshot()));
 
     QVERIFY(!controls.item->isChecked());
     QVERIFY(!controls.button->isEnabled());
@@ -170,10 +181,11 @@ void TestRaceCommands::cancelOrRefusalKeepsTheMark()
     controls.item->trigger();
 
     if (removeGameHeader) {
-        QCOMPARE(answer.seen().size(), 2);
-        QCOMPARE(answer.seen()[1].title, QStringLiteral("Error"));
-        QCOMPARE(answer.seen()[1].icon, QMessageBox::Warning);
-        QVERIFY2(answer.seen()[1].text.contains(QStringLiteral("GEN.HST")), qPrintable(answer.seen()[1].text));
+        // Refused before anything is asked.
+        QCOMPARE(answer.seen().size(), 1);
+        QCOMPARE(answer.seen()[0].title, QStringLiteral("Error"));
+        QCOMPARE(answer.seen()[0].icon, QMessageBox::Warning);
+        QVERIFY2(answer.seen()[0].text.contains(QStringLiteral("GEN.HST")), qPrintable(answer.seen()[0].text));
     } else {
         QCOMPARE(answer.seen().size(), 1);
     }
@@ -222,10 +234,14 @@ void TestRaceCommands::finalBattleMessages()
     for (const SeenMessage& m : answerer.seen())
         seenTitles << m.title;
     QCOMPARE(seenTitles, titles);
-    QCOMPARE(answerer.seen().last().text, lastText);
+    QVERIFY2(answerer.seen().last().text.startsWith(lastText), qPrintable(answerer.seen().last().text));
     if (raceFilter == 12) {
-        QCOMPARE(answerer.seen()[0].icon, QMessageBox::Question);
-        QCOMPARE(answerer.seen()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        const SeenMessage& asked = answerer.seen()[0];
+        QCOMPARE(asked.icon, QMessageBox::Warning);
+        QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(asked.defaultButton, QMessageBox::No);
+        QVERIFY2(asked.text.endsWith(QStringLiteral(" ships and 0 minefields.")), qPrintable(asked.text));
+        QVERIFY(!asked.details.isEmpty());
     }
     if (writes || raceFilter != 12)
         QCOMPARE(answerer.seen().last().icon, QMessageBox::Warning);

@@ -134,19 +134,28 @@ void TestRaceOperations::killReleasesOnlyTheOwnerFieldsOfTheRace()
     }
     QVERIFY(planets > 0 && bases > 0 && ships > 0 && minefields > 0);
 
+    const Snapshot before = game.snapshot();
     FakeQuery yes(true);
     const OperationResult result = raceMenuChoice(race, yes);
     QVERIFY(result.complete());
     QCOMPARE(yes.asked.size(), 1);
     QCOMPARE(yes.asked[0].title, QStringLiteral("Delete Race"));
+    // The name without its padding, and the counts of the records then written.
     QCOMPARE(yes.asked[0].text,
              QStringLiteral("Are you sure you want to Kill Race -> ")
-                 + QString::fromLatin1(game.bytes(HostFile::RaceNm).mid(330 + 20 * (race - 1), 20))
-                 + QStringLiteral("\nImportant! This will remove all owned ships, planets, starbases and mines. "
-                                  "\nReload game when done"));
+                 + QString::fromLatin1(game.bytes(HostFile::RaceNm).mid(330 + 20 * (race - 1), 20)).trimmed()
+                 + QStringLiteral("\nImportant! This will remove all owned ships, planets, starbases and mines."
+                                  "\n\nIt will change %1 planets, %2 starbases, %3 ships and %4 minefields.")
+                       .arg(planets).arg(bases).arg(ships).arg(minefields));
     QVERIFY(yes.asked[0].buttons == Question::Buttons::OkCancel);
+    QVERIFY(yes.asked[0].icon == Question::Icon::Warning);
+    QVERIFY(yes.asked[0].declineByDefault);
 
     compareFiles(game.snapshot(), expected);
+    // The details name every field the kill then wrote, and nothing else.
+    QStringList details = yes.asked[0].details.split(QLatin1Char('\n'));
+    details.sort();
+    QCOMPARE(details, test::fieldChangeLines(before, expected));
 
     // The tables follow the files, so lists are right without a reload.
     QCOMPARE(PLANDATA.RaceActive[race], qint16(0));
@@ -405,16 +414,23 @@ void TestRaceOperations::finalBattleSetsOnlyTheFieldsOfOwnedShipsAndBuildingBase
     QVERIFY(owned > 0 && owned < 500 && building > 0 && race7 > 0);
     QCOMPARE(ship.mid(shipAt(race7) + 4, 3), QByteArray(" 7 "));
 
+    const Snapshot before = game.snapshot();
     FakeQuery yes(true);
     const OperationResult result = finalBattle(12, yes);
     QVERIFY(result.complete());
     QCOMPARE(yes.asked.size(), 1);
     QCOMPARE(yes.asked[0].title, QStringLiteral("Final Battle"));
-    QCOMPARE(yes.asked[0].text, QStringLiteral("Are you sure you want to\nset Final Battle mode?\n"));
+    QCOMPARE(yes.asked[0].text, QStringLiteral("Are you sure you want to\nset Final Battle mode?\n"
+                                               "\n\nIt will change 0 planets, %1 starbases, %2 ships and 0 minefields.")
+                                    .arg(building).arg(owned));
     QVERIFY(yes.asked[0].buttons == Question::Buttons::YesNo);
-    QVERIFY(yes.asked[0].icon == Question::Icon::Question);
+    QVERIFY(yes.asked[0].icon == Question::Icon::Warning);
+    QVERIFY(yes.asked[0].declineByDefault);
 
     compareFiles(game.snapshot(), expected);
+    QStringList details = yes.asked[0].details.split(QLatin1Char('\n'));
+    details.sort();
+    QCOMPARE(details, test::fieldChangeLines(before, expected));
 
     // The ship table follows the moved ships; empty slots keep their entries.
     for (int n = 1; n <= 500; ++n) {

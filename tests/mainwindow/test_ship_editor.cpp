@@ -4,6 +4,7 @@
 #include "data/Text.h"
 #include "mainwindow/Editors.h"
 #include "mainwindow/ShipEditor.h"
+#include "pickers/HullPickList.h"
 #include "shell/Widgets.h"
 #include "support/FakeEditorHost.h"
 #include "support/GameFixture.h"
@@ -107,6 +108,8 @@ private slots:
     void clearedPanelRefusesUpdate();
     void pickersFillTheShip();
     void hullPickerRefitsOnlyOnOk();
+    void hullPickerOpensOnTheShipsHull_data();
+    void hullPickerOpensOnTheShipsHull();
 
 private:
     QWidget* panel() const { return host->indexPanel(ShipsTab); }
@@ -599,6 +602,58 @@ void TestShipEditor::hullPickerRefitsOnlyOnOk()
     QCOMPARE(text(0), hullName(BareHull));
     QVERIFY(hasPendingMark(host->editor(ShipsTab)->updateButton()));
     QCOMPARE(PLANDATA.ShipCommandIndex, -1);
+}
+
+void TestShipEditor::hullPickerOpensOnTheShipsHull_data()
+{
+    QTest::addColumn<bool>("buildable");
+    QTest::newRow("the race builds the hull") << true;
+    QTest::newRow("the race cannot build it") << false;
+}
+
+void TestShipEditor::hullPickerOpensOnTheShipsHull()
+{
+    QFETCH(bool, buildable);
+    // Race 3's list holds the carrier's hull in slot 5, or nowhere.
+    for (size_t slot = 1; slot <= 20; ++slot)
+        PLANDATA.RaceHull[slot][3] = 0;
+    if (buildable)
+        PLANDATA.RaceHull[5][3] = Hull;
+    show(3);
+    host->clickLine(ShipsTab, lineOf(Carrier));
+    const QByteArray shown = PLANDATA.CurShip.encode();
+    QStringList boxes;
+    for (int k = 0; k <= 15; ++k)
+        boxes << text(k);
+    const auto files = game->snapshot();
+
+    // Return takes the line the picker opened on.
+    QString opened;
+    onNextModal([&](QWidget* w) {
+        opened = control<QComboBox>(w, "HullName_Combo")->currentText();
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    QTest::mouseClick(ctl<QPushButton>(QStringLiteral("ShipCommand(5)")), Qt::LeftButton);
+
+    auto* update = host->editor(ShipsTab)->updateButton();
+    if (buildable) {
+        QCOMPARE(opened, hullName(Hull));
+        QCOMPARE(PLANDATA.CurShip.encode(), shown);
+        QStringList after;
+        for (int k = 0; k <= 15; ++k)
+            after << text(k);
+        QCOMPARE(after, boxes);
+        QVERIFY(!hasPendingMark(update));
+        // Update then has nothing to write.
+        QCOMPARE(pressUpdate()->text, QStringLiteral("There's Nothing To Update\n"));
+    } else {
+        // As before: the first name, a choice that refits the ship.
+        const int first = hullPickLines(PLANDATA.HullName).first().hull;
+        QCOMPARE(opened, hullName(first));
+        QCOMPARE(PLANDATA.CurShip.Hull, qint16(first));
+        QVERIFY(hasPendingMark(update));
+    }
+    QVERIFY(changedFiles(files, game->snapshot()).isEmpty());
 }
 
 QTEST_MAIN(TestShipEditor)

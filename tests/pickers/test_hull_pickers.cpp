@@ -258,6 +258,33 @@ private slots:
         }
     }
 
+    void pickerOpensOnTheCurrentHull_data()
+    {
+        QTest::addColumn<int>("currentLine");  // the current hull's line; -1 none, -2 the empty record
+        QTest::addColumn<int>("line");         // the line shown and taken by Ok
+        QTest::newRow("a listed hull") << 7 << 7;
+        QTest::newRow("the last line") << 148 << 148;
+        QTest::newRow("the empty hull record") << -2 << 0;
+        QTest::newRow("none") << -1 << 0;
+    }
+
+    void pickerOpensOnTheCurrentHull()
+    {
+        QFETCH(int, currentLine);
+        QFETCH(int, line);
+        const QVector<HullPickLine> lines = hullPickLines(PLANDATA.HullName);
+        const int current = currentLine >= 0 ? lines[currentLine].hull
+                                             : currentLine == -2 ? int(SampleGameFacts::EmptyHull) : 0;
+        int shown = -1;
+        onNextModal([&](QWidget* w) {
+            shown = control<QComboBox>(w, "HullName_Combo")->currentIndex();
+            QTest::mouseClick(control<QPushButton>(w, "Exit_PickHull"), Qt::LeftButton);
+        });
+        showHullNamePicker(nullptr, current);
+        QCOMPARE(shown, line);
+        QCOMPARE(PLANDATA.PickedHull, lines[line].hull);
+    }
+
     void pickerWithNoHullsPicksNothing()
     {
         PLANDATA.HullName.fill(QString(30, QChar(0)));

@@ -1,9 +1,11 @@
 #include "support/GameFixture.h"
 
+#include "data/FieldLayouts.h"
 #include "data/PlanData.h"
 #include "sample/SampleGame.h"
 
 #include <QFile>
+#include <QSet>
 #include <QtTest>
 
 namespace orvanel::test {
@@ -63,6 +65,33 @@ QStringList changedFiles(const std::map<HostFile, QByteArray>& before,
             names << hostFileName(file);
     }
     return names;
+}
+
+QStringList fieldChangeLines(const std::map<HostFile, QByteArray>& before,
+                             const std::map<HostFile, QByteArray>& after)
+{
+    QStringList lines;
+    for (const auto& [file, old] : before) {
+        auto it = after.find(file);
+        if (it == after.end() || it->second.size() != old.size())
+            continue;
+        const RecordTable* table = fieldTableOf(file);
+        QSet<qint64> starts;
+        for (qint64 at : differingBytes(old, it->second)) {
+            const qint64 start = table && at >= table->firstRecordAt
+                ? table->firstRecordAt + (at - table->firstRecordAt) / table->recordSize * table->recordSize
+                : at;
+            if (starts.contains(start))
+                continue;
+            starts.insert(start);
+            const qint64 size = table && at >= table->firstRecordAt ? table->recordSize : 1;
+            for (const QString& line :
+                 describeFieldChanges(file, start, old.mid(start, size), it->second.mid(start, size)))
+                lines << recordTitle(file, start) + QStringLiteral(": ") + line;
+        }
+    }
+    lines.sort();
+    return lines;
 }
 
 QList<qint64> differingBytes(const QByteArray& a, const QByteArray& b)

@@ -33,9 +33,27 @@ private:
     QString dir_;
 };
 
+// Decodes record n of R's file in the fixture, lets `change` edit it and
+// writes the file back.
+template <class R, class F>
+void patch(const GameFixture& g, qint64 n, F change)
+{
+    QByteArray file = g.bytes(R::File);
+    R r = R::decode(file.mid(R::position(n), R::Size));
+    change(r);
+    file.replace(R::position(n), R::Size, r.encode());
+    g.setBytes(R::File, file);
+}
+
 // The files whose bytes differ between two snapshots, by name ("PDATA.HST").
 QStringList changedFiles(const std::map<HostFile, QByteArray>& before,
                          const std::map<HostFile, QByteArray>& after);
+
+// Every field the writes between two snapshots changed, one line each in the
+// History's words ("Planet 6: Owner: 3 -> 0"), sorted: what a preview of
+// those writes must have said.
+QStringList fieldChangeLines(const std::map<HostFile, QByteArray>& before,
+                             const std::map<HostFile, QByteArray>& after);
 
 // The byte positions at which two byte arrays of equal length differ.
 QList<qint64> differingBytes(const QByteArray& a, const QByteArray& b);

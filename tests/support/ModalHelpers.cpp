@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 namespace orvanel::test {
@@ -17,6 +18,9 @@ SeenMessage describe(QMessageBox* box)
     m.text = box->text();
     m.icon = box->icon();
     m.buttons = box->standardButtons();
+    if (QPushButton* d = box->defaultButton())
+        m.defaultButton = box->standardButton(d);
+    m.details = box->detailedText();
     return m;
 }
 

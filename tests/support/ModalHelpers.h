@@ -19,6 +19,8 @@ struct SeenMessage {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;  // the button Return presses
+    QString details;                                                    // behind "Show Details..."
 };
 
 // When the next modal window opens (within `timeoutMs`), runs `handler` on it.

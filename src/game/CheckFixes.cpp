@@ -1,0 +1,27 @@
+#include "game/CheckFixes.h"
+
+namespace orvanel {
+
+int fixableCount(const QList<Finding>& findings)
+{
+    int n = 0;
+    for (const Finding& f : findings)
+        n += f.edits.isEmpty() ? 0 : 1;
+    return n;
+}
+
+QString fixesAction(int fixed)
+{
+    return fixed == 1 ? QStringLiteral("Check fixes: 1 problem fixed")
+                      : QStringLiteral("Check fixes: %1 problems fixed").arg(fixed);
+}
+
+EditsOutcome writeFixes(const GameFiles& game, const QList<Finding>& findings)
+{
+    QList<Edit> edits;
+    for (const Finding& f : findings)
+        edits << f.edits;
+    return writeEdits(game, edits, fixesAction(fixableCount(findings)));
+}
+
+} // namespace orvanel
