@@ -38,6 +38,7 @@ private slots:
     void nameTablesAreFixed();
     void shipXyFlagSurvivesTheLoad();
     void loadingClearsTheEarlierGame();
+    void loadOverALargerGameEqualsAFreshLoad();
     void missingRequiredFileLeavesTablesAlone();
     void shortFilesLoadAsEmptyWithOneWarning();
     void missingOrShortGameHeader();
@@ -143,6 +144,43 @@ void TestLoader::loadingClearsTheEarlierGame()
     QVERIFY(load(second).ok);
     for (int i = 1; i <= 500; ++i)
         QCOMPARE(PLANDATA.PlanetIndex[i][1], qint16(0));
+}
+
+// The tables are filled in place: a load over a larger game with other
+// names leaves exactly what a load into a fresh data area gives, and a name
+// copied out of the tables before keeps its text.
+void TestLoader::loadOverALargerGameEqualsAFreshLoad()
+{
+    GameFixture large(1, true);
+    GameFixture small(2);
+    small.setBytes(HostFile::GenHst, small.bytes(HostFile::GenHst).left(10));
+    small.setBytes(HostFile::HullSpec, small.bytes(HostFile::HullSpec).left(60 * 100));
+    small.setBytes(HostFile::PlanetNm, small.bytes(HostFile::PlanetNm).replace(20 * 6, 20, "Renamed             "));
+    PlanData reused;
+    QVERIFY(loadGameTablesInto(large.dir(), reused).ok);
+    QCOMPARE(reused.ShipCount, 999);
+    const QString copied = reused.PlanetName[7];
+    const QString wasCopied = QString(copied.constData(), copied.size());
+    QVERIFY(loadGameTablesInto(small.dir(), reused).ok);
+    PlanData fresh;
+    QVERIFY(loadGameTablesInto(small.dir(), fresh).ok);
+    QCOMPARE(copied, wasCopied);
+    QCOMPARE(reused.PlanetName[7], QStringLiteral("Renamed             "));
+    QVERIFY(copied != reused.PlanetName[7]);
+    QCOMPARE(reused.ShipCount, fresh.ShipCount);
+    QCOMPARE(reused.MarkerCount, fresh.MarkerCount);
+    QVERIFY(reused.RaceShortName == fresh.RaceShortName);
+    QVERIFY(reused.RaceAdjective == fresh.RaceAdjective);
+    QVERIFY(reused.RaceActive == fresh.RaceActive);
+    QVERIFY(reused.PlanetName == fresh.PlanetName);
+    QVERIFY(reused.PlanetIndex == fresh.PlanetIndex);
+    QVERIFY(reused.ShipIndex == fresh.ShipIndex);
+    QVERIFY(reused.HullName == fresh.HullName);
+    QVERIFY(reused.HullInfo == fresh.HullInfo);
+    QVERIFY(reused.RaceHull == fresh.RaceHull);
+    QVERIFY(reused.StormListMap == fresh.StormListMap);
+    QCOMPARE(reused.CurShip.encode(), fresh.CurShip.encode());
+    QCOMPARE(reused.CurHull.encode(), fresh.CurHull.encode());
 }
 
 void TestLoader::missingRequiredFileLeavesTablesAlone()
