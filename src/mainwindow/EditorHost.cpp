@@ -19,6 +19,25 @@ int tabOfListKind(int listKind)
     }
 }
 
+qint32 listRecord(const ListState& state, int line)
+{
+    if (line < 1 || line > state.ListCount || line >= static_cast<int>(state.ListMap.size()))
+        return 0;
+    if (state.ListKind == 3)
+        return line < static_cast<int>(PLANDATA.StormListMap.size()) ? PLANDATA.StormListMap[static_cast<size_t>(line)] : 0;
+    return state.ListMap[static_cast<size_t>(line)];
+}
+
+int listLineOf(const ListState& state, qint32 record)
+{
+    if (record < 1)
+        return 0;
+    for (int line = 1; line <= state.ListCount; ++line)
+        if (listRecord(state, line) == record)
+            return line;
+    return 0;
+}
+
 void listLineClicked(EditorHost& host, int line)
 {
     ListState& s = host.listState();
@@ -27,8 +46,7 @@ void listLineClicked(EditorHost& host, int line)
     const int tab = tabOfListKind(s.ListKind);
     if (tab < 0)
         return;
-    PLANDATA.CurrentRecord = s.ListKind == 3 ? PLANDATA.StormListMap[static_cast<size_t>(qMin(line, 51))]
-                                             : s.ListMap[static_cast<size_t>(line)];
+    PLANDATA.CurrentRecord = listRecord(s, line);
     TabEditor* editor = host.editor(tab);
     if (!editor)
         return;
