@@ -79,6 +79,7 @@ public:
         ++shows;
         listLineClicked(*this, line);
     }
+    void selectFirstListLine(int tab) override { selectListLine(tab, 1); }
     int selectedListLine(int tab) const override { return list(tab)->currentRow() + 1; }
     void setHourglass(bool) override {}
     TabEditor* editor(int tab) const override { return editors_[static_cast<size_t>(tab)].get(); }

@@ -36,6 +36,15 @@ QString recordTitle(HostFile file, qint64 position)
     return QStringLiteral("%1 %2").arg(fieldTableOf(file)->objectName).arg(n);
 }
 
+QString objectTitle(HostFile file, qint64 n, const QString& name)
+{
+    const RecordTable* table = fieldTableOf(file);
+    const qint64 position = table ? table->firstRecordAt + (qMax<qint64>(n, 1) - 1) * table->recordSize : 0;
+    const QString title = table ? QStringLiteral("%1 %2").arg(table->objectName).arg(n) : recordTitle(file, position);
+    const QString shownName = name.trimmed();
+    return shownName.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, shownName);
+}
+
 QList<FieldChange> fieldChanges(const RecordTable* table, qint64 position,
                                 const QByteArray& before, const QByteArray& after)
 {

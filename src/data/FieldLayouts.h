@@ -19,6 +19,11 @@ qint64 recordNumberAt(HostFile file, qint64 position);
 // "Planet 120", "Ship 7", "GEN.HST byte 50": what a write at `position` touched.
 QString recordTitle(HostFile file, qint64 position);
 
+// "Planet 120 (Vendara)", "Minefield 7": record `n` of `file` as the host
+// names it, with its name when it has one. The history's actions, the
+// status line and the editor's questions all name an object this way.
+QString objectTitle(HostFile file, qint64 n, const QString& name = {});
+
 // One change a write made: a named field, or a run of bytes no field names.
 struct FieldChange {
     FieldSpec field;          // kind Raw for a run of bytes no field names

@@ -24,6 +24,12 @@ WriteObserver& observer()
     return o;
 }
 
+WriteReporter& reporter()
+{
+    static WriteReporter r;
+    return r;
+}
+
 WriteOutcome refused(const QString& message)
 {
     return {WriteOutcome::Kind::Refused, message};
@@ -94,7 +100,59 @@ void setWriteObserver(WriteObserver o)
     observer() = std::move(o);
 }
 
+void setWriteReporter(WriteReporter r)
+{
+    reporter() = std::move(r);
+}
+
+QString writtenReport(const QString& subject, const QList<HostFile>& files)
+{
+    QStringList names;
+    for (HostFile f : files)
+        names << hostFileName(f);
+    QString list = names.value(0);
+    for (qsizetype i = 1; i < names.size(); ++i)
+        list += (i + 1 == names.size() ? QStringLiteral(" and ") : QStringLiteral(", ")) + names.at(i);
+    return QStringLiteral("%1 written to %2").arg(subject, list);
+}
+
+QString notWrittenReport(const QString& subject, const QString& why)
+{
+    return QStringLiteral("%1 not written: %2").arg(subject, why.simplified());
+}
+
+void reportNotWritten(const QString& subject, const QString& why)
+{
+    if (reporter())
+        reporter()(notWrittenReport(subject, why));
+}
+
 Transaction::Transaction(const QString& dir, const QString& action) : dir_(dir), action_(action) {}
+
+QString Transaction::subject() const
+{
+    for (const Change& c : changes_)
+        if (!c.object.isEmpty())
+            return c.object;
+    return QLatin1Char('"') + action_ + QLatin1Char('"');
+}
+
+WriteOutcome Transaction::commit(ChangedOnDiskQuestion* question)
+{
+    const WriteOutcome out = commitUnreported(question);
+    if (!reporter() || changes_.isEmpty())
+        return out;
+    if (out.written()) {
+        QList<HostFile> files;
+        for (const Change& c : std::as_const(changes_))
+            if (!files.contains(c.file))
+                files << c.file;
+        reporter()(writtenReport(subject(), files));
+    } else {
+        reporter()(notWrittenReport(subject(), out.message));
+    }
+    return out;
+}
 
 void Transaction::add(HostFile file, qint64 position, const QByteArray& after, const QByteArray& shown,
                       const QString& object, std::function<QByteArray(const QByteArray&)> rebase)
@@ -110,7 +168,7 @@ QList<JournalChange> Transaction::planned() const
     return out;
 }
 
-WriteOutcome Transaction::commit(ChangedOnDiskQuestion* question)
+WriteOutcome Transaction::commitUnreported(ChangedOnDiskQuestion* question)
 {
     // 1. Check every record before any is written.
     OpenFiles files;

@@ -65,6 +65,21 @@ public:
 };
 void setTransactionJournal(TransactionJournal* journal);
 
+// What the editor's status line says of a write, in the words of the
+// history: "Planet 6 (Vendara) written to PDATA.HST and BDATA.HST", or
+// "Planet 6 (Vendara) not written: <why, on one line>". A change named by its
+// action rather than an object is quoted: "\"Final Battle mode set\" written to ...".
+QString writtenReport(const QString& subject, const QList<HostFile>& files);
+QString notWrittenReport(const QString& subject, const QString& why);
+
+// Every transaction that commits or is refused tells the reporter (the
+// editor's status line) in those words; none set, nobody is told.
+using WriteReporter = std::function<void(const QString& report)>;
+void setWriteReporter(WriteReporter reporter);
+// A write refused before its transaction began (a box its field cannot
+// store, a cargo over the hold) is told the same way.
+void reportNotWritten(const QString& subject, const QString& why);
+
 class Transaction {
 public:
     // `action` names the change in the host's words ("Planet 120 (Vendara) updated").
@@ -103,7 +118,12 @@ public:
     // After a commit: the bytes record i (in the order added) now holds.
     QByteArray written(int i) const { return changes_.value(i).after; }
 
+    // What the reports name: the first record's object, or else the action quoted.
+    QString subject() const;
+
 private:
+    WriteOutcome commitUnreported(ChangedOnDiskQuestion* question);
+
     struct Change {
         HostFile file;
         qint64 position;

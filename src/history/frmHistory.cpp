@@ -139,9 +139,7 @@ void frmHistory::undoChosen()
         if (e.id != id)
             continue;
         QString message;
-        const bool done = history->undo(e, &message);
-        if (done && gameChanged_)
-            gameChanged_();
+        const bool done = undoHistoryEntry(e, gameChanged_, &message);
         showMessage(this, QStringLiteral("History"), message, done ? QMessageBox::Information : QMessageBox::Warning);
         refresh();
         return;
@@ -167,6 +165,31 @@ void frmHistory::restoreChosen()
         gameChanged_();
     showMessage(this, QStringLiteral("History"), message, done ? QMessageBox::Information : QMessageBox::Warning);
     refresh();
+}
+
+bool undoHistoryEntry(const JournalEntry& entry, const std::function<void()>& gameChanged, QString* message)
+{
+    GameHistory* history = GameHistory::current();
+    if (!history) {
+        *message = QStringLiteral("No game is loaded.");
+        return false;
+    }
+    const bool done = history->undo(entry, message);
+    if (done && gameChanged)
+        gameChanged();
+    return done;
+}
+
+bool undoNewestEntry(const std::function<void()>& gameChanged, QString* message)
+{
+    GameHistory* history = GameHistory::current();
+    const QList<JournalEntry> newest = history ? history->readNewest(1).entries : QList<JournalEntry>();
+    if (newest.isEmpty()) {
+        *message = history && !history->enabled() ? QStringLiteral("History is off for this game; there is nothing to undo.")
+                                                   : QStringLiteral("Nothing has been written to this game yet.");
+        return false;
+    }
+    return undoHistoryEntry(newest.last(), gameChanged, message);
 }
 
 void showHistoryWindow(QWidget* parent, std::function<void()> gameChanged)

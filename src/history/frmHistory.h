@@ -42,6 +42,16 @@ private:
     QPushButton* restore_ = nullptr;
 };
 
+// Undoes `entry` of the loaded game's history as the window's Undo does:
+// written only when its records still hold what it wrote; after an undo the
+// game's tables follow (`gameChanged`). `*message` says what was done or why
+// not. True when undone.
+bool undoHistoryEntry(const JournalEntry& entry, const std::function<void()>& gameChanged, QString* message);
+
+// The newest entry of the loaded game's history undone the same way (the
+// main window's Undo Last Write); refused when there is no entry to undo.
+bool undoNewestEntry(const std::function<void()>& gameChanged, QString* message);
+
 // Tools, History...: shows the window modal.
 void showHistoryWindow(QWidget* parent, std::function<void()> gameChanged);
 

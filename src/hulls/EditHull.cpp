@@ -52,7 +52,7 @@ EditHull::EditHull(QWidget* parent) : GradientDialog(parent)
         auto* box = new QCheckBox(withoutTrailingBlanks(PLANDATA.RaceShortName[static_cast<size_t>(r)]), this);
         box->setObjectName(arrayName(QStringLiteral("RaceCheck"), r));
         setTextColour(box, captionColour());
-        connect(box, &QCheckBox::clicked, this, [this, r] { showRace(r); });
+        connect(box, &QCheckBox::clicked, this, [this, r] { raceClicked(r); });
         races->addWidget(box);
         RaceCheck_[static_cast<size_t>(r)] = box;
     }
@@ -130,6 +130,12 @@ void EditHull::showRace(int r)
     EditSlots = raceHullSlots(PLANDATA, r);
     for (int s = 1; s <= 20; ++s)
         setSlotCaption(s, EditSlots[static_cast<size_t>(s)]);
+    markRace(r);
+    setPending(false);
+}
+
+void EditHull::markRace(int r)
+{
     for (int k = 1; k <= 11; ++k) {
         QCheckBox* box = RaceCheck_[static_cast<size_t>(k)];
         const QSignalBlocker quiet(box);
@@ -137,7 +143,37 @@ void EditHull::showRace(int r)
         box->setChecked(k == r);
         setTextColour(box, k == r ? chosenCaptionColour() : captionColour());
     }
-    setPending(false);
+}
+
+void EditHull::raceClicked(int r)
+{
+    if (!settlePending()) {
+        // The race with the changes stays chosen.
+        markRace(EditRace);
+        return;
+    }
+    showRace(r);
+}
+
+bool EditHull::settlePending()
+{
+    if (EditRace == 0 || !hasPendingMark(Update_))
+        return true;
+    switch (askSaveChanges(this, raceHullListObjectName(PLANDATA, EditRace))) {
+    case QMessageBox::Save:
+        return updateClicked();
+    case QMessageBox::Discard:
+        setPending(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void EditHull::done(int result)
+{
+    if (settlePending())
+        GradientDialog::done(result);
 }
 
 void EditHull::changeSlot(int s)
@@ -157,7 +193,7 @@ void EditHull::changeSlot(int s)
     setPending(true);
 }
 
-void EditHull::updateClicked()
+bool EditHull::updateClicked()
 {
     QString error;
     ChangedOnDiskBox question(this);
@@ -166,13 +202,14 @@ void EditHull::updateClicked()
         if (showCurrent) {
             // The host program wrote the list meanwhile: show what it holds now.
             showRace(EditRace);
-            return;
+            return false;
         }
         // The changes stay pending, so the host can try again.
         showRefusal(this, error);
-        return;
+        return false;
     }
     setPending(false);
+    return true;
 }
 
 } // namespace orvanel

@@ -2,7 +2,7 @@
 // The race hull list editor: the 20 buildable-hull slots of one race at a
 // time. A slot is filled with a hull chosen by name in the hull name picker;
 // Update writes the race's list to TRUEHULL.DAT and into RaceHull. Choosing
-// another race or leaving drops changes not written.
+// a race or leaving with changes not written asks whether to save them.
 
 #include "hulls/RaceHullList.h"
 #include "shell/Widgets.h"
@@ -28,10 +28,19 @@ public:
     // The slots as edited and not yet written.
     const RaceHullSlots& editSlots() const { return EditSlots; }
 
+    // Exit, Escape and the close box leave only once pending changes are
+    // saved or dropped.
+    void done(int result) override;
+
 private:
+    void raceClicked(int r);
     void showRace(int r);
+    void markRace(int r);
     void changeSlot(int s);
-    void updateClicked();
+    // Writes the list; true when written.
+    bool updateClicked();
+    // Pending changes: "Save changes to ...?"; true when the host may go on.
+    bool settlePending();
     void setPending(bool pending);
     void setSlotCaption(int s, qint16 hull);
 

@@ -1,6 +1,7 @@
 #include "hulls/RaceHullList.h"
 
 #include "data/HostFiles.h"
+#include "data/FieldLayouts.h"
 #include "data/Transaction.h"
 #include "data/Records.h"
 
@@ -30,10 +31,8 @@ QByteArray raceHullBytes(const RaceHullSlots& list)
 
 QString raceHullListObjectName(const PlanData& data, int race)
 {
-    const QString name =
-        race >= 1 && race <= 11 ? data.RaceShortName[static_cast<size_t>(race)].trimmed() : QString();
-    return name.isEmpty() ? QStringLiteral("The hull list of race %1").arg(race)
-                          : QStringLiteral("The hull list of race %1 (%2)").arg(race).arg(name);
+    return objectTitle(RaceHullRecord::File, race,
+                       race >= 1 && race <= 11 ? data.RaceShortName[static_cast<size_t>(race)] : QString());
 }
 
 bool writeRaceHullList(PlanData& data, int race, const RaceHullSlots& list, QString* error,

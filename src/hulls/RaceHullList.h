@@ -30,7 +30,7 @@ RaceHullSlots raceHullSlots(const PlanData& data, int race);
 bool writeRaceHullList(PlanData& data, int race, const RaceHullSlots& list, QString* error,
                        ChangedOnDiskQuestion* question = nullptr, bool* showCurrent = nullptr);
 
-// "The hull list of race 3 (name)": the race's list as the host names it.
+// "Race hull list 3 (name)": the race's list as the host names it.
 QString raceHullListObjectName(const PlanData& data, int race);
 
 } // namespace orvanel

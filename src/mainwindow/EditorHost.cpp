@@ -34,18 +34,21 @@ int tabOfRecordKind(const QString& kind)
     return -1;
 }
 
-qint32 recordOnLine(const ListState& s, int line)
+qint32 listRecord(const ListState& state, int line)
 {
-    if (line < 1 || line >= static_cast<int>(s.ListMap.size()))
+    if (line < 1 || line > state.ListCount || line >= static_cast<int>(state.ListMap.size()))
         return 0;
-    return s.ListKind == 3 ? PLANDATA.StormListMap[static_cast<size_t>(qMin(line, 51))]
-                           : s.ListMap[static_cast<size_t>(line)];
+    if (state.ListKind == 3)
+        return line < static_cast<int>(PLANDATA.StormListMap.size()) ? PLANDATA.StormListMap[static_cast<size_t>(line)] : 0;
+    return state.ListMap[static_cast<size_t>(line)];
 }
 
-int lineOfRecord(const ListState& s, qint32 record)
+int listLineOf(const ListState& state, qint32 record)
 {
-    for (int line = 1; line <= s.ListCount && line < static_cast<int>(s.ListMap.size()); ++line)
-        if (recordOnLine(s, line) == record)
+    if (record < 1)
+        return 0;
+    for (int line = 1; line <= state.ListCount; ++line)
+        if (listRecord(state, line) == record)
             return line;
     return 0;
 }
@@ -58,7 +61,7 @@ void listLineClicked(EditorHost& host, int line)
     const int tab = tabOfListKind(s.ListKind);
     if (tab < 0)
         return;
-    PLANDATA.CurrentRecord = recordOnLine(s, line);
+    PLANDATA.CurrentRecord = listRecord(s, line);
     TabEditor* editor = host.editor(tab);
     if (!editor)
         return;

@@ -42,6 +42,12 @@ public:
     virtual void ShowDetail() = 0;
     // The panel's Update button (PlanUpdate, ShipUpdate, ...).
     virtual QPushButton* updateButton() const = 0;
+    // The panel's Update as its button runs it; true when the record shown
+    // was written (a refusal has been shown and nothing was written).
+    virtual bool pressUpdate() = 0;
+    // The record on the panel as the host names it ("Planet 6 (Vendara)");
+    // empty when the panel shows none.
+    virtual QString shownTitle() const = 0;
     // Reads the shown record again from disk after a whole-game operation
     // changed the files, or clears the panel when `hasRecord` is false (the
     // refilled list has no line left; Update then refuses).
@@ -64,6 +70,9 @@ public:
     // Selects line `line` (from 1) of List1(tab), gives the list the focus and
     // runs the list-click handler, as a click on that line would.
     virtual void selectListLine(int tab, int line) = 0;
+    // A list filler's last step: selects the first line the tab's find box
+    // lets through (line 1 when it lets none through) as selectListLine does.
+    virtual void selectFirstListLine(int tab) = 0;
     // The selected line of List1(tab), from 1; 0 when none.
     virtual int selectedListLine(int tab) const = 0;
     // The hourglass mouse pointer on or off.
@@ -85,12 +94,12 @@ namespace orvanel {
 // its detail display. Does nothing for line 0 (no selection).
 void listLineClicked(EditorHost& host, int line);
 
-// The record on line `line` (from 1) of the list now filled: from ListMap, or
-// through StormListMap for the storm list. Lines outside the map give 0.
-qint32 recordOnLine(const ListState& s, int line);
-
-// The first line (from 1) of the list now filled that holds `record`; 0 when none.
-int lineOfRecord(const ListState& s, qint32 record);
+// The record number on line `line` (from 1) of the list now filled: the one
+// place a line maps to its record (the storm list through StormListMap,
+// every other list through ListMap); 0 for no such line.
+qint32 listRecord(const ListState& state, int line);
+// The line (from 1) of the list now filled that shows `record`; 0 for none.
+int listLineOf(const ListState& state, qint32 record);
 
 // The tab of a list kind (1 planets -> 0, 2 ships -> 1, 3 storms -> 2,
 // 4 markers -> 3, 5 minefields -> 4); -1 for none.

@@ -4,6 +4,7 @@
 #include "mainwindow/MinesStormMarkers.h"
 #include "mainwindow/MinesStormUfoEditor.h"
 
+#include "data/FieldLayouts.h"
 #include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
@@ -60,11 +61,12 @@ public:
 
         connect(command_, &QPushButton::clicked, this, [this] { pickOwner(); });
         connect(option_, &QCheckBox::clicked, this, [this] { setPendingMark(update_, true); });
-        connect(update_, &QPushButton::clicked, this, [this] { updateClicked(); });
+        connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
         clearPanel();
     }
 
     QPushButton* updateButton() const override { return update_; }
+    QString shownTitle() const override { return shown_ > 0 ? objectTitle(MinefieldRecord::File, shown_) : QString(); }
 
     // FillMinesList
     void FillList() override
@@ -122,11 +124,11 @@ private:
         PLANDATA.MinesCommandIndex = -1;
     }
 
-    void updateClicked()
+    bool pressUpdate() override
     {
         if (shown_ <= 0) {
             refuse(QStringLiteral("No minefield is shown: choose one in the list first."));
-            return;
+            return false;
         }
         MinesBoxes boxes;
         boxes.X = text_[1]->text();
@@ -137,11 +139,12 @@ private:
             return updateMinefield(PLANDATA.GameDir, shown_, PLANDATA.CurMinefield, boxes, error, question, showCurrent);
         });
         if (!written)
-            return;
+            return false;
         PLANDATA.CurMinefield = *written;
         setPendingMark(update_, false);
 
         refillKeepingLine();
+        return true;
     }
 
     QPushButton* command_ = nullptr;

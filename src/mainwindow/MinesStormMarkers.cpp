@@ -2,6 +2,7 @@
 
 #include "data/NumberEntry.h"
 #include "data/PlanData.h"
+#include "data/FieldLayouts.h"
 #include "data/Transaction.h"
 #include "data/Text.h"
 
@@ -160,7 +161,7 @@ std::optional<MinefieldRecord> updateMinefield(const QString& dir, qint32 n, con
     std::optional<MinefieldRecord> m = minefieldFromBoxes(shown, boxes, error);
     if (!m || !recordIsWritable<MinefieldRecord>(dir, n, MinefieldCount, QStringLiteral("minefield"), error))
         return std::nullopt;
-    return writeOverShown(dir, n, shown, *m, QStringLiteral("Minefield %1").arg(n), question, error, showCurrent);
+    return writeOverShown(dir, n, shown, *m, objectTitle(MinefieldRecord::File, n), question, error, showCurrent);
 }
 
 // ---- Ion storms ------------------------------------------------------------
@@ -219,10 +220,8 @@ std::optional<IonStormRecord> updateStorm(const QString& dir, qint32 n, const Io
     if (!s || !recordIsWritable<IonStormRecord>(dir, n, StormCount, QStringLiteral("ion storm"), error))
         return std::nullopt;
     // The storm's name, from STORM.NM, only names it in the question.
-    QString object = QStringLiteral("Ion storm %1").arg(n);
     StormNameRecord name;
-    if (readRecord(dir, n, name).ok() && !name.Name.trimmed().isEmpty())
-        object += QStringLiteral(" (%1)").arg(name.Name.trimmed());
+    const QString object = objectTitle(IonStormRecord::File, n, readRecord(dir, n, name).ok() ? name.Name : QString());
     return writeOverShown(dir, n, shown, *s, object, question, error, showCurrent);
 }
 
@@ -405,7 +404,7 @@ std::optional<MarkerUpdate> updateMarker(const QString& dir, qint32 n, const Mar
     // The marker and its gate or asteroid records are one change, all or
     // none; the host program may have written the marker since it was shown,
     // and its records since they are read below.
-    const QString object = QStringLiteral("Marker %1 (%2)").arg(n).arg(shown.Name.trimmed());
+    const QString object = objectTitle(MarkerRecord::File, n, shown.Name);
     Transaction update(dir, object + QStringLiteral(" updated"));
 
     QList<qint64> found;

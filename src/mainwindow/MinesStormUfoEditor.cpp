@@ -54,7 +54,7 @@ void MinesStormUfoEditor::showListing(int listKind, const MinorListing& listing,
     if (!listing.problem.isEmpty())
         refuse(listing.problem);
     if (s.ListCount > 0)
-        host_.selectListLine(tab_, 1);
+        host_.selectFirstListLine(tab_);
     else
         clearPanel();
 }

@@ -5,6 +5,7 @@
 
 #include "mainwindow/EditorHost.h"
 #include "mainwindow/MinesStormMarkers.h"
+#include "data/Transaction.h"
 #include "shell/ChangedOnDisk.h"
 
 #include <functional>
@@ -57,10 +58,12 @@ protected:
         bool showCurrent = false;
         std::optional<Result> written = op(&error, &question, &showCurrent);
         if (!written) {
-            if (showCurrent)
+            if (showCurrent) {
                 showAsItNowIs(shown);
-            else
+            } else {
+                reportNotWritten(shownTitle(), error);
                 refuse(error);
+            }
         }
         return written;
     }

@@ -5,6 +5,8 @@
 #include "history/frmCompare.h"
 #include "history/frmHistory.h"
 
+#include "data/Transaction.h"
+#include "game/ListFilter.h"
 #include "hulls/EditHull.h"
 #include "map/Map.h"
 #include "mainwindow/Editors.h"
@@ -14,9 +16,17 @@
 #include "shell/frmAbout.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
@@ -118,6 +128,8 @@ Orvanel::Orvanel(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Orvanel - Kestrane Host Editor"));
     buildMenus();
     buildFrame();
+    buildStatusBar();
+    pressFocusedButtonsOnReturn();
 
     editors_[PlanetsTab] = makePlanetEditor(*this);
     editors_[ShipsTab] = makeShipEditor(*this);
@@ -187,16 +199,48 @@ void Orvanel::buildMenus()
     file->setObjectName(QStringLiteral("mnuFile"));
     QAction* load = file->addAction(QStringLiteral("&Load Game"));
     load->setObjectName(QStringLiteral("mnuLoadGame"));
-    connect(load, &QAction::triggered, this, [this] { emit loadGameRequested(); });
+    load->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(load, &QAction::triggered, this, [this] {
+        if (settlePendingEdit())
+            emit loadGameRequested();
+    });
+    QAction* update = file->addAction(QStringLiteral("&Update"));
+    update->setObjectName(QStringLiteral("mnuUpdate"));
+    update->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(update, &QAction::triggered, this, [this] {
+        // The Update of the panel shown, as its button does it.
+        if (TabEditor* e = editor(CurrentTab_); e && e->updateButton() && e->updateButton()->isEnabled())
+            e->updateButton()->click();
+    });
     file->addSeparator()->setObjectName(QStringLiteral("mnuBlank"));
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("mnuExit"));
-    connect(exit, &QAction::triggered, this, [this] { emit exitRequested(); });
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(exit, &QAction::triggered, this, [this] {
+        if (settlePendingEdit())
+            emit exitRequested();
+    });
+
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    QAction* undo = edit->addAction(QStringLiteral("&Undo Last Write"));
+    undo->setObjectName(QStringLiteral("mnuUndo"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(undo, &QAction::triggered, this, &Orvanel::undoLastWrite);
+    QAction* find = edit->addAction(QStringLiteral("&Find"));
+    find->setObjectName(QStringLiteral("mnuFind"));
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(find, &QAction::triggered, this, [this] {
+        QLineEdit* box = filters_[static_cast<size_t>(CurrentTab_)];
+        box->setFocus(Qt::ShortcutFocusReason);
+        box->selectAll();
+    });
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("mnuTools"));
     QAction* map = tools->addAction(QStringLiteral("View Map"));
     map->setObjectName(QStringLiteral("Menu_Map"));
+    map->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(map, &QAction::triggered, this, [this] {
         showStarMap(this);
         if (Map* open = openStarMap()) {
@@ -263,6 +307,7 @@ void Orvanel::buildMenus()
     help->setObjectName(QStringLiteral("mnuHelp"));
     QAction* about = help->addAction(QStringLiteral("&About"));
     about->setObjectName(QStringLiteral("mnuAbout"));
+    about->setShortcut(QKeySequence(Qt::Key_F1));
     connect(about, &QAction::triggered, this, [this] { showAbout(this); });
 }
 
@@ -292,8 +337,19 @@ void Orvanel::buildFrame()
                                  QStringLiteral("UFO"), QStringLiteral("Mines")};
     for (int t = 0; t < 5; ++t) {
         auto* page = new QWidget;
+        page->installEventFilter(this);
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(4, 4, 4, 4);
+        auto* filter = new QLineEdit(page);
+        filter->setObjectName(arrayName(QStringLiteral("ListFilter"), t));
+        filter->setPlaceholderText(QStringLiteral("Find: a name, a number or any text of the list"));
+        filter->setToolTip(QStringLiteral("Lists only the lines holding this text (a number also finds that object); "
+                                          "Escape clears it"));
+        filter->setClearButtonEnabled(true);
+        filter->installEventFilter(this);
+        pageLayout->addWidget(filter);
+        filters_[static_cast<size_t>(t)] = filter;
+        connect(filter, &QLineEdit::textChanged, this, [this, t] { applyFilter(t); });
         auto* list = new ObjectList(page);
         list->setObjectName(arrayName(QStringLiteral("List1"), t));
         list->setFont(listFont());
@@ -304,6 +360,11 @@ void Orvanel::buildFrame()
                 [this, t](const QModelIndex& index) { listLineChosen(t, index.row() + 1); });
         connect(list, &ObjectList::lineChosen, this, [this, t](int line) { listLineChosen(t, line); });
         lists_[static_cast<size_t>(t)] = list;
+        // Lines a filler adds are found once it has mapped them to records.
+        QAbstractItemModel* lines = list->model();
+        connect(lines, &QAbstractItemModel::rowsInserted, this, [this, t] { filterSoon(t); });
+        connect(lines, &QAbstractItemModel::rowsRemoved, this, [this, t] { filterSoon(t); });
+        connect(lines, &QAbstractItemModel::modelReset, this, [this, t] { filterSoon(t); });
         tabs_->addTab(page, captions[t]);
     }
 
@@ -336,6 +397,119 @@ void Orvanel::buildFrame()
     grid->addWidget(tabs_, 0, 1);
     grid->addWidget(panelScroll, 1, 0, 1, 2);
     grid->setRowStretch(0, 1);
+}
+
+void Orvanel::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    listedCount_ = new QLabel(bar);
+    listedCount_->setObjectName(QStringLiteral("StatusCount"));
+    gameShown_ = new QLabel(QDir::toNativeSeparators(PLANDATA.GameDir), bar);
+    gameShown_->setObjectName(QStringLiteral("StatusGame"));
+    gameShown_->setToolTip(QStringLiteral("The game directory"));
+    bar->addPermanentWidget(listedCount_);
+    bar->addPermanentWidget(gameShown_);
+    showListedCount();
+    // Every write of the program, from any window, is reported here.
+    QPointer<Orvanel> self(this);
+    setWriteReporter([self](const QString& report) {
+        if (self)
+            self->showWriteReport(report);
+    });
+}
+
+void Orvanel::showWriteReport(const QString& report)
+{
+    statusBar()->showMessage(report);
+}
+
+void Orvanel::showListedCount()
+{
+    const QListWidget* l = list(CurrentTab_);
+    int shown = 0;
+    for (int row = 0; row < l->count(); ++row)
+        shown += l->isRowHidden(row) ? 0 : 1;
+    const bool filtered = !filters_[static_cast<size_t>(CurrentTab_)]->text().trimmed().isEmpty();
+    listedCount_->setText(listedCountText(CurrentTab_ + 1, shown, l->count(), filtered));
+}
+
+void Orvanel::filterSoon(int tab)
+{
+    auto& due = filterDue_[static_cast<size_t>(tab)];
+    if (due)
+        return;
+    due = true;
+    QTimer::singleShot(0, this, [this, tab] {
+        if (filterDue_[static_cast<size_t>(tab)])
+            applyFilter(tab);
+    });
+}
+
+void Orvanel::applyFilter(int tab)
+{
+    filterDue_[static_cast<size_t>(tab)] = false;
+    QListWidget* l = list(tab);
+    const QString text = filters_[static_cast<size_t>(tab)]->text();
+    // Only the list now filled has its lines mapped to records.
+    const bool mapped = tabOfListKind(listState_.ListKind) == tab;
+    for (int row = 0; row < l->count(); ++row) {
+        const qint32 record = mapped ? listRecord(listState_, row + 1) : 0;
+        l->setRowHidden(row, !listLineMatches(text, l->item(row)->text(), record));
+    }
+    if (l->currentItem() && !l->isRowHidden(l->currentRow()))
+        l->scrollToItem(l->currentItem());
+    if (tab == CurrentTab_)
+        showListedCount();
+}
+
+bool Orvanel::event(QEvent* event)
+{
+    // Passing over a menu must not wipe the report of the last write.
+    if (event->type() == QEvent::StatusTip && static_cast<QStatusTipEvent*>(event)->tip().isEmpty())
+        return true;
+    return QMainWindow::event(event);
+}
+
+bool Orvanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && tabs_ && watched == tabs_->widget(CurrentTab_)
+        && tabs_->currentIndex() != CurrentTab_) {
+        // The tab is being left. The focus leaves the hidden list for the next
+        // box, which is still on the panel shown and would mark it pending:
+        // what the host had pending is what counts.
+        TabEditor* e = editor(CurrentTab_);
+        pendingAtSwitch_ = e && e->updateButton() && hasPendingMark(e->updateButton());
+        return false;
+    }
+    const auto at = std::find(filters_.cbegin(), filters_.cend(), watched);
+    if (at == filters_.cend() || event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    const int tab = static_cast<int>(at - filters_.cbegin());
+    QLineEdit* box = *at;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Escape:
+        if (box->text().isEmpty())
+            return false;
+        box->clear();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // Return chooses the first line found, as a click on it would.
+        applyFilter(tab);
+        if (const int line = firstShownLine(tab); line > 0) {
+            list(tab)->setFocus();
+            list(tab)->setCurrentRow(line - 1);
+            listLineChosen(tab, line);
+        }
+        return true;
+    }
+    case Qt::Key_Down:
+        list(tab)->setFocus();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void Orvanel::showRaces()
@@ -393,6 +567,9 @@ void Orvanel::raceButtonClicked(int i)
 {
     if (i < 1 || i > 12)
         return;
+    // The lists filtered by race are filled again, and their panel with them.
+    if (isRaceFiltered(CurrentTab_) && !settlePendingEdit())
+        return;
     chooseRace(i);
     if (isRaceFiltered(CurrentTab_)) {
         if (tabs_->currentIndex() != CurrentTab_) {
@@ -407,6 +584,16 @@ void Orvanel::tabChanged(int tab)
 {
     if (tab < 0 || tab > 4)
         return;
+    if (pendingAtSwitch_ && !*pendingAtSwitch_)
+        if (TabEditor* e = editor(CurrentTab_); e && e->updateButton())
+            setPendingMark(e->updateButton(), false);
+    pendingAtSwitch_.reset();
+    if (!settlePendingEdit()) {
+        // Stay on the tab with the edits.
+        const QSignalBlocker quiet(tabs_);
+        tabs_->setCurrentIndex(CurrentTab_);
+        return;
+    }
     CurrentTab_ = tab;
     panelStack_->setCurrentIndex(tab);
     for (const auto& e : editors_)
@@ -414,6 +601,7 @@ void Orvanel::tabChanged(int tab)
             setPendingMark(e->updateButton(), false);
     if (TabEditor* e = editor(tab))
         e->FillList();
+    showListedCount();
     markShownOnMap();
 }
 
@@ -424,7 +612,7 @@ static_assert(static_cast<int>(MapKind::Planet) == PlanetsTab && static_cast<int
 
 bool Orvanel::showObject(int kind, int number)
 {
-    if (kind < 0 || kind > 4 || !tabs_->isTabEnabled(kind))
+    if (kind < 0 || kind > 4 || !tabs_->isTabEnabled(kind) || !settlePendingEdit())
         return false;
     // All Races, then the tab filled once for it (a list already showing all
     // races on that tab is left as it is).
@@ -438,7 +626,7 @@ bool Orvanel::showObject(int kind, int number)
     }
     if (tabOfListKind(listState_.ListKind) != kind)
         return false;
-    const int line = lineOfRecord(listState_, number);
+    const int line = listLineOf(listState_, number);
     if (line < 1)
         return false;
     selectListLine(kind, line);
@@ -461,8 +649,79 @@ void Orvanel::listLineChosen(int tab, int line)
     // Only the list now filled maps its lines to records.
     if (line < 1 || list(tab)->currentRow() < 0 || tabOfListKind(listState_.ListKind) != tab)
         return;
-    listLineClicked(*this, line);
-    markShownOnMap();
+    const qint32 chosen = listRecord(listState_, line);
+    const qint32 shown = PLANDATA.CurrentRecord;
+    if (!settlePendingEdit()) {
+        // The host stays where they were: the line of the record shown.
+        list(tab)->setCurrentRow(listLineOf(listState_, shown) - 1);
+        return;
+    }
+    // A Save may have filled the list again: the chosen record's line is found anew.
+    const int now = listLineOf(listState_, chosen);
+    if (now >= 1)
+        selectListLine(tab, now);
+}
+
+bool Orvanel::settlePendingEdit()
+{
+    TabEditor* e = editor(CurrentTab_);
+    QPushButton* update = e ? e->updateButton() : nullptr;
+    if (!update || !hasPendingMark(update))
+        return true;
+    const QString object = e->shownTitle();
+    if (object.isEmpty()) {
+        // No record on the panel: there is nothing to lose.
+        setPendingMark(update, false);
+        return true;
+    }
+    switch (askSaveChanges(this, object)) {
+    case QMessageBox::Save:
+        return e->pressUpdate();
+    case QMessageBox::Discard:
+        setPendingMark(update, false);
+        e->reloadShown(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Orvanel::undoLastWrite()
+{
+    TabEditor* e = editor(CurrentTab_);
+    QPushButton* update = e ? e->updateButton() : nullptr;
+    if (update && hasPendingMark(update) && !e->shownTitle().isEmpty()) {
+        // Saving first would make the edits the last write: they can only be dropped.
+        const auto answer = showMessage(this, QStringLiteral("Save Changes"),
+                                        QStringLiteral("Undo the last write? The changes to %1 not yet written are "
+                                                       "dropped.")
+                                            .arg(e->shownTitle()),
+                                        QMessageBox::Question, QMessageBox::Discard | QMessageBox::Cancel,
+                                        QMessageBox::Cancel);
+        if (answer != QMessageBox::Discard)
+            return;
+        setPendingMark(update, false);
+    }
+    QString message;
+    if (undoNewestEntry([this] { reloadAfterHistoryChange(); }, &message))
+        showWriteReport(message);
+    else
+        showMessage(this, QStringLiteral("History"), message, QMessageBox::Warning);
+}
+
+void Orvanel::selectFirstListLine(int tab)
+{
+    applyFilter(tab);
+    selectListLine(tab, qMax(1, firstShownLine(tab)));
+}
+
+int Orvanel::firstShownLine(int tab) const
+{
+    const QListWidget* l = list(tab);
+    for (int row = 0; row < l->count(); ++row)
+        if (!l->isRowHidden(row))
+            return row + 1;
+    return 0;
 }
 
 void Orvanel::selectListLine(int tab, int line)
@@ -509,7 +768,7 @@ void Orvanel::reloadAfterHistoryChange()
 
 void Orvanel::textEncodingChosen(TextEncoding encoding)
 {
-    if (encoding != textEncoding()) {
+    if (encoding != textEncoding() && settlePendingEdit()) {
         if (!setTextEncoding(encoding)) {
             showRefusal(this, QStringLiteral("The system cannot convert text of the %1 encoding.")
                                   .arg(textEncodingCaption(encoding)));
@@ -539,8 +798,8 @@ void Orvanel::refreshAfterGameChange()
         e->reloadShown(false);
         return;
     }
-    const int line = lineOfRecord(listState_, shownRecord);
-    if (line > 1)
+    const int line = listLineOf(listState_, shownRecord);
+    if (line >= 1 && line != selectedListLine(tab))
         selectListLine(tab, line);
 }
 
@@ -561,6 +820,10 @@ void Orvanel::raceMenuTriggered(int race, bool checkedNow)
 void Orvanel::closeEvent(QCloseEvent* event)
 {
     // The close box does what File, Exit does.
+    if (!settlePendingEdit()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     emit exitRequested();
 }

@@ -14,8 +14,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -75,6 +78,17 @@ public:
     // menu, the list on screen, the record shown and an open star map follow.
     void reloadAfterHistoryChange();
 
+    // Before the panel shown is left (another line, tab or race, Load Game,
+    // Exit): when its Update is pending, asks "Save changes to Planet 6
+    // (Vendara)?". Save runs the Update, Discard drops the edits (the record
+    // is shown again as stored), Cancel stays. True when the host may go on;
+    // false after Cancel or an Update that wrote nothing.
+    bool settlePendingEdit();
+
+    // Edit, Undo Last Write: the newest entry of the game's history is undone
+    // as the History window's Undo does it, with its refusals.
+    void undoLastWrite();
+
     // Tools, Text Encoding: the game's text is read and written in
     // `encoding` from now on; the tables are read again and everything shown
     // is redrawn. Nothing is written to the game.
@@ -88,6 +102,7 @@ public:
     QListWidget* list(int tab) const override;
     QWidget* indexPanel(int tab) const override;
     void selectListLine(int tab, int line) override;
+    void selectFirstListLine(int tab) override;
     int selectedListLine(int tab) const override;
     void setHourglass(bool on) override;
     TabEditor* editor(int tab) const override;
@@ -103,8 +118,19 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildStatusBar();
+    // Lists only the lines of List1(tab) that ListFilter(tab) lets through,
+    // and shows the count; filterSoon does it once the list is filled.
+    void applyFilter(int tab);
+    void filterSoon(int tab);
+    // The first line (from 1) the find box lets through; 0 for none.
+    int firstShownLine(int tab) const;
+    void showListedCount();
+    void showWriteReport(const QString& report);
     void buildMenus();
     void buildFrame();
     void applyLoadedGame();
@@ -124,6 +150,11 @@ private:
     std::array<QPushButton*, 13> raceButtons_{};   // 1..12
     QTabWidget* tabs_ = nullptr;
     std::array<ObjectList*, 5> lists_{};
+    std::array<QLineEdit*, 5> filters_{};          // ListFilter(0..4)
+    std::array<bool, 5> filterDue_{};
+    std::optional<bool> pendingAtSwitch_;  // the mark as the tab began to change
+    QLabel* listedCount_ = nullptr;
+    QLabel* gameShown_ = nullptr;
     QStackedWidget* panelStack_ = nullptr;
     PanelScrollArea* panelScroll_ = nullptr;
     std::array<QWidget*, 5> panels_{};

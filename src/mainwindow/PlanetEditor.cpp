@@ -7,6 +7,7 @@
 #include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
+#include "data/Transaction.h"
 #include "pickers/Pickers.h"
 #include "shell/ChangedOnDisk.h"
 #include "shell/Widgets.h"
@@ -15,6 +16,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -91,6 +93,8 @@ public:
     void FillList() override;
     void ShowDetail() override;
     QPushButton* updateButton() const override { return update_; }
+    bool pressUpdate() override;
+    QString shownTitle() const override;
     void reloadShown(bool hasRecord) override;
 
 protected:
@@ -111,7 +115,6 @@ private:
     void planTabClicked(int i);
     void baseCommandClicked(int i);
     void buildStarbaseChosen();
-    void updateClicked();
 
     bool hasOrGetsStarbase() const;
     PlanetForm gatherForm() const;
@@ -192,7 +195,7 @@ void PlanetEditor::buildTopRow(QVBoxLayout* outer)
     update_ = new QPushButton(QStringLiteral("Update"));
     update_->setObjectName(QStringLiteral("PlanUpdate"));
     update_->setMinimumWidth(100);
-    QObject::connect(update_, &QPushButton::clicked, this, [this] { updateClicked(); });
+    QObject::connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
     row->addWidget(update_);
     outer->addLayout(row);
 }
@@ -390,7 +393,7 @@ QFrame* PlanetEditor::buildStarbaseView()
 
 bool PlanetEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == mission_ && event->type() == QEvent::FocusIn)
+    if (watched == mission_ && event->type() == QEvent::FocusIn && enteredByUser(static_cast<QFocusEvent*>(event)))
         mark(true);
     return TabEditor::eventFilter(watched, event);
 }
@@ -432,7 +435,7 @@ void PlanetEditor::FillList()
     if (s.ListCount > 0) {
         PLANDATA.CurrentRecord = s.ListMap[1];
         // Selecting the line acts as a click on it, which shows the planet.
-        host_.selectListLine(PlanetsTab, 1);
+        host_.selectFirstListLine(PlanetsTab);
     }
 }
 
@@ -594,11 +597,16 @@ PlanetForm PlanetEditor::gatherForm() const
     return form;
 }
 
-void PlanetEditor::updateClicked()
+QString PlanetEditor::shownTitle() const
+{
+    return hasRecord_ ? planetObjectName(PLANDATA, PLANDATA.CurrentRecord) : QString();
+}
+
+bool PlanetEditor::pressUpdate()
 {
     if (!hasPendingMark(update_) || !hasRecord_) {
         showNothingToUpdate(host_.hostWindow());
-        return;
+        return false;
     }
     host_.setHourglass(true);
     ChangedOnDiskBox question(host_.hostWindow());
@@ -611,11 +619,12 @@ void PlanetEditor::updateClicked()
         indexPlanet(PLANDATA, PLANDATA.CurrentRecord, PLANDATA.CurPlanet, PLANDATA.CurBase);
         host_.refreshAfterGameChange();
         mark(false);
-        return;
+        return false;
     }
     if (!result.ok) {
+        reportNotWritten(shownTitle(), result.error);
         showRefusal(host_.hostWindow(), result.error);
-        return;
+        return false;
     }
     // Show what was stored (the climate as the code gives it back, the
     // friendly code padded), so the boxes never differ from the file.
@@ -629,6 +638,7 @@ void PlanetEditor::updateClicked()
             host_.selectListLine(PlanetsTab, remembered);
     }
     mark(false);
+    return true;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "mainwindow/PlanetUpdate.h"
 
+#include "data/FieldLayouts.h"
 #include "data/Transaction.h"
 #include "data/HostFiles.h"
 #include "data/NumberEntry.h"
@@ -206,8 +207,7 @@ std::optional<PlanetAndBase> takeOverPlanetForm(const PlanetForm& form, const Pl
 
 QString planetObjectName(const PlanData& data, qint32 n)
 {
-    const QString name = n >= 1 && n <= 500 ? data.PlanetName[static_cast<size_t>(n)].trimmed() : QString();
-    return QStringLiteral("Planet %1 (%2)").arg(n).arg(name);
+    return objectTitle(PlanetRecord::File, n, n >= 1 && n <= 500 ? data.PlanetName[static_cast<size_t>(n)] : QString());
 }
 
 PlanetUpdateResult updatePlanet(PlanData& data, const PlanetForm& form, ChangedOnDiskQuestion* question)

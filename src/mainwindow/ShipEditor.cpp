@@ -6,6 +6,7 @@
 #include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
+#include "data/Transaction.h"
 #include "mainwindow/Editors.h"
 #include "mainwindow/ShipEdits.h"
 #include "pickers/Pickers.h"
@@ -60,6 +61,8 @@ public:
     void FillList() override;
     void ShowDetail() override;
     QPushButton* updateButton() const override { return update_; }
+    bool pressUpdate() override;
+    QString shownTitle() const override { return shown_ ? shipObjectName(PLANDATA.CurrentRecord, PLANDATA.CurShip) : QString(); }
     void reloadShown(bool hasRecord) override;
 
     void GetHullSpec(qint16 hullspecNum);
@@ -73,7 +76,6 @@ private:
     QPushButton* makeCommand(int index, const QString& caption, QWidget* parent);
     void commandClicked(int k);
     void ownerClicked();
-    void updateClicked();
     void clearPanel();
     QWidget* window() const { return host_.hostWindow(); }
 
@@ -153,7 +155,7 @@ void ShipEditor::build(QWidget* panel)
     update_->setObjectName(QStringLiteral("ShipUpdate"));
     update_->setToolTip(QStringLiteral("Update the host files"));
     update_->setAutoDefault(false);
-    connect(update_, &QPushButton::clicked, this, [this] { updateClicked(); });
+    connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
     registerShipUpdateButton(update_);
     idColumn->addWidget(update_);
     row->addLayout(idColumn, 3);
@@ -253,7 +255,7 @@ void ShipEditor::FillList()
     host_.setHourglass(false);
     if (s.ListCount > 0) {
         PLANDATA.CurrentRecord = s.ListMap[1];
-        host_.selectListLine(ShipsTab, 1);
+        host_.selectFirstListLine(ShipsTab);
     }
 }
 
@@ -473,15 +475,15 @@ void ShipEditor::GetHullSpec(qint16 hullspecNum)
         text_[static_cast<size_t>(k)]->setText(QStringLiteral("0"));
 }
 
-void ShipEditor::updateClicked()
+bool ShipEditor::pressUpdate()
 {
     if (!hasPendingMark(update_)) {
         showNothingToUpdate(window());
-        return;
+        return false;
     }
     if (!shown_) {
         showRefusal(window(), QStringLiteral("No ship is shown; nothing was written."));
-        return;
+        return false;
     }
     ShipBoxes boxes;
     for (size_t k = 0; k < text_.size(); ++k)
@@ -500,17 +502,19 @@ void ShipEditor::updateClicked()
         indexShip(PLANDATA, PLANDATA.CurrentRecord, PLANDATA.CurShip);
         host_.refreshAfterGameChange();
         setPendingMark(update_, false);
-        return;
+        return false;
     case ShipUpdateResult::FuelError:
-        showMessage(window(), QStringLiteral("Fuel Error"), result.message, QMessageBox::Warning);
-        return;
     case ShipUpdateResult::CargoError:
-        showMessage(window(), QStringLiteral("Cargo Error"), result.message, QMessageBox::Warning);
-        return;
+        reportNotWritten(shownTitle(), result.message);
+        showMessage(window(), result.outcome == ShipUpdateResult::FuelError ? QStringLiteral("Fuel Error")
+                                                                           : QStringLiteral("Cargo Error"),
+                    result.message, QMessageBox::Warning);
+        return false;
     case ShipUpdateResult::Refused:
     case ShipUpdateResult::WriteFailed:
+        reportNotWritten(shownTitle(), result.message);
         showRefusal(window(), result.message);
-        return;
+        return false;
     case ShipUpdateResult::Written:
         break;
     }
@@ -522,6 +526,7 @@ void ShipEditor::updateClicked()
     FillList();
     if (remembered > 1 && remembered <= host_.listState().ListCount)
         host_.selectListLine(ShipsTab, remembered);
+    return true;
 }
 
 ShipEditor* shipEditorOf(EditorHost& host)

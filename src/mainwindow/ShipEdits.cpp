@@ -1,6 +1,7 @@
 #include "mainwindow/ShipEdits.h"
 
 #include "data/HostFiles.h"
+#include "data/FieldLayouts.h"
 #include "data/Transaction.h"
 #include "data/NumberEntry.h"
 #include "data/Text.h"
@@ -178,7 +179,7 @@ std::optional<qint16> waypointOffset(const QString& text, qint32 position, const
 
 QString shipObjectName(qint32 slot, const ShipRecord& shown)
 {
-    return QStringLiteral("Ship %1 (%2)").arg(slot).arg(shown.Name.trimmed());
+    return objectTitle(ShipRecord::File, slot, shown.Name);
 }
 
 ShipUpdateResult updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes, ChangedOnDiskQuestion* question)
@@ -257,7 +258,7 @@ ShipUpdateResult updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes, Ch
     s.Money = value[BoxMoney];
     s.Colonists = value[BoxColonists];
 
-    Transaction update(d.GameDir, QStringLiteral("Ship %1 (%2) updated").arg(slot).arg(t[BoxName].trimmed()));
+    Transaction update(d.GameDir, objectTitle(ShipRecord::File, slot, t[BoxName]) + QStringLiteral(" updated"));
     update.addRecord(slot, s, shown.raw, object);
     if (d.ShipXyPresent) {
         xy.X = s.X;

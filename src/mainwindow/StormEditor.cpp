@@ -5,6 +5,7 @@
 #include "mainwindow/MinesStormMarkers.h"
 #include "mainwindow/MinesStormUfoEditor.h"
 
+#include "data/FieldLayouts.h"
 #include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
@@ -52,11 +53,12 @@ public:
         update_->setObjectName(QStringLiteral("StormUpdate"));
         grid->addWidget(update_, 6, 0, 1, 2);
         grid->setColumnStretch(2, 1);
-        connect(update_, &QPushButton::clicked, this, [this] { updateClicked(); });
+        connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
         clearPanel();
     }
 
     QPushButton* updateButton() const override { return update_; }
+    QString shownTitle() const override { return shown_ > 0 ? objectTitle(IonStormRecord::File, shown_, shownName_) : QString(); }
 
     // FillStormList
     void FillList() override
@@ -82,6 +84,7 @@ public:
         }
         const IonStormRecord& st = PLANDATA.CurStorm;
         title_->setText(stormTitle(n, name.Name));
+        shownName_ = name.Name;
         text_[0]->setText(plainNumber(st.X));
         text_[1]->setText(plainNumber(st.Y));
         text_[2]->setText(plainNumber(st.Heading));
@@ -99,11 +102,11 @@ private:
             box->clear();
     }
 
-    void updateClicked()
+    bool pressUpdate() override
     {
         if (shown_ <= 0) {
             refuse(QStringLiteral("No ion storm is shown: choose one in the list first."));
-            return;
+            return false;
         }
         StormBoxes boxes;
         boxes.X = text_[0]->text();
@@ -115,17 +118,19 @@ private:
             return updateStorm(PLANDATA.GameDir, shown_, PLANDATA.CurStorm, boxes, error, question, showCurrent);
         });
         if (!written)
-            return;
+            return false;
         PLANDATA.CurStorm = *written;
         setPendingMark(update_, false);
 
         refillKeepingLine();
+        return true;
     }
 
     QLabel* title_ = nullptr;                 // StormLabel(5)
     std::array<LimitedLineEdit*, 5> text_{};  // StormText(0..4)
     QPushButton* update_ = nullptr;
     qint32 shown_ = 0;  // the storm on the panel, 0 for none
+    QString shownName_;  // its name in STORM.NM
 };
 
 } // namespace

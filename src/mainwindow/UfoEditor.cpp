@@ -5,6 +5,7 @@
 #include "mainwindow/MinesStormMarkers.h"
 #include "mainwindow/MinesStormUfoEditor.h"
 
+#include "data/FieldLayouts.h"
 #include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
@@ -56,11 +57,12 @@ public:
         update_->setObjectName(QStringLiteral("UfoUpdate"));
         grid->addWidget(update_, 8, 0, 1, 2);
         grid->setColumnStretch(3, 1);
-        connect(update_, &QPushButton::clicked, this, [this] { updateClicked(); });
+        connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
         clearPanel();
     }
 
     QPushButton* updateButton() const override { return update_; }
+    QString shownTitle() const override { return shown_ > 0 ? objectTitle(MarkerRecord::File, shown_, PLANDATA.CurMarker.Name) : QString(); }
 
     // FillUfoList
     void FillList() override
@@ -133,11 +135,11 @@ private:
         setExtraRowsVisible(false);
     }
 
-    void updateClicked()
+    bool pressUpdate() override
     {
         if (shown_ <= 0) {
             refuse(QStringLiteral("No marker is shown: choose one in the list first."));
-            return;
+            return false;
         }
         MarkerBoxes boxes;
         boxes.Info1 = text_[0]->text();
@@ -150,7 +152,7 @@ private:
             return updateMarker(PLANDATA.GameDir, shown_, PLANDATA.CurMarker, boxes, error, question, showCurrent);
         });
         if (!written)
-            return;
+            return false;
         PLANDATA.CurMarker = written->marker;
         if (written->extraRecordsWritten > 0) {
             if (markerKind(written->marker.Type) == MarkerKind::JumpGate)
@@ -161,6 +163,7 @@ private:
         setPendingMark(update_, false);
         if (!written->notice.isEmpty())
             refuse(written->notice);
+        return true;
     }
 
     std::array<QLabel*, 8> label_{};          // UfoLabel(0..7)

@@ -2,7 +2,11 @@
 
 #include "shell/FADE.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -150,7 +154,8 @@ void LimitedLineEdit::focusInEvent(QFocusEvent* event)
     // Select after the focus change settles, so a mouse click does not undo it.
     QTimer::singleShot(0, this, [this] { selectAll(); });
     selectAll();
-    emit focused();
+    if (enteredByUser(event))
+        emit focused();
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent* event)
@@ -158,6 +163,46 @@ void ClickLabel::mousePressEvent(QMouseEvent* event)
     QLabel::mousePressEvent(event);
     if (isEnabled())
         emit clicked();
+}
+
+namespace {
+
+class ReturnPressesButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (!button || !button->hasFocus() || !button->isEnabled() || !button->isVisible())
+            return false;
+        if (!key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+};
+
+} // namespace
+
+void pressFocusedButtonsOnReturn()
+{
+    static QPointer<ReturnPressesButton> filter;
+    if (filter || !qApp)
+        return;
+    filter = new ReturnPressesButton(qApp);
+    qApp->installEventFilter(filter);
+}
+
+GradientDialog::GradientDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
+{
+    pressFocusedButtonsOnReturn();
 }
 
 void GradientWidget::paintEvent(QPaintEvent*)
@@ -232,6 +277,13 @@ void showNothingToUpdate(QWidget* parent)
                 QMessageBox::Question);
 }
 
+QMessageBox::StandardButton askSaveChanges(QWidget* parent, const QString& object)
+{
+    return showMessage(parent, QStringLiteral("Save Changes"), QStringLiteral("Save changes to %1?").arg(object),
+                       QMessageBox::Question, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                       QMessageBox::Save);
+}
+
 void showRefusal(QWidget* parent, const QString& text)
 {
     showMessage(parent, QStringLiteral("Error"), text, QMessageBox::Warning);
@@ -240,6 +292,11 @@ void showRefusal(QWidget* parent, const QString& text)
 QString arrayName(const QString& name, int index)
 {
     return QStringLiteral("%1(%2)").arg(name).arg(index);
+}
+
+bool enteredByUser(const QFocusEvent* event)
+{
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
 }
 
 void setPendingMark(QWidget* updateButton, bool pending)

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QFocusEvent;
+
 namespace orvanel {
 
 // A text box with a typing limit. The limit holds for what the user types or
@@ -102,11 +104,17 @@ protected:
 class GradientDialog : public QDialog {
     Q_OBJECT
 public:
-    using QDialog::QDialog;
+    explicit GradientDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// Return or Enter on a focused push button presses it, in every window of
+// the program (the toolkit presses only a dialog's default buttons so). Only
+// a button with the focus is pressed: Return in a text box presses nothing.
+// Installed once; every window calls it.
+void pressFocusedButtonsOnReturn();
 
 // A message box as the program asks for it.
 struct Message {
@@ -147,11 +155,21 @@ void showPleaseSelectRace(QWidget* parent);
 // "There's Nothing To Update", title "Sorry", question-mark icon.
 void showNothingToUpdate(QWidget* parent);
 
+// Edits not yet written are about to be dropped: "Save changes to Planet 6
+// (Vendara)?", title "Save Changes", with Save (the default), Discard and
+// Cancel. Returns the button pressed.
+QMessageBox::StandardButton askSaveChanges(QWidget* parent, const QString& object);
+
 // A refused value or a failed write: title "Error", exclamation icon.
 void showRefusal(QWidget* parent, const QString& text);
 
 // The object name of the control at `index` of a control array: "PlanText(5)".
 QString arrayName(const QString& name, int index);
+
+// Whether a focus-in is the user entering the control, not the window getting
+// the focus back (after a message box, another window) or a popup closing:
+// only entering a box sets an editor's pending mark.
+bool enteredByUser(const QFocusEvent* event);
 
 // Sets or clears the pending-changes mark: the italic caption of an Update button.
 void setPendingMark(QWidget* updateButton, bool pending);

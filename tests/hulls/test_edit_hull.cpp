@@ -187,42 +187,69 @@ private slots:
         QCOMPARE(storage.hullLabel(5)->text(), PLANDATA.HullName[static_cast<size_t>(hull)]);
     }
 
-    // Changes not written are dropped by another race, by Exit and by the
-    // close box; a cancelled pick changes nothing.
-    void unwrittenChangesAreDropped_data()
+    // Changes not written are never dropped without a word: another race,
+    // Exit, Escape and the close box ask "Save changes to ...?". Save writes
+    // and goes on, Discard goes on without writing, Cancel stays.
+    void leavingPendingChangesAsks_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("another race") << "race";
-        QTest::newRow("exit") << "exit";
-        QTest::newRow("close box") << "close";
+        QTest::addColumn<int>("answer");
+        for (const char* how : {"race", "exit", "escape", "close"}) {
+            QTest::addRow("%s, Save", how) << how << int(QMessageBox::Save);
+            QTest::addRow("%s, Discard", how) << how << int(QMessageBox::Discard);
+            QTest::addRow("%s, Cancel", how) << how << int(QMessageBox::Cancel);
+        }
     }
 
-    void unwrittenChangesAreDropped()
+    void leavingPendingChangesAsks()
     {
         QFETCH(QString, how);
+        QFETCH(int, answer);
         const auto before = game->snapshot();
-        const auto table = PLANDATA.RaceHull;
         const int original = PLANDATA.RaceHull[5][3];
-        {
-            EditHull w;
-            w.show();
-            QTest::mouseClick(raceBox(&w, 3), Qt::LeftButton);
-            pickForSlot(&w, 5, anotherHull(3, 5));
-            QVERIFY(pending(&w));
-            if (how == "race") {
-                QTest::mouseClick(raceBox(&w, 4), Qt::LeftButton);
-                QVERIFY(settled(&w));
-                QTest::mouseClick(raceBox(&w, 3), Qt::LeftButton);
-                QCOMPARE(w.editSlots()[5], original);
-            } else if (how == "exit") {
-                QTest::mouseClick(control<QPushButton>(&w, "Exit"), Qt::LeftButton);
-                QVERIFY(!w.isVisible());
-            } else {
-                w.close();
-            }
+        const int picked = anotherHull(3, 5);
+        QList<QString> asked;
+        setMessageHandler([&](const QString& title, const QString& text, QMessageBox::Icon,
+                              QMessageBox::StandardButtons buttons) {
+            asked << title + QLatin1Char('|') + text;
+            return buttons.testFlag(QMessageBox::Save) ? static_cast<QMessageBox::StandardButton>(answer)
+                                                       : QMessageBox::Ok;
+        });
+        EditHull w;
+        w.show();
+        QTest::mouseClick(raceBox(&w, 3), Qt::LeftButton);
+        pickForSlot(&w, 5, picked);
+        QVERIFY(pending(&w));
+        if (how == "race")
+            QTest::mouseClick(raceBox(&w, 4), Qt::LeftButton);
+        else if (how == "exit")
+            QTest::mouseClick(control<QPushButton>(&w, "Exit"), Qt::LeftButton);
+        else if (how == "escape")
+            QTest::keyClick(&w, Qt::Key_Escape);
+        else
+            w.close();
+        setMessageHandler({});
+
+        QCOMPARE(asked, QList<QString>{QStringLiteral("Save Changes|Save changes to %1?")
+                                           .arg(raceHullListObjectName(PLANDATA, 3))});
+        const bool wentOn = answer != QMessageBox::Cancel;
+        const bool written = answer == QMessageBox::Save;
+        QCOMPARE(fileWord(game->bytes(HostFile::TrueHull), 3, 5), qint16(written ? picked : original));
+        QCOMPARE(int(PLANDATA.RaceHull[5][3]), written ? picked : original);
+        if (!written)
+            QVERIFY(game->snapshot() == before);
+        if (how == "race") {
+            QCOMPARE(w.editRace(), wentOn ? 4 : 3);
+            QCOMPARE(raceBox(&w, 3)->isChecked(), !wentOn);
+            QCOMPARE(raceBox(&w, 4)->isChecked(), wentOn);
+        } else {
+            QCOMPARE(w.isVisible(), !wentOn);
         }
-        QVERIFY(game->snapshot() == before);
-        QVERIFY(PLANDATA.RaceHull == table);
+        if (!wentOn) {
+            QVERIFY(pending(&w));
+            QCOMPARE(int(w.editSlots()[5]), picked);
+            w.hide();
+        }
     }
 
     void cancelledPickChangesNothing()

@@ -268,7 +268,7 @@ private slots:
         auto before = game.snapshot();
         auto seen = updateAnswering(update, QMessageBox::No);
         QCOMPARE(seen->title, QStringLiteral("Changed on Disk"));
-        QVERIFY2(seen->text.contains(QStringLiteral("hull list of race 3")), qPrintable(seen->text));
+        QVERIFY2(seen->text.contains(QStringLiteral("Race hull list 3")), qPrintable(seen->text));
         QVERIFY(changedFiles(before, game.snapshot()).isEmpty());
         QCOMPARE(control<ClickLabel>(&w, arrayName("HullParts", 5))->text(),
                  nameOrNumber(PLANDATA.HullName, hostHull));

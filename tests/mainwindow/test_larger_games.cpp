@@ -258,8 +258,13 @@ void TestLargerGames::dosTextShownAndWrittenBackByteExact()
     QVERIFY(seen->text.startsWith(QStringLiteral("Name")));
     QVERIFY(changedFiles(before, game.snapshot()).isEmpty());
 
-    // The planet's friendly code shows through the encoding and is kept.
+    // The planet's friendly code shows through the encoding and is kept; the
+    // refused name is dropped on the way.
+    setMessageHandler([](const QString&, const QString&, QMessageBox::Icon, QMessageBox::StandardButtons) {
+        return QMessageBox::Discard;
+    });
     w.showTab(PlanetsTab);
+    setMessageHandler({});
     const int line = lineStarting(w.window.list(PlanetsTab), QStringLiteral("Planet # 120 Gr\u00fcnwald"));
     QVERIFY(line > 0);
     w.window.selectListLine(PlanetsTab, line);

@@ -147,7 +147,8 @@ void TestOrvanel::menusAndTheirItems_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");   // "objectName=caption"; a separator has no caption
     QTest::newRow("File") << "&File"
-                          << QStringList{"mnuLoadGame=&Load Game", "mnuBlank=", "mnuExit=E&xit"};
+                          << QStringList{"mnuLoadGame=&Load Game", "mnuUpdate=&Update", "mnuBlank=", "mnuExit=E&xit"};
+    QTest::newRow("Edit") << "&Edit" << QStringList{"mnuUndo=&Undo Last Write", "mnuFind=&Find"};
     QTest::newRow("Tools") << "&Tools"
                            << QStringList{"Menu_Map=View Map", "mnuBlank1=", "Menu_Final_Battle=Final Battle",
                                           "Menu_Hull_Edit=Edit TrueHull", "mnuCheck=Check Game...",
@@ -287,11 +288,18 @@ void TestOrvanel::listClicksKeysAndSelectionsFromCode()
     for (int n = 1; n <= s.ListCount; ++n)
         s.ListMap[static_cast<size_t>(n)] = 100 - n;
 
-    // A click on the line already selected still shows its record.
+    // A click on the line already selected still shows its record; edits
+    // pending there are dropped only when the host says so.
     QCOMPARE(list->currentRow(), 0);
-    PLANDATA.CurrentRecord = 0;
     setPendingMark(w.findChild<QPushButton*>(QStringLiteral("UfoUpdate")), true);
+    int asked = 0;
+    setMessageHandler([&asked](const QString&, const QString& text, QMessageBox::Icon, QMessageBox::StandardButtons) {
+        asked += text.startsWith(QStringLiteral("Save changes to Marker ")) ? 1 : 100;
+        return QMessageBox::Discard;
+    });
     clickLine(list, 1);
+    setMessageHandler({});
+    QCOMPARE(asked, 1);
     QCOMPARE(PLANDATA.CurrentRecord, 99);
     QVERIFY(!hasPendingMark(w.findChild<QPushButton*>(QStringLiteral("UfoUpdate"))));
     clickLine(list, 3);

@@ -27,6 +27,8 @@ namespace {
 class PlanetListStub : public TabEditor {
 public:
     explicit PlanetListStub(FakeEditorHost& host) : host_(host) {}
+    bool pressUpdate() override { return false; }
+    QString shownTitle() const override { return {}; }
     void FillList() override
     {
         QListWidget* list = host_.list(PlanetsTab);

@@ -73,6 +73,7 @@ private slots:
     void optionalFilesDoNotMatter();
     void typedPathIsChecked();
     void cancelToolTipSaysWhereItLeads();
+    void returnPressesTheFocusedButtonOnly();
     void pathsAndGameDir_data();
     void pathsAndGameDir();
     void opensInTheRememberedDirectory();
@@ -237,6 +238,25 @@ void TestChooser::typedPathIsChecked()
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(labelText(w, "lblFound"), QStringLiteral("!! No Host Files !!"));
     QTRY_COMPARE(tree->currentIndex().data(QFileSystemModel::FilePathRole).toString(), sub);
+}
+
+// Return in the path box looks at the path and loads nothing; Return on the
+// focused Load Game loads the game, as a click does.
+void TestChooser::returnPressesTheFocusedButtonOnly()
+{
+    GameFixture game;
+    frmFileOpen* w = openChooser();
+    auto* box = control<QLineEdit>(w, QStringLiteral("txtPath"));
+    box->setFocus();
+    box->setText(game.dir());
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(loadEnabled(w));
+    QCOMPARE(PLANDATA.GameLoaded, 0);
+    auto* load = control<QPushButton>(w, QStringLiteral("cmdLoadGame"));
+    load->setFocus();
+    QTest::keyClick(load, Qt::Key_Return);
+    QCOMPARE(PLANDATA.GameLoaded, 1);
+    QCOMPARE(PLANDATA.GameDir, game.dir());
 }
 
 // Over a loaded game Cancel leads back to it, and its tool tip says so.

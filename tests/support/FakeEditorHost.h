@@ -34,6 +34,7 @@ public:
     QListWidget* list(int tab) const override { return lists_[static_cast<size_t>(tab)]; }
     QWidget* indexPanel(int tab) const override { return panels_[static_cast<size_t>(tab)]; }
     void selectListLine(int tab, int line) override;
+    void selectFirstListLine(int tab) override { selectListLine(tab, 1); }
     int selectedListLine(int tab) const override;
     void setHourglass(bool) override {}
     TabEditor* editor(int tab) const override { return editors_[static_cast<size_t>(tab)].get(); }
