@@ -421,7 +421,7 @@ std::vector<ParserSeed> editsSeeds(QString* error)
     return {
         {QStringLiteral("csv"), "kind,number,field,value\nplanets,120,Mines,250\nships,7,Name,\"Star, \"\"Bright\"\"\"\r\n"},
         {QStringLiteral("json"), "{\"planets\":[{\"number\":120,\"Mines\":250,\"Owner\":\"3\"}],\"ships\":[{\"number\":7,\"Name\":\"\\u00fcber\"}]}"},
-        {QStringLiteral("export-storms"), QJsonDocument(exportJson(game, {storms}, true)).toJson(QJsonDocument::Compact)},
+        {QStringLiteral("export-storms"), exportJson(game, {storms}, true)},
         {QStringLiteral("export-markers-csv"), exportCsv(game, *markers, false)},
         {QStringLiteral("hostile-numbers"), "{\"planets\":[{\"number\":3,\"Mines\":1e400,\"Owner\":-0,\"Colonists\":123456789012345678901,\"Supplies\":1.5}]}"},
         {QStringLiteral("twice"), "{\"planets\":[{\"number\":3,\"Mines\":1,\"Mines\":2}],\"planets\":[]}"},

@@ -214,6 +214,8 @@ const WindowToOpen WindowsToOpen[] = {
     {-1, "Menu_Map"},
     {-1, "Menu_Hull_Edit"},
     {-1, "mnuHistory"},
+    {-1, "mnuCheck"},
+    {-1, "mnuCompare"},
     {PlanetsTab, "PlanCommand(0)"},   // race picker
     {PlanetsTab, "PlanCommand(1)"},   // native race picker
     {PlanetsTab, "PlanCommand(2)"},   // government picker

@@ -36,7 +36,7 @@ struct Answers {
     {
         setMessageHandler([this](const QString& title, const QString& text, QMessageBox::Icon icon,
                                  QMessageBox::StandardButtons buttons) {
-            seen << SeenMessage{true, title, text, icon, buttons};
+            seen << SeenMessage{true, title, text, icon, buttons, QMessageBox::NoButton, {}};
             if (!queue.isEmpty())
                 return queue.takeFirst();
             return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok
