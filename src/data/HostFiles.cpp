@@ -4,10 +4,13 @@
 #include "data/SysCalls.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -51,6 +54,70 @@ int lookUp(const QString& dir, const QString& upperName, QString* path, struct s
     }
     ::closedir(listing);
     return result;
+}
+
+// Where each host file of the game directories in use was last found, in
+// the system's encoding. Finding a name without regard to case may list the
+// directory, and the map reads three files at every redraw: a read opens the
+// name found before and checks what it opened, and only a name that no longer
+// opens as a regular file is looked up again.
+class FoundNames {
+public:
+    static FoundNames& instance()
+    {
+        static FoundNames names;
+        return names;
+    }
+
+    QByteArray get(const QString& dir, HostFile file)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto it = paths_.constFind(dir);
+        return it == paths_.cend() ? QByteArray() : (*it)[static_cast<size_t>(file)];
+    }
+
+    void keep(const QString& dir, HostFile file, const QByteArray& native)
+    {
+        const std::lock_guard lock(mutex_);
+        if (!paths_.contains(dir) && paths_.size() >= 8)   // games of several runs: start afresh
+            paths_.clear();
+        paths_[dir][static_cast<size_t>(file)] = native;
+    }
+
+    void forget(const QString& dir, HostFile file)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto it = paths_.find(dir);
+        if (it != paths_.end())
+            (*it)[static_cast<size_t>(file)].clear();
+    }
+
+private:
+    std::mutex mutex_;
+    QHash<QString, std::array<QByteArray, std::size(AllHostFiles)>> paths_;
+};
+
+// Opens the host file under the name it was last found by, for reading:
+// only a regular file, as when it is looked up. -1 when there is no such
+// name yet or it no longer opens as one.
+int openFoundForReading(const QString& dir, HostFile file, qint64* size)
+{
+    FoundNames& names = FoundNames::instance();
+    const QByteArray native = names.get(dir, file);
+    if (native.isEmpty())
+        return -1;
+    const int fd = sys::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            if (size)
+                *size = info.st_size;
+            return fd;
+        }
+        sys::close(fd);
+    }
+    names.forget(dir, file);
+    return -1;
 }
 
 } // namespace
@@ -146,6 +213,16 @@ qint64 hostFileSize(const QString& dir, HostFile file)
 
 int openHostFile(const QString& dir, HostFile file, int access, QString* error, qint64* size, bool* missing)
 {
+    if (access == O_RDONLY) {
+        const int fd = openFoundForReading(dir, file, size);
+        if (fd >= 0) {
+            if (missing)
+                *missing = false;
+            if (error)
+                error->clear();
+            return fd;
+        }
+    }
     const QString name = hostFileName(file);
     auto fail = [&](const QString& why) {
         if (error)
@@ -184,6 +261,8 @@ int openHostFile(const QString& dir, HostFile file, int access, QString* error, 
         *size = info.st_size;
     if (error)
         error->clear();
+    // Reads go to the file found here, the one a write just opened included.
+    FoundNames::instance().keep(dir, file, native);
     return fd;
 }
 
@@ -232,9 +311,11 @@ ReadResult readHostBytes(const QString& dir, HostFile file, qint64 position, qin
         r.status = ReadStatus::Missing;
         r.error = QStringLiteral("%1 cannot be read: %2").arg(hostFileName(file), systemReason(readError));
     } else if (got < length) {
+        r.held = got;
         r.status = ReadStatus::Short;
         r.error = QStringLiteral("%1 is shorter than the game needs.").arg(hostFileName(file));
     } else {
+        r.held = length;
         r.status = ReadStatus::Ok;
     }
     return r;

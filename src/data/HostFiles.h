@@ -9,7 +9,9 @@
 //
 // File names are found without regard to case: a game directory of lower-case
 // names is read and written like one of upper-case names, and a write goes to
-// the file that is there, never to a new upper-case twin.
+// the file that is there, never to a new upper-case twin. A read opens the
+// name the file was last found or written by, and looks the name up again
+// only when that no longer opens as a regular file.
 
 #include <QByteArray>
 #include <QString>
@@ -96,6 +98,7 @@ enum class ReadStatus {
 struct ReadResult {
     ReadStatus status = ReadStatus::Missing;
     QByteArray bytes;  // always `length` bytes long
+    qint64 held = 0;   // how many of them the file holds
     QString error;     // for Short and Missing: a message a host can read
     bool ok() const { return status == ReadStatus::Ok; }
 };

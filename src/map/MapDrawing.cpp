@@ -14,6 +14,33 @@ namespace orvanel {
 
 namespace {
 
+// Qt's own fills leave the upper halves of the processor's wide vector
+// registers in use; until they are cleared, every plain floating-point
+// instruction after them waits on them, which made the arithmetic of the dots
+// and circles several times slower than the drawing itself. Clearing them is
+// one instruction, and costs nothing where there are none.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx"))) void clearWideRegisters()
+{
+    __builtin_ia32_vzeroupper();
+}
+void settleAfterQtFills()
+{
+    if (__builtin_cpu_supports("avx"))
+        clearWideRegisters();
+}
+#else
+void settleAfterQtFills() {}
+#endif
+
+// The largest whole number not above `v`, for a value well within an int:
+// what std::floor gives, with a third of its instructions.
+int floorToInt(double v)
+{
+    const int t = static_cast<int>(v);
+    return t - (t > v ? 1 : 0);
+}
+
 // Writes straight into the image's pixels: a thousand small squares cost a
 // fraction of what as many painter calls do, which keeps a full redraw close
 // to the cost of wiping the image.
@@ -41,37 +68,27 @@ public:
         originY_ = origin.y() - DotWidth / 2.0;
     }
 
-    // Fills the pixels of the rectangle from (x0, y0) to before (x1, y1),
-    // clipped to the image.
-    void fill(int x0, int y0, int x1, int y1, QRgb rgb)
+    // A DotWidth square around a map point, clipped to the image.
+    void dot(double mx, double my, QRgb rgb)
     {
-        x0 = std::max(x0, 0);
-        y0 = std::max(y0, 0);
-        x1 = std::min(x1, width_);
-        y1 = std::min(y1, height_);
-        for (int y = y0; y < y1; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(bits_ + y * stride_);
-            for (int x = x0; x < x1; ++x)
-                line[x] = rgb;
-        }
-    }
-
-    void dot(QPointF mapPoint, QRgb rgb)
-    {
-        const double mx = mapPoint.x(), my = mapPoint.y();
         if (mx < left_ || mx > right_ || my < top_ || my > bottom_)
             return;
         // Inside the bounds the corner is a small number: rounding is plain.
-        const int x0 = static_cast<int>(std::floor(mx * scale_ + originX_ + 0.5));
-        const int y0 = static_cast<int>(std::floor(my * scale_ + originY_ + 0.5));
+        const int x0 = floorToInt(mx * scale_ + originX_ + 0.5);
+        const int y0 = floorToInt(my * scale_ + originY_ + 0.5);
         if (x0 >= 0 && y0 >= 0 && x0 + DotWidth <= width_ && y0 + DotWidth <= height_) {
-            for (int y = y0; y < y0 + DotWidth; ++y) {
-                QRgb* line = reinterpret_cast<QRgb*>(bits_ + y * stride_) + x0;
+            QRgb* line = reinterpret_cast<QRgb*>(bits_ + y0 * stride_) + x0;
+            for (int y = 0; y < DotWidth; ++y) {
                 line[0] = line[1] = line[2] = line[3] = rgb;
+                line = reinterpret_cast<QRgb*>(reinterpret_cast<uchar*>(line) + stride_);
             }
             return;
         }
-        fill(x0, y0, x0 + DotWidth, y0 + DotWidth, rgb);
+        for (int y = std::max(y0, 0); y < std::min(y0 + DotWidth, height_); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(bits_ + y * stride_);
+            for (int x = std::max(x0, 0); x < std::min(x0 + DotWidth, width_); ++x)
+                line[x] = rgb;
+        }
     }
 
     // A circle one pixel wide, drawn point by point around its centre (the
@@ -80,7 +97,7 @@ public:
     void circle(const MapCircle& c, QRgb rgb)
     {
         const QPointF centre = transform_.toPixel(c.centre);
-        const double radius = std::max(1.0, c.radius * transform_.scale());
+        const double radius = std::max(1.0, c.radius * scale_);
         const double cxf = centre.x(), cyf = centre.y();
         if (cxf + radius < 0 || cxf - radius >= width_ || cyf + radius < 0 || cyf - radius >= height_)
             return;
@@ -89,55 +106,49 @@ public:
         if (farX * farX + farY * farY < (radius - 1) * (radius - 1))
             return;
         const int cx = qRound(cxf), cy = qRound(cyf), r = qRound(radius);
-        if (cx - r >= 0 && cy - r >= 0 && cx + r < width_ && cy + r < height_) {
-            whole(cx, cy, r, rgb);
-            return;
-        }
-        int x = r, y = 0, err = 1 - r;
-        while (x >= y) {
-            plot(cx + x, cy + y, rgb);
-            plot(cx - x, cy + y, rgb);
-            plot(cx + x, cy - y, rgb);
-            plot(cx - x, cy - y, rgb);
-            plot(cx + y, cy + x, rgb);
-            plot(cx - y, cy + x, rgb);
-            plot(cx + y, cy - x, rgb);
-            plot(cx - y, cy - x, rgb);
-            ++y;
-            if (err < 0) {
-                err += 2 * y + 1;
-            } else {
-                --x;
-                err += 2 * (y - x) + 1;
-            }
-        }
+        if (cx - r >= 0 && cy - r >= 0 && cx + r < width_ && cy + r < height_)
+            midpointCircle(r, [&](int x, int y) {
+                at(cx + x, cy + y) = at(cx - x, cy + y) = at(cx + x, cy - y) = at(cx - x, cy - y) = rgb;
+                at(cx + y, cy + x) = at(cx - y, cy + x) = at(cx + y, cy - x) = at(cx - y, cy - x) = rgb;
+            });
+        else
+            midpointCircle(r, [&](int x, int y) {
+                plot(cx + x, cy + y, rgb);
+                plot(cx - x, cy + y, rgb);
+                plot(cx + x, cy - y, rgb);
+                plot(cx - x, cy - y, rgb);
+                plot(cx + y, cy + x, rgb);
+                plot(cx - y, cy + x, rgb);
+                plot(cx + y, cy - x, rgb);
+                plot(cx - y, cy - x, rgb);
+            });
     }
 
     const QRectF& bounds() const { return bounds_; }
 
 private:
-    // A circle that lies wholly inside the image: no pixel needs a check.
-    void whole(int cx, int cy, int r, QRgb rgb)
+    // The points (x, y) of one eighth of a circle of radius r, from (r, 0)
+    // to the diagonal; the step down is taken without a branch, as it comes
+    // too irregularly to be guessed.
+    template <class Eight>
+    static void midpointCircle(int r, Eight&& eight)
     {
-        auto at = [this](int x, int y) -> QRgb& { return reinterpret_cast<QRgb*>(bits_ + y * stride_)[x]; };
         int x = r, y = 0, err = 1 - r;
         while (x >= y) {
-            at(cx + x, cy + y) = at(cx - x, cy + y) = at(cx + x, cy - y) = at(cx - x, cy - y) = rgb;
-            at(cx + y, cy + x) = at(cx - y, cy + x) = at(cx + y, cy - x) = at(cx - y, cy - x) = rgb;
+            eight(x, y);
             ++y;
-            if (err < 0) {
-                err += 2 * y + 1;
-            } else {
-                --x;
-                err += 2 * (y - x) + 1;
-            }
+            const int down = err >= 0 ? 1 : 0;
+            x -= down;
+            err += 2 * y + 1 - 2 * x * down;
         }
     }
+
+    QRgb& at(int x, int y) { return reinterpret_cast<QRgb*>(bits_ + y * stride_)[x]; }
 
     void plot(int x, int y, QRgb rgb)
     {
         if (x >= 0 && x < width_ && y >= 0 && y < height_)
-            reinterpret_cast<QRgb*>(bits_ + y * stride_)[x] = rgb;
+            at(x, y) = rgb;
     }
 
     uchar* bits_;
@@ -149,20 +160,35 @@ private:
     double scale_, originX_, originY_;
 };
 
-// The strips beside the visible square, a shade lighter than the square
-// (the painter fills whole lines of pixels at once).
-void shadeBesideSquare(QImage& layer, const MapTransform& transform)
+// Fills a rectangle of the image, clipped to it, through Qt's own fill of
+// whole lines of pixels.
+void fillPart(QImage& layer, QRect part, QRgb rgb)
 {
-    const QRect square = transform.squareInPixels().toRect();
+    part &= layer.rect();
+    if (part.isEmpty())
+        return;
+    const qsizetype stride = layer.bytesPerLine();
+    QImage view(layer.bits() + part.top() * stride + part.left() * qsizetype(sizeof(QRgb)), part.width(),
+                part.height(), stride, QImage::Format_RGB32);
+    view.fill(rgb);
+}
+
+// Wipes the image: the visible square black, the strips beside it a shade
+// lighter. Every pixel is written once.
+void wipe(QImage& layer, const MapTransform& transform)
+{
     const QRect all = layer.rect();
-    QPainter painter(&layer);
-    for (const QRect& strip : {QRect(QPoint(0, 0), QPoint(square.left() - 1, all.bottom())),
-                               QRect(QPoint(square.right() + 1, 0), all.bottomRight()),
-                               QRect(QPoint(0, 0), QPoint(all.right(), square.top() - 1)),
-                               QRect(QPoint(0, square.bottom() + 1), all.bottomRight())}) {
-        if (strip.isValid())
-            painter.fillRect(strip, MapBesideSquare);
+    const QRect square = transform.squareInPixels().toRect() & all;
+    const QRgb beside = MapBesideSquare.rgb();
+    if (square.isEmpty()) {
+        layer.fill(beside);
+        return;
     }
+    fillPart(layer, QRect(0, 0, all.width(), square.top()), beside);
+    fillPart(layer, QRect(QPoint(0, square.bottom() + 1), all.bottomRight()), beside);
+    fillPart(layer, QRect(QPoint(0, square.top()), QPoint(square.left() - 1, square.bottom())), beside);
+    fillPart(layer, QRect(QPoint(square.right() + 1, square.top()), QPoint(all.right(), square.bottom())), beside);
+    fillPart(layer, square, MapBackground.rgb());
 }
 
 // A planet name laid out once and kept: laying a text out costs several times
@@ -188,11 +214,15 @@ void drawMapLayer(QImage& layer, const QRectF& square, const MapScene& scene)
 {
     if (layer.format() != QImage::Format_RGB32)
         layer = layer.convertToFormat(QImage::Format_RGB32);
-    layer.fill(MapBackground);
-    if (layer.isNull() || square.isEmpty())
+    if (layer.isNull())
         return;
+    if (square.isEmpty()) {
+        layer.fill(MapBackground);
+        return;
+    }
     const MapTransform transform(square, QSizeF(layer.size()));
-    shadeBesideSquare(layer, transform);
+    wipe(layer, transform);
+    settleAfterQtFills();
     Pixels pixels(layer, transform);
 
     if (scene.layers.storms) {
@@ -205,12 +235,13 @@ void drawMapLayer(QImage& layer, const QRectF& square, const MapScene& scene)
             pixels.circle(c, c.web ? web : plain);
     }
 
+    // A game position (x, y) lies at map (x, 4000 - y).
     const QRgb owned = OwnedPlanetColour.rgb(), free = FreePlanetColour.rgb(), ship = ShipColour.rgb();
     for (const PlanetPositionRecord& p : scene.planets)
-        pixels.dot(gameToMap(p.X, p.Y), p.Owner > 0 ? owned : free);
+        pixels.dot(p.X, 4000.0 - p.Y, p.Owner > 0 ? owned : free);
     if (scene.ships) {
         for (size_t i = 1; i < scene.ships->size(); ++i)
-            pixels.dot(gameToMap((*scene.ships)[i][2], (*scene.ships)[i][3]), ship);
+            pixels.dot((*scene.ships)[i][2], 4000.0 - (*scene.ships)[i][3], ship);
     }
 
     if (scene.layers.planetNames && scene.planetNames && transform.scale() >= PlanetNamesScale) {
@@ -230,6 +261,8 @@ void drawMapLayer(QImage& layer, const QRectF& square, const MapScene& scene)
             const QPointF pixel = transform.toPixel(at);
             painter.drawStaticText(pixel + beside, laidOutName((*scene.planetNames)[static_cast<size_t>(i)]));
         }
+        painter.end();
+        settleAfterQtFills();
     }
 }
 

@@ -143,14 +143,9 @@ struct WholeRecords {
     int count = 0;
 
     WholeRecords(const QString& gameDir, int most)
-        : read(readHostBytes(gameDir, R::File, R::position(1), qint64(R::Size) * most)), count(most)
+        : read(readHostBytes(gameDir, R::File, R::position(1), qint64(R::Size) * most)),
+          count(static_cast<int>(read.held / R::Size))
     {
-        if (read.status == ReadStatus::Missing) {
-            count = 0;
-        } else if (read.status == ReadStatus::Short) {
-            const qint64 length = hostFileSize(gameDir, R::File);
-            count = static_cast<int>(std::clamp<qint64>((length - R::position(1)) / R::Size, 0, most));
-        }
     }
     // The offset of field `at` of record i in the bytes read.
     int offset(int i, int at) const { return static_cast<int>(R::position(i) - R::position(1)) + at; }

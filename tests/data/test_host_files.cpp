@@ -56,12 +56,13 @@ void TestHostFiles::lowerCaseNamesAreFoundAndWrittenInPlace()
 {
     GameFixture game;
     QDir dir(game.dir());
+    PlanetRecord p;
+    QVERIFY(readRecord(game.dir(), 3, p).ok());   // read under its upper-case name first
     QVERIFY(dir.rename(QStringLiteral("PDATA.HST"), QStringLiteral("pdata.hst")));
     QVERIFY(dir.rename(QStringLiteral("MINES.HST"), QStringLiteral("Mines.Hst")));
     QCOMPARE(QFileInfo(hostFilePath(game.dir(), HostFile::PData)).fileName(), QStringLiteral("pdata.hst"));
     QCOMPARE(hostFileSize(game.dir(), HostFile::Mines), qint64(6000));
 
-    PlanetRecord p;
     QVERIFY(readRecord(game.dir(), 3, p).ok());
     p.Mines = 77;
     QString error;
@@ -172,6 +173,9 @@ void TestHostFiles::specialFilesAreNamedNeverRead()
     GameFixture game;
     auto before = game.snapshot();
     before.erase(HostFile::PData);
+    // Read once, so the special file takes the place of a name already found.
+    PlanetRecord p;
+    QVERIFY(readRecord(game.dir(), 1, p).ok());
     const QString path = game.path(HostFile::PData);
     QVERIFY(QFile::remove(path));
     const QByteArray native = QFile::encodeName(path);
@@ -196,7 +200,6 @@ void TestHostFiles::specialFilesAreNamedNeverRead()
     const LoadOutcome load = loadGameTablesInto(game.dir(), data);
     QVERIFY(!load.ok);
     QVERIFY2(load.error.contains(QStringLiteral("PDATA.HST is not a regular file.")), qPrintable(load.error));
-    PlanetRecord p;
     const ReadResult read = readRecord(game.dir(), 1, p);
     QCOMPARE(read.status, ReadStatus::Missing);
     QVERIFY2(read.error.contains(QStringLiteral("not a regular file")), qPrintable(read.error));

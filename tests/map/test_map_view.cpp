@@ -6,6 +6,7 @@
 #include "map/MapView.h"
 #include "support/GameFixture.h"
 
+#include <QCryptographicHash>
 #include <QtTest>
 
 #include <cmath>
@@ -37,6 +38,8 @@ private slots:
     void namesOutsideTheirTablesShowTheNumber();
     void planetPositionsReadWholeShortOrMissing();
     void dotsAreClippedAndDrawnInNumberOrder();
+    void dotsAndCirclesKeepTheirPixels_data();
+    void dotsAndCirclesKeepTheirPixels();
     void layersReadFromTheFiles();
     void layerCirclesAndStripsAreDrawn();
     void objectPositionsOfEveryKind();
@@ -492,6 +495,53 @@ QByteArray stormBytes(int x, int y, int radius)
 }
 
 } // namespace
+
+void TestMapView::dotsAndCirclesKeepTheirPixels_data()
+{
+    // Views at scales where dot corners and circle centres fall between
+    // pixels, the strips beside and above the square, a pan far off the map.
+    // The fingerprints are of the pictures as the map has always drawn them:
+    // a dot, circle or strip a pixel off changes them.
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRectF>("square");
+    QTest::addColumn<QByteArray>("fingerprint");
+    QTest::newRow("full view") << QSize(517, 329) << QRectF(950, 950, 2100, 2100)
+                               << QByteArray("196e7f41473201b466dbb1249a9ccb8c055fdf34");
+    QTest::newRow("side 300, centre between units") << QSize(517, 329) << QRectF(1723.37, 1961.5, 300, 300)
+                                                    << QByteArray("295f855e6016a56ccf23bd58107a01ecf79697b8");
+    QTest::newRow("tall, side 700") << QSize(329, 517) << QRectF(850.25, 2650.75, 700, 700)
+                                    << QByteArray("4c0565252a0a8dc610e1a6d9e2c931c7d8ed9ecc");
+    QTest::newRow("far off the map") << QSize(300, 200) << QRectF(-30050, 29950, 100, 100)
+                                     << QByteArray("f617cc375bc99257f9ba1fd148ab98a11138787b");
+}
+
+void TestMapView::dotsAndCirclesKeepTheirPixels()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRectF, square);
+    QFETCH(QByteArray, fingerprint);
+    MapScene scene;
+    scene.layers = MapLayers{true, true, false};
+    ShipTable ships{};
+    for (int i = 1; i <= 500; ++i) {
+        // Spread over the galaxy and its edges, owned and not, and a few
+        // right on each other.
+        const int x = 400 + (i * 733) % 3200, y = 400 + (i * 1291) % 3200;
+        scene.planets.push_back(planetAt(x, y, i % 3));
+        ships[static_cast<size_t>(i)] = {1, 1, static_cast<qint16>(x + i % 7), static_cast<qint16>(y - i % 5)};
+        if (i % 25 == 0)
+            scene.minefields.push_back({gameToMap(x, y), double(10 + i % 140), i % 50 == 0});
+        if (i % 60 == 0)
+            scene.storms.push_back({gameToMap(y, x), double(50 + i % 300), false});
+    }
+    scene.ships = ships;
+    QImage layer(size, QImage::Format_RGB32);
+    drawMapLayer(layer, square, scene);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (int y = 0; y < layer.height(); ++y)
+        hash.addData(QByteArrayView(layer.constScanLine(y), layer.width() * 4));
+    QCOMPARE(hash.result().toHex(), fingerprint);
+}
 
 void TestMapView::layersReadFromTheFiles()
 {
