@@ -4,6 +4,7 @@
 // sanitizer report or a host file the run changed ends the run.
 
 #include "harness/FuzzHarness.h"
+#include "harness/Seeds.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -15,22 +16,12 @@ namespace {
 
 QTemporaryDir* gameDir = nullptr;
 
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    // The toolkit's warnings about fonts and the offscreen platform would
-    // drown the fuzzer's own output; fatal messages still end the run.
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        std::abort();
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietMessages);
+    qInstallMessageHandler(orvanel::fuzz::quietFuzzMessages);
     new QApplication(*argc, *argv);  // lives as long as the process
     gameDir = new QTemporaryDir();
     if (!gameDir->isValid()) {

@@ -4,6 +4,7 @@
 // made outside what it may change ends the run.
 
 #include "harness/ParserTargets.h"
+#include "harness/Seeds.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,19 +18,11 @@ namespace {
 
 QTemporaryDir* scratch = nullptr;
 
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        std::abort();
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qInstallMessageHandler(quietMessages);
+    qInstallMessageHandler(orvanel::fuzz::quietFuzzMessages);
     new QCoreApplication(*argc, *argv);  // lives as long as the process
     // A scratch folder of its own, in memory where the system has it.
     const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")

@@ -99,17 +99,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-const GameInput& sampleGame()
-{
-    static const GameInput game = [] {
-        QString error;
-        GameInput g = sampleGameInput(1, &error);
-        if (!error.isEmpty())
-            qFatal("sample game: %s", qPrintable(error));
-        return g;
-    }();
-    return game;
-}
 
 size_t fileIndex(HostFile file)
 {

@@ -5,6 +5,9 @@
 
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace orvanel::fuzz {
 
 int recordStride(HostFile file)
@@ -146,6 +149,26 @@ std::vector<Seed> seedInputs(QString* error)
             seeds.push_back({fileName + QLatin1Char('-') + damageName(damage), damaged(first, file, damage), {}});
     }
     return seeds;
+}
+
+const GameInput& sampleGame()
+{
+    static const GameInput game = [] {
+        QString error;
+        GameInput g = sampleGameInput(1, &error);
+        if (!error.isEmpty())
+            qFatal("sample game: %s", qPrintable(error));
+        return g;
+    }();
+    return game;
+}
+
+void quietFuzzMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        std::abort();
+    }
 }
 
 } // namespace orvanel::fuzz

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <vector>
 
@@ -36,6 +37,14 @@ GameInput filledWith(GameInput game, const QByteArray& pattern);
 // The sample game of `seed`, read back as an input. Empty with *error set
 // when it cannot be written.
 GameInput sampleGameInput(quint32 seed, QString* error);
+
+// The sample game of seed 1, made once; a run that cannot make it stops.
+const GameInput& sampleGame();
+
+// A message handler for the fuzz runs: the toolkit's warnings about fonts and
+// the offscreen platform would drown the fuzzer's own output; fatal messages
+// still end the run.
+void quietFuzzMessages(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
 // Every seed: two whole sample games, the first one with every word -1,
 // 32767, -32768 and 0, and every host file of the first one damaged in every

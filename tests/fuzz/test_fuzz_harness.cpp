@@ -35,17 +35,6 @@ QByteArray header(std::initializer_list<quint32> words)
     return out;
 }
 
-GameInput sampleGame()
-{
-    static const GameInput game = [] {
-        QString error;
-        GameInput g = sampleGameInput(1, &error);
-        if (!error.isEmpty())
-            qFatal("sample game: %s", qPrintable(error));
-        return g;
-    }();
-    return game;
-}
 
 } // namespace
 

@@ -296,6 +296,8 @@ void TestEveryWindow::everyWindowShowsEveryValueWhole()
     window.resize(980, 760);
     for (const WindowToOpen& w : WindowsToOpen) {
         if (w.tab >= 0) {
+            // What a picker left pending on the panel is dropped, not asked about.
+            MessageBoxAnswerer discard(QMessageBox::Discard);
             tabs->setCurrentIndex(w.tab);
             window.selectListLine(w.tab, w.tab == PlanetsTab ? planetWithBase : 1);
         }
