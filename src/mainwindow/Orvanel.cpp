@@ -186,6 +186,11 @@ Orvanel::~Orvanel()
 {
     while (hourglassDepth_ > 0)
         setHourglass(false);
+    // The lists empty their lines as they go, after this window has stopped
+    // being one: what they say then must no longer reach it.
+    for (QListWidget* l : lists_)
+        if (l)
+            l->model()->disconnect(this);
     // The editors go first: their controls live in the panels.
     for (auto& e : editors_)
         e.reset();
