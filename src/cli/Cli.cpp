@@ -319,11 +319,14 @@ private:
             outcome_.out = text;
             return;
         }
-        // The export never takes the place of a game file.
+        // The export never takes the place of a game file, also not through a
+        // link whose target is one.
         const QFileInfo target(output);
+        const QString resolved = target.exists() ? QFileInfo(target.canonicalFilePath()).fileName() : QString();
         for (HostFile f : AllHostFiles) {
-            if (target.fileName().compare(hostFileName(f), Qt::CaseInsensitive) == 0) {
-                fail(QStringLiteral("%1 is the name of a host file; choose another name for the export").arg(output));
+            if (target.fileName().compare(hostFileName(f), Qt::CaseInsensitive) == 0
+                || resolved.compare(hostFileName(f), Qt::CaseInsensitive) == 0) {
+                fail(QStringLiteral("%1 is or leads to a host file; choose another name for the export").arg(output));
                 return;
             }
         }

@@ -714,14 +714,14 @@ QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, Q
         }
         QByteArray& after = planned[at->second].write.after;
         const QByteArray was = after;
-        const std::optional<QJsonValue> value = field->spec->isNumber() ? wholeNumber(e.value) : std::optional(e.value);
+        const std::optional<QJsonValue> value = field->layout->isNumber() ? wholeNumber(e.value) : std::optional(e.value);
         // The value the record holds is taken as it is, even outside what an
         // entry may set (an empty ship slot's leftovers), so an export goes
         // back unchanged.
-        if (value && sameFieldValue(*field->spec, *value, after))
+        if (value && sameFieldValue(*field->layout, *value, after))
             continue;
-        if (!value || !putFieldValue(*field->spec, *value, after)) {
-            refuse(QStringLiteral("%1 refused; it takes %2").arg(valueForMessage(e.value), acceptedValues(*field->spec)));
+        if (!value || !putFieldValue(*field->layout, *value, after)) {
+            refuse(QStringLiteral("%1 refused; it takes %2").arg(valueForMessage(e.value), acceptedValues(*field->layout)));
             continue;
         }
         if (after != was && !field->source->writable) {

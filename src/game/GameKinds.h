@@ -48,7 +48,7 @@ QString recordKindNames();
 // A named field of a kind and the run that holds it.
 struct KindField {
     const RecordSource* source = nullptr;
-    const FieldSpec* spec = nullptr;
+    const FieldSpec* layout = nullptr;
 };
 // The named field `name` of `kind` (uninterpreted bytes are no field).
 std::optional<KindField> findKindField(const RecordKind& kind, QStringView name);

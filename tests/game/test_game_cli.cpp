@@ -12,6 +12,9 @@
 #include "game/Export.h"
 #include "support/GameFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -184,6 +187,23 @@ private slots:
             QVERIFY2(csv.out.contains(',' + name + ','), qPrintable(QString::number(n)));
         }
         QVERIFY(setCliTextEncoding(QStringLiteral("latin1"), &error));
+    }
+
+    // An export written to a file never takes the place of a game file: not
+    // under a host file's name in any case, and not through a link to one.
+    void exportNeverReplacesAGameFile()
+    {
+        GameFixture game;
+        const QByteArray planets = game.bytes(HostFile::PData);
+        const QString link = QDir(game.dir()).filePath(QStringLiteral("planets.json"));
+        QVERIFY(QFile::link(QDir(game.dir()).filePath(QStringLiteral("PDATA.HST")), link));
+        for (const QString& output : {QDir(game.dir()).filePath(QStringLiteral("pdata.hst")), link}) {
+            const CliOutcome out = cli({QStringLiteral("export"), game.dir(), QStringLiteral("-o"), output});
+            QCOMPARE(out.exitCode, 2);
+            QVERIFY2(out.err.contains("leads to a host file"), out.err.constData());
+            QCOMPARE(game.bytes(HostFile::PData), planets);
+        }
+        QVERIFY(QFileInfo(link).isSymLink());
     }
 
     void recordCountsComeFromTheFilesLengths()
