@@ -32,7 +32,7 @@ WriteReporter& reporter()
 
 WriteOutcome refused(const QString& message)
 {
-    return {WriteOutcome::Kind::Refused, message};
+    return WriteOutcome::refused(message);
 }
 
 // The open descriptors of a transaction's files, closed when it ends.
@@ -196,8 +196,12 @@ WriteOutcome Transaction::commitUnreported(ChangedOnDiskQuestion* question)
     if (!changedObject.isEmpty()) {
         const DiskCheck check = confirmOverwrite(true, changedObject, question);
         if (!mayWrite(check))
-            return {check == DiskCheck::ShowCurrent ? WriteOutcome::Kind::ShowCurrent : WriteOutcome::Kind::Refused,
-                    changedOnDiskMessage(changedObject, check)};
+        {
+            WriteOutcome notWritten = check == DiskCheck::ShowCurrent ? WriteOutcome::showCurrent()
+                                                                      : WriteOutcome::refused({});
+            notWritten.message = changedOnDiskMessage(changedObject, check);
+            return notWritten;
+        }
         for (Change& c : changes_)
             if (c.rebase && !c.shown.isEmpty() && c.shown != c.before)
                 c.after = c.rebase(c.before);

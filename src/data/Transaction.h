@@ -23,6 +23,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -36,16 +37,32 @@ struct JournalChange {
     QByteArray after;
 };
 
-// What became of a write the user asked for.
+// What became of a write the user asked for: the one answer of every Update
+// and whole-game operation.
 struct WriteOutcome {
     enum class Kind {
         Written,      // every record holds its new bytes
-        Refused,      // nothing was written; `message` says why
+        Refused,      // nothing was written; `message` says why (empty: the host said no)
         ShowCurrent,  // the records changed on disk and the user chose to see them as they now are
     };
     Kind kind = Kind::Written;
     QString message;
+    // The title of the box that shows a refusal ("Fuel Error"); empty: the
+    // editor's usual refusal box.
+    QString title;
+    // After a write of many records: one line per host file that could not be
+    // fully processed (missing, or shorter than its records); the rest was written.
+    QStringList problems;
+
     bool written() const { return kind == Kind::Written; }
+    bool complete() const { return written() && problems.isEmpty(); }
+
+    static WriteOutcome done() { return {}; }
+    static WriteOutcome refused(const QString& message, const QString& title = {})
+    {
+        return {Kind::Refused, message, title, {}};
+    }
+    static WriteOutcome showCurrent() { return {Kind::ShowCurrent, {}, {}, {}}; }
 };
 
 // Where a transaction journals its intent; the history of the loaded game.

@@ -70,4 +70,15 @@ void listLineClicked(EditorHost& host, int line)
     editor->ShowDetail();
 }
 
+void refillKeepingLine(EditorHost& host, int tab)
+{
+    TabEditor* editor = host.editor(tab);
+    if (!editor)
+        return;
+    const int remembered = host.selectedListLine(tab);
+    editor->FillList();
+    if (remembered > 1 && remembered <= host.listState().ListCount)
+        host.selectListLine(tab, remembered);
+}
+
 } // namespace orvanel

@@ -94,6 +94,11 @@ namespace orvanel {
 // its detail display. Does nothing for line 0 (no selection).
 void listLineClicked(EditorHost& host, int line);
 
+// After a write: fills List1(tab) again through its editor and goes back to
+// the line that was selected, when the refilled list still has it (the
+// filler itself selects the first line).
+void refillKeepingLine(EditorHost& host, int tab);
+
 // The record number on line `line` (from 1) of the list now filled: the one
 // place a line maps to its record (the storm list through StormListMap,
 // every other list through ListMap); 0 for no such line.

@@ -143,7 +143,7 @@ private:
         PLANDATA.CurMinefield = *written;
         setPendingMark(update_, false);
 
-        refillKeepingLine();
+        refillKeepingLine(host_, tab_);
         return true;
     }
 

@@ -59,14 +59,6 @@ void MinesStormUfoEditor::showListing(int listKind, const MinorListing& listing,
         clearPanel();
 }
 
-void MinesStormUfoEditor::refillKeepingLine()
-{
-    const int remembered = host_.selectedListLine(tab_);
-    FillList();
-    if (remembered > 1 && remembered <= host_.listState().ListCount)
-        host_.selectListLine(tab_, remembered);
-}
-
 void MinesStormUfoEditor::showAsItNowIs(qint32 record)
 {
     PLANDATA.CurrentRecord = record;

@@ -35,10 +35,6 @@ protected:
     void showListing(int listKind, const MinorListing& listing,
                      const std::function<void(int line, qint32 record)>& mapLine);
 
-    // After an Update: fills the list again and chooses the line chosen before,
-    // when it is still there (otherwise the refill's first line stands).
-    void refillKeepingLine();
-
     // The host program wrote `record` since it was shown and the user chose
     // to see it as it now is: shows it freshly read, nothing pending.
     void showAsItNowIs(qint32 record);

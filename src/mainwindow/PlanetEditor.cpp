@@ -631,12 +631,8 @@ bool PlanetEditor::pressUpdate()
     showPlanetFields();
     showStarbaseFields();
 
-    if (PLANDATA.PlanetListStale) {
-        const int remembered = host_.selectedListLine(PlanetsTab);
-        FillList();
-        if (remembered > 1 && remembered <= host_.listState().ListCount)
-            host_.selectListLine(PlanetsTab, remembered);
-    }
+    if (PLANDATA.PlanetListStale)
+        refillKeepingLine(host_, PlanetsTab);
     mark(false);
     return true;
 }

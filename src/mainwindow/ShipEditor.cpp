@@ -520,12 +520,7 @@ bool ShipEditor::pressUpdate()
     }
     setPendingMark(update_, false);
 
-    // Keep the user's place: the refill selects line 1; go back to the line
-    // that was selected when the refilled list still has it.
-    const int remembered = host_.selectedListLine(ShipsTab);
-    FillList();
-    if (remembered > 1 && remembered <= host_.listState().ListCount)
-        host_.selectListLine(ShipsTab, remembered);
+    refillKeepingLine(host_, ShipsTab);
     return true;
 }
 

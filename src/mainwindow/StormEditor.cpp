@@ -122,7 +122,7 @@ private:
         PLANDATA.CurStorm = *written;
         setPendingMark(update_, false);
 
-        refillKeepingLine();
+        refillKeepingLine(host_, tab_);
         return true;
     }
 
