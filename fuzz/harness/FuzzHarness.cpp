@@ -6,7 +6,7 @@
 #include "data/SysCalls.h"
 #include "mainwindow/EditorHost.h"
 #include "mainwindow/Editors.h"
-#include "mainwindow/MinesStormMarkers.h"
+#include "game/Minefields.h"
 #include "mainwindow/PlanetUpdate.h"
 #include "mainwindow/RaceOperations.h"
 #include "map/Map.h"
@@ -51,7 +51,7 @@ public:
         editors_[PlanetsTab] = makePlanetEditor(*this);
         editors_[ShipsTab] = makeShipEditor(*this);
         editors_[StormTab] = makeStormEditor(*this);
-        editors_[UfoTab] = makeUfoEditor(*this);
+        editors_[MarkersTab] = makeMarkerEditor(*this);
         editors_[MinesTab] = makeMinesEditor(*this);
     }
     ~HarnessHost() override
@@ -327,7 +327,7 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
             MinefieldRecord shown;
             readRecord(PLANDATA.GameDir, n, shown);
             MinesBoxes boxes{QString::number(shown.X), QString::number(shown.Y), QString::number(how), (how & 8) != 0};
-            written = updateMinefield(PLANDATA.GameDir, n, shown, boxes, &error).has_value();
+            written = updateMinefield(PLANDATA.GameDir, n, shown, boxes).outcome.written();
         } else if (what == 2) {
             written = Kill_Race(1 + which % 11).outcome == OperationResult::Outcome::Done;
         } else if (what == 3) {

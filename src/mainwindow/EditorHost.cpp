@@ -13,7 +13,7 @@ int tabOfListKind(int listKind)
     case 1: return PlanetsTab;
     case 2: return ShipsTab;
     case 3: return StormTab;
-    case 4: return UfoTab;
+    case 4: return MarkersTab;
     case 5: return MinesTab;
     default: return -1;
     }
@@ -28,7 +28,7 @@ int tabOfRecordKind(const QString& kind)
     if (kind == QLatin1String("storms"))
         return StormTab;
     if (kind == QLatin1String("markers"))
-        return UfoTab;
+        return MarkersTab;
     if (kind == QLatin1String("minefields"))
         return MinesTab;
     return -1;

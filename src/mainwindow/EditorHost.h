@@ -20,7 +20,7 @@ class QWidget;
 
 namespace orvanel {
 
-enum Tab { PlanetsTab = 0, ShipsTab = 1, StormTab = 2, UfoTab = 3, MinesTab = 4 };
+enum Tab { PlanetsTab = 0, ShipsTab = 1, StormTab = 2, MarkersTab = 3, MinesTab = 4 };
 
 // The main window's list variables; lines count from 1, the toolkit's rows from 0.
 struct ListState {

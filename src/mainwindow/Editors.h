@@ -12,7 +12,7 @@ namespace orvanel {
 std::unique_ptr<TabEditor> makePlanetEditor(EditorHost& host);  // tab 0, PlanetEditor.cpp
 std::unique_ptr<TabEditor> makeShipEditor(EditorHost& host);    // tab 1, ShipEditor.cpp
 std::unique_ptr<TabEditor> makeStormEditor(EditorHost& host);   // tab 2, StormEditor.cpp
-std::unique_ptr<TabEditor> makeUfoEditor(EditorHost& host);     // tab 3, UfoEditor.cpp
+std::unique_ptr<TabEditor> makeMarkerEditor(EditorHost& host);  // tab 3, MarkerEditor.cpp
 std::unique_ptr<TabEditor> makeMinesEditor(EditorHost& host);   // tab 4, MinesEditor.cpp
 
 // Races menu item `mnuRace(race)` clicked; `menuItem` is that checkable action.

@@ -1,8 +1,8 @@
 // The Mines tab: the minefields of the chosen race, one minefield's position,
 // owner, mine count and web flag, and its Update.
 #include "mainwindow/Editors.h"
-#include "mainwindow/MinesStormMarkers.h"
-#include "mainwindow/MinesStormUfoEditor.h"
+#include "mainwindow/MinorTabEditor.h"
+#include "game/Minefields.h"
 
 #include "data/FieldLayouts.h"
 #include "data/NumberEntry.h"
@@ -23,9 +23,9 @@
 namespace orvanel {
 namespace {
 
-class MinesEditor final : public MinesStormUfoEditor {
+class MinesEditor final : public MinorTabEditor {
 public:
-    explicit MinesEditor(EditorHost& host) : MinesStormUfoEditor(host, MinesTab)
+    explicit MinesEditor(EditorHost& host) : MinorTabEditor(host, MinesTab)
     {
         QGroupBox* frame = addFrame(QStringLiteral("Mine Fields"), QStringLiteral("MinesFrame"));
         auto* grid = new QGridLayout(frame);
@@ -90,19 +90,19 @@ public:
             refuse(r.error);
             return;
         }
-        const MinefieldRecord& m = PLANDATA.CurMinefield;
+        const MinesBoxes boxes = minesBoxes(PLANDATA.CurMinefield);
         command_->setText(ownerName());
-        text_[1]->setText(plainNumber(m.X));
-        text_[2]->setText(plainNumber(m.Y));
-        text_[3]->setText(plainNumber(m.Units));
-        option_->setChecked(m.Type != 0);
+        text_[1]->setText(boxes.X);
+        text_[2]->setText(boxes.Y);
+        text_[3]->setText(boxes.Units);
+        option_->setChecked(boxes.Web);
         shown_ = PLANDATA.CurrentRecord;
     }
 
 private:
     QString ownerName() const
     {
-        return withoutTrailingBlanks(nameOrNumber(PLANDATA.RaceShortName, PLANDATA.CurMinefield.Owner));
+        return minefieldOwnerCaption(PLANDATA.CurMinefield, PLANDATA.RaceShortName);
     }
 
     void clearPanel() override
@@ -135,12 +135,12 @@ private:
         boxes.Y = text_[2]->text();
         boxes.Units = text_[3]->text();
         boxes.Web = option_->isChecked();
-        const std::optional<MinefieldRecord> written = runUpdate<MinefieldRecord>(shown_, [&](QString* error, ChangedOnDiskQuestion* question, bool* showCurrent) {
-            return updateMinefield(PLANDATA.GameDir, shown_, PLANDATA.CurMinefield, boxes, error, question, showCurrent);
+        const RecordUpdate<MinefieldRecord> written = runUpdate(shown_, [&](ChangedOnDiskQuestion* question) {
+            return updateMinefield(PLANDATA.GameDir, shown_, PLANDATA.CurMinefield, boxes, question);
         });
-        if (!written)
+        if (!written.outcome.written())
             return false;
-        PLANDATA.CurMinefield = *written;
+        PLANDATA.CurMinefield = written.record;
         setPendingMark(update_, false);
 
         refillKeepingLine(host_, tab_);

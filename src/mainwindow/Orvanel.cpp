@@ -134,7 +134,7 @@ Orvanel::Orvanel(QWidget* parent) : QMainWindow(parent)
     editors_[PlanetsTab] = makePlanetEditor(*this);
     editors_[ShipsTab] = makeShipEditor(*this);
     editors_[StormTab] = makeStormEditor(*this);
-    editors_[UfoTab] = makeUfoEditor(*this);
+    editors_[MarkersTab] = makeMarkerEditor(*this);
     editors_[MinesTab] = makeMinesEditor(*this);
 
     applyLoadedGame();
@@ -612,7 +612,7 @@ void Orvanel::tabChanged(int tab)
 
 // The star map names objects by the tabs' numbers.
 static_assert(static_cast<int>(MapKind::Planet) == PlanetsTab && static_cast<int>(MapKind::Ship) == ShipsTab
-              && static_cast<int>(MapKind::Storm) == StormTab && static_cast<int>(MapKind::Marker) == UfoTab
+              && static_cast<int>(MapKind::Storm) == StormTab && static_cast<int>(MapKind::Marker) == MarkersTab
               && static_cast<int>(MapKind::Minefield) == MinesTab);
 
 bool Orvanel::showObject(int kind, int number)

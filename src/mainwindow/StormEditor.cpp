@@ -2,8 +2,8 @@
 // position, heading, voltage and radius, and its Update. Storms belong to no
 // race, so the race filter plays no part here.
 #include "mainwindow/Editors.h"
-#include "mainwindow/MinesStormMarkers.h"
-#include "mainwindow/MinesStormUfoEditor.h"
+#include "mainwindow/MinorTabEditor.h"
+#include "game/Storms.h"
 
 #include "data/FieldLayouts.h"
 #include "data/NumberEntry.h"
@@ -22,9 +22,9 @@
 namespace orvanel {
 namespace {
 
-class StormEditor final : public MinesStormUfoEditor {
+class StormEditor final : public MinorTabEditor {
 public:
-    explicit StormEditor(EditorHost& host) : MinesStormUfoEditor(host, StormTab)
+    explicit StormEditor(EditorHost& host) : MinorTabEditor(host, StormTab)
     {
         QGroupBox* panel = addFrame(QStringLiteral("ION Storms"), QStringLiteral("StormPanel"));
         auto* grid = new QGridLayout(panel);
@@ -82,14 +82,14 @@ public:
             refuse(r.error);
             return;
         }
-        const IonStormRecord& st = PLANDATA.CurStorm;
         title_->setText(stormTitle(n, name.Name));
         shownName_ = name.Name;
-        text_[0]->setText(plainNumber(st.X));
-        text_[1]->setText(plainNumber(st.Y));
-        text_[2]->setText(plainNumber(st.Heading));
-        text_[3]->setText(plainNumber(st.Voltage));
-        text_[4]->setText(plainNumber(st.Radius));
+        const StormBoxes boxes = stormBoxes(PLANDATA.CurStorm);
+        text_[0]->setText(boxes.X);
+        text_[1]->setText(boxes.Y);
+        text_[2]->setText(boxes.Heading);
+        text_[3]->setText(boxes.Voltage);
+        text_[4]->setText(boxes.Radius);
         shown_ = n;
     }
 
@@ -114,12 +114,12 @@ private:
         boxes.Heading = text_[2]->text();
         boxes.Voltage = text_[3]->text();
         boxes.Radius = text_[4]->text();
-        const std::optional<IonStormRecord> written = runUpdate<IonStormRecord>(shown_, [&](QString* error, ChangedOnDiskQuestion* question, bool* showCurrent) {
-            return updateStorm(PLANDATA.GameDir, shown_, PLANDATA.CurStorm, boxes, error, question, showCurrent);
+        const RecordUpdate<IonStormRecord> written = runUpdate(shown_, [&](ChangedOnDiskQuestion* question) {
+            return updateStorm(PLANDATA.GameDir, shown_, PLANDATA.CurStorm, boxes, question);
         });
-        if (!written)
+        if (!written.outcome.written())
             return false;
-        PLANDATA.CurStorm = *written;
+        PLANDATA.CurStorm = written.record;
         setPendingMark(update_, false);
 
         refillKeepingLine(host_, tab_);

@@ -4,7 +4,9 @@
 // there is nobody to ask. The program's own writes and the refit's re-read
 // are what was last shown, so they never cause a question.
 #include "hulls/RaceHullList.h"
-#include "mainwindow/MinesStormMarkers.h"
+#include "game/Markers.h"
+#include "game/Minefields.h"
+#include "game/Storms.h"
 #include "mainwindow/PlanetUpdate.h"
 #include "mainwindow/ShipEdits.h"
 
@@ -38,6 +40,16 @@ struct Answer : ChangedOnDiskQuestion {
 };
 
 enum class Outcome { Written, ShowCurrent, Refused };
+
+Outcome outcomeOf(const WriteOutcome& out)
+{
+    switch (out.kind) {
+    case WriteOutcome::Kind::Written: return Outcome::Written;
+    case WriteOutcome::Kind::ShowCurrent: return Outcome::ShowCurrent;
+    case WriteOutcome::Kind::Refused: break;
+    }
+    return Outcome::Refused;
+}
 
 // One operation that writes, on the loaded sample game: how the editor shows
 // its record, how the host program changes that record, and the Update with
@@ -138,12 +150,10 @@ std::vector<Operation> operations(const GameFixture& g)
                    [dir, mines](ChangedOnDiskQuestion* q, int round) {
                        MinesBoxes b{plainNumber(mines->X), plainNumber(mines->Y), QString::number(900 + round),
                                     mines->Type != 0};
-                       QString error;
-                       bool showCurrent = false;
-                       const auto m = updateMinefield(dir, 4, *mines, b, &error, q, &showCurrent);
-                       if (m)
-                           *mines = *m;
-                       return m ? Outcome::Written : showCurrent ? Outcome::ShowCurrent : Outcome::Refused;
+                       const auto m = updateMinefield(dir, 4, *mines, b, q);
+                       if (m.outcome.written())
+                           *mines = m.record;
+                       return outcomeOf(m.outcome);
                    },
                    [&g](int round) { return onDisk<MinefieldRecord>(g, 4).Units == 900 + round; }});
 
@@ -156,12 +166,10 @@ std::vector<Operation> operations(const GameFixture& g)
                    [dir, storm](ChangedOnDiskQuestion* q, int round) {
                        StormBoxes b{plainNumber(storm->X), plainNumber(storm->Y), plainNumber(storm->Heading),
                                     QString::number(100 + round), plainNumber(storm->Radius)};
-                       QString error;
-                       bool showCurrent = false;
-                       const auto s = updateStorm(dir, 2, *storm, b, &error, q, &showCurrent);
-                       if (s)
-                           *storm = *s;
-                       return s ? Outcome::Written : showCurrent ? Outcome::ShowCurrent : Outcome::Refused;
+                       const auto s = updateStorm(dir, 2, *storm, b, q);
+                       if (s.outcome.written())
+                           *storm = s.record;
+                       return outcomeOf(s.outcome);
                    },
                    [&g](int round) { return onDisk<IonStormRecord>(g, 2).Voltage == 100 + round; }});
 
@@ -170,7 +178,7 @@ std::vector<Operation> operations(const GameFixture& g)
     auto shownMarker = std::make_shared<MarkerDetail>();
     const QString markerName = onDisk<MarkerRecord>(g, marker).Name.trimmed();
     ops.push_back({QStringLiteral("marker"), {QStringLiteral("Marker %1").arg(marker), markerName},
-                   [dir, marker, shownMarker] { *shownMarker = *readMarkerDetail(dir, marker, nullptr); },
+                   [dir, marker, shownMarker] { *shownMarker = *readMarkerDetail(dir, marker, StandardMarkers, nullptr); },
                    [&g, marker] { patch<MarkerRecord>(g, marker, [](MarkerRecord& m) { m.Warp = 9 - m.Warp; }); },
                    [dir, marker, shownMarker](ChangedOnDiskQuestion* q, int round) {
                        const MarkerRecord& m = shownMarker->marker;
@@ -178,12 +186,10 @@ std::vector<Operation> operations(const GameFixture& g)
                                      plainNumber(m.Y), {}};
                        for (size_t k = 0; k < 3; ++k)
                            b.extra[k] = plainNumber(shownMarker->extra[k]);
-                       QString error;
-                       bool showCurrent = false;
-                       const auto w = updateMarker(dir, marker, m, b, &error, q, &showCurrent);
-                       if (w)
-                           shownMarker->marker = w->marker;
-                       return w ? Outcome::Written : showCurrent ? Outcome::ShowCurrent : Outcome::Refused;
+                       const auto w = updateMarker(dir, marker, StandardMarkers, m, b, q);
+                       if (w.outcome.written())
+                           shownMarker->marker = w.marker;
+                       return outcomeOf(w.outcome);
                    },
                    [&g, marker](int round) {
                        return onDisk<MarkerRecord>(g, marker).Info1.trimmed() == QStringLiteral("Seen %1").arg(round);

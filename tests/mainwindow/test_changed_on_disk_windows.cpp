@@ -207,7 +207,7 @@ private slots:
              [](const GameFixture& g, int n) { patch<IonStormRecord>(g, n, [](IonStormRecord& r) { r.Voltage = 77; }); },
              "StormText(3)", "StormText(0)", "1010", "2020",
              [](const GameFixture& g, int n) { return QString::number(onDisk<IonStormRecord>(g, n).X); }},
-            {UfoTab, makeUfoEditor, QStringLiteral("Marker"),
+            {MarkersTab, makeMarkerEditor, QStringLiteral("Marker"),
              [](const GameFixture& g, int n) { patch<MarkerRecord>(g, n, [](MarkerRecord& m) { m.X = 77; }); },
              "UfoText(2)", "UfoText(0)", "Seen", "Seen again",
              [](const GameFixture& g, int n) { return onDisk<MarkerRecord>(g, n).Info1.trimmed(); }},

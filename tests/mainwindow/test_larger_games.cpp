@@ -193,11 +193,11 @@ void TestLargerGames::markersPast100()
 {
     GameFixture game(1, true);
     Window w(game);
-    w.showTab(UfoTab);
-    QListWidget* list = w.window.list(UfoTab);
+    w.showTab(MarkersTab);
+    QListWidget* list = w.window.list(MarkersTab);
     QCOMPARE(list->count(), 1000);
     QVERIFY(list->item(999)->text().startsWith(QStringLiteral("Marker # 1000 Marker ")));
-    w.window.selectListLine(UfoTab, SampleGameFacts::FarMarker);
+    w.window.selectListLine(MarkersTab, SampleGameFacts::FarMarker);
     QCOMPARE(PLANDATA.CurrentRecord, SampleGameFacts::FarMarker);
 
     auto before = game.snapshot();

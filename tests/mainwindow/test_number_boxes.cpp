@@ -38,7 +38,7 @@ const Box Boxes[] = {
     {ShipsTab, "ShipText(9)", "Neutronium", "ShipUpdate"},
     {MinesTab, "MinesText(3)", "# Mines", "MinesUpdate"},
     {StormTab, "StormText(4)", "Radius", "StormUpdate"},
-    {UfoTab, "UfoText(2)", "X-Coord", "UfoUpdate"},
+    {MarkersTab, "UfoText(2)", "X-Coord", "UfoUpdate"},
 };
 
 class Game {

@@ -426,8 +426,8 @@ void TestOrvanel::starMapAndMainWindowTogether()
     QCOMPARE(picture->shownPoint(), std::optional<QPointF>(shipAt));
 
     // Every kind by number; a number no line lists changes nothing.
-    QVERIFY(w.showObject(UfoTab, 9));
-    QCOMPARE(w.currentTab(), int(UfoTab));
+    QVERIFY(w.showObject(MarkersTab, 9));
+    QCOMPARE(w.currentTab(), int(MarkersTab));
     QCOMPARE(PLANDATA.CurrentRecord, 9);
     QVERIFY(w.showObject(StormTab, 3));
     QCOMPARE(PLANDATA.CurrentRecord, 3);

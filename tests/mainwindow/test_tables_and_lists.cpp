@@ -213,7 +213,7 @@ void TestTablesAndLists::showItAsItNowIsMovesTheListLine_data()
     QTest::newRow("planet whose starbase the host changed") << int(PlanetsTab);
     QTest::newRow("ship the host moved") << int(ShipsTab);
     QTest::newRow("minefield the host moved") << int(MinesTab);
-    QTest::newRow("marker the host renamed") << int(UfoTab);
+    QTest::newRow("marker the host renamed") << int(MarkersTab);
 }
 
 void TestTablesAndLists::showItAsItNowIsMovesTheListLine()
@@ -266,7 +266,7 @@ void TestTablesAndLists::showItAsItNowIsMovesTheListLine()
         update = QStringLiteral("MinesUpdate");
         break;
     }
-    case UfoTab: {
+    case MarkersTab: {
         QByteArray u = game.bytes(HostFile::Ufo);
         u.replace(MarkerRecord::position(n) + 2, 20, QByteArray("Renamed by the host "));
         game.setBytes(HostFile::Ufo, u);

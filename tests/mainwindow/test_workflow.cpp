@@ -307,9 +307,9 @@ private slots:
         QVERIFY(changedFiles(before, s.game.snapshot()).isEmpty());
 
         // Ctrl+F goes to the find box of the tab shown.
-        s.tabs()->setCurrentIndex(UfoTab);
+        s.tabs()->setCurrentIndex(MarkersTab);
         QTest::keyClick(s.window.get(), Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(QApplication::focusWidget(), s.filter(UfoTab));
+        QCOMPARE(QApplication::focusWidget(), s.filter(MarkersTab));
 
         // Ctrl+M shows the star map; F1 the About window.
         QTest::keyClick(s.window.get(), Qt::Key_M, Qt::ControlModifier);
@@ -386,7 +386,7 @@ private slots:
         if (how == "line")
             s.clickLine(PlanetsTab, 3);
         else if (how == "tab")
-            s.tabs()->setCurrentIndex(UfoTab);
+            s.tabs()->setCurrentIndex(MarkersTab);
         else if (how == "race")
             s.window->raceButtonClicked(12);
         else if (how == "load")
@@ -414,7 +414,7 @@ private slots:
             QCOMPARE(s.list(PlanetsTab)->currentRow(), wentOn ? 2 : 0);
             QCOMPARE(PLANDATA.CurrentRecord, wentOn ? listRecord(s.window->listState(), 3) : n);
         } else if (how == "tab") {
-            QCOMPARE(s.tabs()->currentIndex(), wentOn ? int(UfoTab) : int(PlanetsTab));
+            QCOMPARE(s.tabs()->currentIndex(), wentOn ? int(MarkersTab) : int(PlanetsTab));
             QCOMPARE(s.window->currentTab(), s.tabs()->currentIndex());
         } else if (how == "load") {
             QCOMPARE(load.size(), wentOn ? 1 : 0);

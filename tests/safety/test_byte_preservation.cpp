@@ -8,7 +8,9 @@
 #include "data/PlanData.h"
 #include "data/Records.h"
 #include "hulls/RaceHullList.h"
-#include "mainwindow/MinesStormMarkers.h"
+#include "game/Markers.h"
+#include "game/Minefields.h"
+#include "game/Storms.h"
 #include "mainwindow/PlanetUpdate.h"
 #include "mainwindow/RaceOperations.h"
 #include "mainwindow/ShipEdits.h"
@@ -541,8 +543,8 @@ private:
         want_.put(M, m + mines::Units, 4, v);
         boxes.Web = dice_.chance(50);
         want_.put(M, m + mines::Type, 2, boxes.Web ? 1 : 0);
-        QString error;
-        QVERIFY2(updateMinefield(dir, n, shown, boxes, &error).has_value(), qPrintable(error));
+        const WriteOutcome out = updateMinefield(dir, n, shown, boxes).outcome;
+        QVERIFY2(out.written(), qPrintable(out.message));
     }
 
     void storm()
@@ -563,8 +565,8 @@ private:
             std::tie(*box, v) = numberBox(2);
             want_.put(G, g + offset, 2, v);
         }
-        QString error;
-        QVERIFY2(updateStorm(dir, n, shown, boxes, &error).has_value(), qPrintable(error));
+        const WriteOutcome out = updateStorm(dir, n, shown, boxes).outcome;
+        QVERIFY2(out.written(), qPrintable(out.message));
     }
 
     void marker()
@@ -574,7 +576,7 @@ private:
         const int n = dice_.chance(50) ? special[dice_.in(0, 3)] : static_cast<int>(dice_.in(1, 100));
         const QString dir = PLANDATA.GameDir;
         QString error;
-        const std::optional<MarkerDetail> detail = readMarkerDetail(dir, n, &error);
+        const std::optional<MarkerDetail> detail = readMarkerDetail(dir, n, PLANDATA.MarkerCount, &error);
         QVERIFY2(detail.has_value(), qPrintable(error));
         const MarkerRecord& shown = detail->marker;
         const HostFile U = HostFile::Ufo;
@@ -630,7 +632,8 @@ private:
                 }
             }
         }
-        QVERIFY2(updateMarker(dir, n, shown, boxes, &error).has_value(), qPrintable(error));
+        const WriteOutcome out = updateMarker(dir, n, PLANDATA.MarkerCount, shown, boxes).outcome;
+        QVERIFY2(out.written(), qPrintable(out.message));
     }
 
     void killRace()

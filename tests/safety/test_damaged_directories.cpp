@@ -7,7 +7,9 @@
 #include "data/PlanData.h"
 #include "data/Records.h"
 #include "hulls/RaceHullList.h"
-#include "mainwindow/MinesStormMarkers.h"
+#include "game/Markers.h"
+#include "game/Minefields.h"
+#include "game/Storms.h"
 #include "mainwindow/PlanetUpdate.h"
 #include "mainwindow/RaceOperations.h"
 #include "mainwindow/ShipEdits.h"
@@ -219,32 +221,30 @@ std::vector<Writer> writers()
     w.push_back({"minefield update", HostFile::Mines, MinefieldRecord::position(500) + 12, 12,
                  [shownMines] { readRecord(PLANDATA.GameDir, 500, *shownMines); },
                  [shownMines] {
-                     QString error;
-                     const bool ok = updateMinefield(PLANDATA.GameDir, 500, *shownMines,
-                                                     {QStringLiteral("10"), QStringLiteral("20"),
-                                                      QStringLiteral("30"), true},
-                                                     &error).has_value();
-                     return Outcome{ok, error};
+                     const WriteOutcome out = updateMinefield(PLANDATA.GameDir, 500, *shownMines,
+                                                              {QStringLiteral("10"), QStringLiteral("20"),
+                                                               QStringLiteral("30"), true})
+                                                  .outcome;
+                     return Outcome{out.written(), out.message};
                  }});
     auto shownStorm = std::make_shared<IonStormRecord>();
     w.push_back({"ion storm update", HostFile::Grey, IonStormRecord::position(50) + 16, 16,
                  [shownStorm] { readRecord(PLANDATA.GameDir, 50, *shownStorm); },
                  [shownStorm] {
-                     QString error;
                      const StormBoxes boxes{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                             QStringLiteral("4"), QStringLiteral("5")};
-                     const bool ok = updateStorm(PLANDATA.GameDir, 50, *shownStorm, boxes, &error).has_value();
-                     return Outcome{ok, error};
+                     const WriteOutcome out = updateStorm(PLANDATA.GameDir, 50, *shownStorm, boxes).outcome;
+                     return Outcome{out.written(), out.message};
                  }});
     auto shownMarker = std::make_shared<MarkerRecord>();
     w.push_back({"marker update", HostFile::Ufo, MarkerRecord::position(100) + 78, 78,
                  [shownMarker] { readRecord(PLANDATA.GameDir, 100, *shownMarker); },
                  [shownMarker] {
-                     QString error;
                      MarkerBoxes boxes{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("7"),
                                        QStringLiteral("8"), {}};
-                     const bool ok = updateMarker(PLANDATA.GameDir, 100, *shownMarker, boxes, &error).has_value();
-                     return Outcome{ok, error};
+                     const WriteOutcome out =
+                         updateMarker(PLANDATA.GameDir, 100, PLANDATA.MarkerCount, *shownMarker, boxes).outcome;
+                     return Outcome{out.written(), out.message};
                  }});
 
     w.push_back({"hull list update", HostFile::TrueHull, TrueHullWord::racePosition(11) + 40, 40, [] {},

@@ -41,7 +41,7 @@ private slots:
             {"planet, BDATA.HST", PlanetsTab, HostFile::BData, "PlanText(5)", "PlanUpdate"},
             {"ship, SHIP.HST", ShipsTab, HostFile::Ship, "ShipText(3)", "ShipUpdate"},
             {"ion storm, GREY.HST", StormTab, HostFile::Grey, "StormText(0)", "StormUpdate"},
-            {"marker, UFO.HST", UfoTab, HostFile::Ufo, "UfoText(2)", "UfoUpdate"},
+            {"marker, UFO.HST", MarkersTab, HostFile::Ufo, "UfoText(2)", "UfoUpdate"},
             {"minefield, MINES.HST", MinesTab, HostFile::Mines, "MinesText(1)", "MinesUpdate"},
         };
         for (const auto& c : cases) {
@@ -69,7 +69,7 @@ private slots:
         case PlanetsTab: host.setEditor(tab, makePlanetEditor(host)); break;
         case ShipsTab: host.setEditor(tab, makeShipEditor(host)); break;
         case StormTab: host.setEditor(tab, makeStormEditor(host)); break;
-        case UfoTab: host.setEditor(tab, makeUfoEditor(host)); break;
+        case MarkersTab: host.setEditor(tab, makeMarkerEditor(host)); break;
         default: host.setEditor(tab, makeMinesEditor(host)); break;
         }
         host.RaceFilter = 12;

@@ -1,7 +1,7 @@
-// The Mines tab: its list lines, the panel against the minefield's bytes, the
-// bytes its Update writes, number entry and refused values.
+// The Mines tab's editor: its list lines, the panel against the minefield's
+// bytes, the bytes its Update writes and refused values. The plain code under
+// it (list lines, boxes, the Update itself) is tested in tests/game.
 #include "mainwindow/Editors.h"
-#include "mainwindow/MinesStormMarkers.h"
 
 #include "data/NumberEntry.h"
 #include "data/PlanData.h"
@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <limits>
 
 using namespace orvanel;
 using namespace orvanel::test;
@@ -72,7 +71,7 @@ int lineOf(const ListState& s, int n)
 
 } // namespace
 
-class TestMines : public QObject {
+class TestMinesEditor : public QObject {
     Q_OBJECT
 
 private slots:
@@ -81,8 +80,6 @@ private slots:
     void noRaceChosenLeavesTheListAlone();
     void panelShowsTheRecord();
     void updateWritesOnlyThatRecord();
-    void numberEntry_data();
-    void numberEntry();
     void typingLimitOfTheCoordinateBoxes();
     void refusedValuesWriteNothing_data();
     void refusedValuesWriteNothing();
@@ -92,7 +89,7 @@ private slots:
     void shortAndMissingFile();
 };
 
-void TestMines::listLinesAreBuiltFromTheRecords()
+void TestMinesEditor::listLinesAreBuiltFromTheRecords()
 {
     MinesSetup t;
     MinefieldRecord m = t.onDisk(7);
@@ -137,7 +134,7 @@ void TestMines::listLinesAreBuiltFromTheRecords()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestMines::listFollowsTheRaceFilter()
+void TestMinesEditor::listFollowsTheRaceFilter()
 {
     MinesSetup t;
     MessageBoxAnswerer boxes;
@@ -161,7 +158,7 @@ void TestMines::listFollowsTheRaceFilter()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestMines::noRaceChosenLeavesTheListAlone()
+void TestMinesEditor::noRaceChosenLeavesTheListAlone()
 {
     MinesSetup t;
     t.list()->addItem(QStringLiteral("left as it was"));
@@ -174,7 +171,7 @@ void TestMines::noRaceChosenLeavesTheListAlone()
     QCOMPARE(t.list()->count(), 1);
 }
 
-void TestMines::panelShowsTheRecord()
+void TestMinesEditor::panelShowsTheRecord()
 {
     MinesSetup t;
     MinefieldRecord m = t.onDisk(1);
@@ -203,7 +200,7 @@ void TestMines::panelShowsTheRecord()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestMines::updateWritesOnlyThatRecord()
+void TestMinesEditor::updateWritesOnlyThatRecord()
 {
     MinesSetup t;
     MinefieldRecord m = t.onDisk(17);
@@ -255,44 +252,7 @@ void TestMines::updateWritesOnlyThatRecord()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-// A box the number entry refuses.
-constexpr qint32 Refused = std::numeric_limits<qint32>::min();
-
-void TestMines::numberEntry_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qint32>("stored");
-    QTest::newRow("half down to even") << "12.5" << 12;
-    QTest::newRow("half up to even") << "13.5" << 14;
-    QTest::newRow("letters") << "abc" << Refused;
-    QTest::newRow("empty") << "" << Refused;
-    QTest::newRow("leading blanks") << "   42" << 42;
-    QTest::newRow("trailing letters") << "7xyz" << Refused;
-    QTest::newRow("blank inside") << "1 500" << 1500;
-    QTest::newRow("hexadecimal") << "&H10" << 16;
-    QTest::newRow("negative") << "-999" << -999;
-}
-
-void TestMines::numberEntry()
-{
-    QFETCH(QString, text);
-    QFETCH(qint32, stored);
-    MinesBoxes boxes{text, text, text, false};
-    QString error;
-    const std::optional<MinefieldRecord> m = minefieldFromBoxes(MinefieldRecord{}, boxes, &error);
-    if (stored == Refused) {
-        // A box must hold one number and nothing else; the first box is named.
-        QVERIFY(!m);
-        QVERIFY2(error.startsWith(QStringLiteral("X-Coord needs a number")), qPrintable(error));
-        return;
-    }
-    QVERIFY2(m, qPrintable(error));
-    QCOMPARE(m->X, stored);
-    QCOMPARE(m->Y, stored);
-    QCOMPARE(m->Units, stored);
-}
-
-void TestMines::typingLimitOfTheCoordinateBoxes()
+void TestMinesEditor::typingLimitOfTheCoordinateBoxes()
 {
     MinesSetup t;
     MessageBoxAnswerer boxes;
@@ -312,7 +272,7 @@ void TestMines::typingLimitOfTheCoordinateBoxes()
     QCOMPARE(t.text(3)->text(), QStringLiteral("1234567890"));
 }
 
-void TestMines::refusedValuesWriteNothing_data()
+void TestMinesEditor::refusedValuesWriteNothing_data()
 {
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("text");
@@ -323,7 +283,7 @@ void TestMines::refusedValuesWriteNothing_data()
     QTest::newRow("count far below") << 3 << "-3E12" << "# Mines";
 }
 
-void TestMines::refusedValuesWriteNothing()
+void TestMinesEditor::refusedValuesWriteNothing()
 {
     QFETCH(int, box);
     QFETCH(QString, text);
@@ -363,7 +323,7 @@ std::shared_ptr<int> pickRace(int race)
     return marked;
 }
 
-void TestMines::newOwnerLeavesTheFilteredList()
+void TestMinesEditor::newOwnerLeavesTheFilteredList()
 {
     MinesSetup t;
     MessageBoxAnswerer boxes;
@@ -386,7 +346,7 @@ void TestMines::newOwnerLeavesTheFilteredList()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestMines::unsavedOwnerIsDiscarded()
+void TestMinesEditor::unsavedOwnerIsDiscarded()
 {
     MinesSetup t;
     MessageBoxAnswerer boxes;
@@ -403,7 +363,7 @@ void TestMines::unsavedOwnerIsDiscarded()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestMines::updateKeepsTheSelectedLine()
+void TestMinesEditor::updateKeepsTheSelectedLine()
 {
     MinesSetup t;
     MessageBoxAnswerer boxes;
@@ -418,7 +378,7 @@ void TestMines::updateKeepsTheSelectedLine()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestMines::shortAndMissingFile()
+void TestMinesEditor::shortAndMissingFile()
 {
     MinesSetup t;
     // Ten whole records and part of an eleventh.
@@ -442,13 +402,6 @@ void TestMines::shortAndMissingFile()
     QCOMPARE(getWord(now, 108), 77);
     QCOMPARE(now.right(5), cut.right(5));
 
-    // The plain update refuses the partial record and grows nothing.
-    QString error;
-    const MinesBoxes ones{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), false};
-    QVERIFY(!updateMinefield(t.game.dir(), 11, MinefieldRecord{}, ones, &error));
-    QVERIFY(error.contains(QStringLiteral("MINES.HST")));
-    QCOMPARE(t.game.bytes(HostFile::Mines), now);
-
     // No MINES.HST at all: a message, an empty list, an Update that refuses.
     QVERIFY(QFile::remove(t.game.path(HostFile::Mines)));
     MessageBoxAnswerer boxes;
@@ -462,5 +415,5 @@ void TestMines::shortAndMissingFile()
     QVERIFY(!QFile::exists(t.game.path(HostFile::Mines)));
 }
 
-QTEST_MAIN(TestMines)
-#include "test_mines.moc"
+QTEST_MAIN(TestMinesEditor)
+#include "test_mines_editor.moc"

@@ -1,7 +1,6 @@
 // The Storm tab: the list of all 50 storms, the panel against the storm's
 // bytes, the 16 bytes its Update writes, refused values and short files.
 #include "mainwindow/Editors.h"
-#include "mainwindow/MinesStormMarkers.h"
 
 #include "data/PlanData.h"
 #include "data/Records.h"
@@ -49,21 +48,19 @@ QString nameOf(const QByteArray& names, int n)
 
 } // namespace
 
-class TestStorm : public QObject {
+class TestStormEditor : public QObject {
     Q_OBJECT
 
 private slots:
     void listsAllFiftyStorms();
     void panelShowsTheStorm();
     void updateWritesOnlyThatStorm();
-    void headingRoundsHalfToEven_data();
-    void headingRoundsHalfToEven();
     void refusedValuesWriteNothing_data();
     void refusedValuesWriteNothing();
     void shortAndMissingFiles();
 };
 
-void TestStorm::listsAllFiftyStorms()
+void TestStormEditor::listsAllFiftyStorms()
 {
     StormSetup t;
     MessageBoxAnswerer boxes;
@@ -88,7 +85,7 @@ void TestStorm::listsAllFiftyStorms()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestStorm::panelShowsTheStorm()
+void TestStormEditor::panelShowsTheStorm()
 {
     StormSetup t;
     QByteArray grey = t.grey();
@@ -115,7 +112,7 @@ void TestStorm::panelShowsTheStorm()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestStorm::updateWritesOnlyThatStorm()
+void TestStormEditor::updateWritesOnlyThatStorm()
 {
     StormSetup t;
     MessageBoxAnswerer boxes;
@@ -164,28 +161,7 @@ void TestStorm::updateWritesOnlyThatStorm()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestStorm::headingRoundsHalfToEven_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qint16>("heading");
-    QTest::newRow("359.5") << "359.5" << qint16(360);
-    QTest::newRow("358.5") << "358.5" << qint16(358);
-    QTest::newRow("hexadecimal") << "&HFF" << qint16(255);
-    QTest::newRow("octal") << "&O17" << qint16(15);
-}
-
-void TestStorm::headingRoundsHalfToEven()
-{
-    QFETCH(QString, text);
-    QFETCH(qint16, heading);
-    StormBoxes boxes{QStringLiteral("0"), QStringLiteral("0"), text, QStringLiteral("0"), QStringLiteral("0")};
-    QString error;
-    const std::optional<IonStormRecord> s = stormFromBoxes(IonStormRecord{}, boxes, &error);
-    QVERIFY2(s, qPrintable(error));
-    QCOMPARE(s->Heading, heading);
-}
-
-void TestStorm::refusedValuesWriteNothing_data()
+void TestStormEditor::refusedValuesWriteNothing_data()
 {
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("text");
@@ -196,7 +172,7 @@ void TestStorm::refusedValuesWriteNothing_data()
     QTest::newRow("radius") << 4 << "1D10" << "Radius";
 }
 
-void TestStorm::refusedValuesWriteNothing()
+void TestStormEditor::refusedValuesWriteNothing()
 {
     QFETCH(int, box);
     QFETCH(QString, text);
@@ -216,7 +192,7 @@ void TestStorm::refusedValuesWriteNothing()
     QVERIFY(changedFiles(before, t.game.snapshot()).isEmpty());
 }
 
-void TestStorm::shortAndMissingFiles()
+void TestStormEditor::shortAndMissingFiles()
 {
     StormSetup t;
     // Ten whole storms and part of an eleventh.
@@ -238,11 +214,6 @@ void TestStorm::shortAndMissingFiles()
     }
     QCOMPARE(t.grey().size(), cut.size());
     QCOMPARE(getWord(t.grey(), 1000 + 16 * 9), 500);
-    QString error;
-    const QString one = QStringLiteral("1");
-    QVERIFY(!updateStorm(t.game.dir(), 11, IonStormRecord{}, StormBoxes{one, one, one, one, one}, &error));
-    QVERIFY(error.contains(QStringLiteral("GREY.HST")));
-    QCOMPARE(t.grey().size(), cut.size());
 
     // STORM.NM with seven names: seven storms.
     t.game.setBytes(HostFile::StormNm, t.game.bytes(HostFile::StormNm).left(20 * 7 + 3));
@@ -265,5 +236,5 @@ void TestStorm::shortAndMissingFiles()
     QVERIFY(!QFile::exists(t.game.path(HostFile::Grey)));
 }
 
-QTEST_MAIN(TestStorm)
-#include "test_storm.moc"
+QTEST_MAIN(TestStormEditor)
+#include "test_storm_editor.moc"

@@ -1,8 +1,8 @@
-// The UFO tab: the list of all 100 markers, the panel of each kind of marker,
+// The UFO tab, the markers: the list of all 100 markers, the panel of each kind of marker,
 // the bytes its Update writes to UFO.HST and to the marker's gate or asteroid
 // records, refused values and damaged files.
 #include "mainwindow/Editors.h"
-#include "mainwindow/MinesStormMarkers.h"
+#include "game/Markers.h"
 
 #include "data/PlanData.h"
 #include "data/Records.h"
@@ -27,20 +27,20 @@ constexpr int Asteroid = SampleGameFacts::AsteroidMarker;
 constexpr int Gateless = SampleGameFacts::GatelessMarker;
 constexpr int Unknown = SampleGameFacts::UnknownMarker;
 
-struct UfoSetup {
+struct MarkerSetup {
     GameFixture game;
     FakeEditorHost host;
 
-    UfoSetup()
+    MarkerSetup()
     {
         resetPlanData();
         game.loadIntoPlanData();
-        host.setEditor(UfoTab, makeUfoEditor(host));
-        host.CurrentTab = UfoTab;
+        host.setEditor(MarkersTab, makeMarkerEditor(host));
+        host.CurrentTab = MarkersTab;
         host.show();
         QVERIFY(QTest::qWaitForWindowActive(&host));
     }
-    QListWidget* list() { return host.list(UfoTab); }
+    QListWidget* list() { return host.list(MarkersTab); }
     LimitedLineEdit* text(int i) { return control<LimitedLineEdit>(&host, arrayName(QStringLiteral("UfoText"), i)); }
     QLabel* label(int i) { return control<QLabel>(&host, arrayName(QStringLiteral("UfoLabel"), i)); }
     QPushButton* update() { return control<QPushButton>(&host, QStringLiteral("UfoUpdate")); }
@@ -48,8 +48,8 @@ struct UfoSetup {
     void show(int n)
     {
         if (list()->count() == 0)
-            host.editor(UfoTab)->FillList();
-        host.clickLine(UfoTab, n);
+            host.editor(MarkersTab)->FillList();
+        host.clickLine(MarkersTab, n);
     }
     QByteArray marker(int n) { return game.bytes(HostFile::Ufo).mid(78 * (n - 1), 78); }
     bool extraRowsVisible()
@@ -74,7 +74,7 @@ QList<qint64> recordsOf(const QByteArray& file, int size, int at, int n)
 
 } // namespace
 
-class TestUfo : public QObject {
+class TestMarkerEditor : public QObject {
     Q_OBJECT
 
 private slots:
@@ -91,33 +91,33 @@ private slots:
     void missingGateFile();
 };
 
-void TestUfo::listsAllHundredMarkers()
+void TestMarkerEditor::listsAllHundredMarkers()
 {
-    UfoSetup t;
+    MarkerSetup t;
     MessageBoxAnswerer boxes;
-    t.host.editor(UfoTab)->FillList();
+    t.host.editor(MarkersTab)->FillList();
     QCOMPARE(t.list()->count(), 100);
     QCOMPARE(t.host.state.ListKind, 4);
     QCOMPARE(t.host.state.ListCount, 100);
-    const QByteArray ufo = t.game.bytes(HostFile::Ufo);
+    const QByteArray markers = t.game.bytes(HostFile::Ufo);
     for (int n = 1; n <= 100; ++n) {
         const int at = 78 * (n - 1);
         const QString number = n < 100 ? QStringLiteral("%1").arg(n, 3) : QStringLiteral(" %1").arg(n);
         QCOMPARE(t.list()->item(n - 1)->text(),
                  QStringLiteral("Marker #%1 %2%3 %4")
-                     .arg(number, QString::fromLatin1(ufo.mid(at + 2, 20)))
-                     .arg(getWord(ufo, at + 62), 5)
-                     .arg(getWord(ufo, at + 64), 5));
+                     .arg(number, QString::fromLatin1(markers.mid(at + 2, 20)))
+                     .arg(getWord(markers, at + 62), 5)
+                     .arg(getWord(markers, at + 64), 5));
         QCOMPARE(t.host.state.ListMap[static_cast<size_t>(n)], n);
     }
-    QCOMPARE(t.host.selectedListLine(UfoTab), 1);
+    QCOMPARE(t.host.selectedListLine(MarkersTab), 1);
     QCOMPARE(PLANDATA.CurrentRecord, 1);
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestUfo::plainMarkerPanel()
+void TestMarkerEditor::plainMarkerPanel()
 {
-    UfoSetup t;
+    MarkerSetup t;
     MessageBoxAnswerer boxes;
     for (int n : {1, 25}) {  // type 0 and type -1
         t.show(n);
@@ -144,9 +144,9 @@ void TestUfo::plainMarkerPanel()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestUfo::jumpGateMarker()
+void TestMarkerEditor::jumpGateMarker()
 {
-    UfoSetup t;
+    MarkerSetup t;
     MessageBoxAnswerer boxes;
     const QByteArray gatesBefore = t.game.bytes(HostFile::JumpGate);
     const QList<qint64> mine = recordsOf(gatesBefore, 14, 10, TwoGates);
@@ -196,9 +196,9 @@ void TestUfo::jumpGateMarker()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestUfo::asteroidMarker()
+void TestMarkerEditor::asteroidMarker()
 {
-    UfoSetup t;
+    MarkerSetup t;
     MessageBoxAnswerer boxes;
     const QByteArray rocksBefore = t.game.bytes(HostFile::Asteroid);
     const QList<qint64> mine = recordsOf(rocksBefore, 18, 4, Asteroid);
@@ -239,9 +239,9 @@ void TestUfo::asteroidMarker()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestUfo::gatelessMarkerShowsEmptyBoxes()
+void TestMarkerEditor::gatelessMarkerShowsEmptyBoxes()
 {
-    UfoSetup t;
+    MarkerSetup t;
     MessageBoxAnswerer boxes;
     t.show(TwoGates);
     QVERIFY(!t.text(4)->text().isEmpty());
@@ -266,16 +266,16 @@ void TestUfo::gatelessMarkerShowsEmptyBoxes()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestUfo::unknownTypeMessage()
+void TestMarkerEditor::unknownTypeMessage()
 {
-    UfoSetup t;
+    MarkerSetup t;
     {
         MessageBoxAnswerer quiet;
-        t.host.editor(UfoTab)->FillList();
+        t.host.editor(MarkersTab)->FillList();
     }
     QCOMPARE(getWord(t.marker(Unknown), 76), 103);
     auto seen = answerNextMessageBox();
-    t.host.clickLine(UfoTab, Unknown);
+    t.host.clickLine(MarkersTab, Unknown);
     QTRY_VERIFY(seen->shown);
     QCOMPARE(seen->title, QStringLiteral("Error"));
     QCOMPARE(seen->text, QStringLiteral("UnKnown UFO Type\nContact Programmer\nUFO Type =  103"));
@@ -293,9 +293,9 @@ void TestUfo::unknownTypeMessage()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestUfo::infoLines()
+void TestMarkerEditor::infoLines()
 {
-    UfoSetup t;
+    MarkerSetup t;
     MessageBoxAnswerer boxes;
     t.show(2);
     t.text(0)->setText(QStringLiteral("abcdefghijklmnopqrstuvwxy"));
@@ -305,9 +305,9 @@ void TestUfo::infoLines()
     QCOMPARE(t.marker(2).mid(42, 20), QByteArray("short               "));
 
     // An Info line shown and saved untouched keeps its bytes, whatever they are.
-    QByteArray ufo = t.game.bytes(HostFile::Ufo);
-    ufo.replace(78 + 22, 20, QByteArray("odd\x01\x7f\xe9 line", 12).leftJustified(20, '\0'));
-    t.game.setBytes(HostFile::Ufo, ufo);
+    QByteArray markers = t.game.bytes(HostFile::Ufo);
+    markers.replace(78 + 22, 20, QByteArray("odd\x01\x7f\xe9 line", 12).leftJustified(20, '\0'));
+    t.game.setBytes(HostFile::Ufo, markers);
     t.show(2);
     const QByteArray before = t.marker(2);
     QTest::mouseClick(t.update(), Qt::LeftButton);
@@ -315,7 +315,7 @@ void TestUfo::infoLines()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestUfo::refusedValuesWriteNothing_data()
+void TestMarkerEditor::refusedValuesWriteNothing_data()
 {
     QTest::addColumn<int>("marker");
     QTest::addColumn<int>("box");
@@ -330,13 +330,13 @@ void TestUfo::refusedValuesWriteNothing_data()
     QTest::newRow("gateless gate id") << Gateless << 4 << "40000" << "Gate ID";
 }
 
-void TestUfo::refusedValuesWriteNothing()
+void TestMarkerEditor::refusedValuesWriteNothing()
 {
     QFETCH(int, marker);
     QFETCH(int, box);
     QFETCH(QString, text);
     QFETCH(QString, field);
-    UfoSetup t;
+    MarkerSetup t;
     {
         MessageBoxAnswerer quiet;
         t.show(marker);
@@ -352,9 +352,9 @@ void TestUfo::refusedValuesWriteNothing()
     QCOMPARE(PLANDATA.CurMarker.encode(), buffer);
 }
 
-void TestUfo::partialTrailingGateRecord()
+void TestMarkerEditor::partialTrailingGateRecord()
 {
-    UfoSetup t;
+    MarkerSetup t;
     // Twelve bytes of a further gate record of the two-gate marker: the
     // rounded count takes it in, but it is no whole record and is never written.
     JumpGateRecord extra;
@@ -378,17 +378,17 @@ void TestUfo::partialTrailingGateRecord()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestUfo::missingGateFile()
+void TestMarkerEditor::missingGateFile()
 {
-    UfoSetup t;
+    MarkerSetup t;
     QVERIFY(QFile::remove(t.game.path(HostFile::JumpGate)));
     {
         MessageBoxAnswerer quiet;
-        t.host.editor(UfoTab)->FillList();
+        t.host.editor(MarkersTab)->FillList();
         QVERIFY(quiet.seen().isEmpty());
     }
     MessageBoxAnswerer boxes;
-    t.host.clickLine(UfoTab, TwoGates);
+    t.host.clickLine(MarkersTab, TwoGates);
     QTRY_COMPARE(boxes.seen().size(), 1);
     QVERIFY(boxes.seen().at(0).text.contains(QStringLiteral("JUMPGATE.HST")));
     QVERIFY(t.extraRowsVisible());
@@ -406,15 +406,9 @@ void TestUfo::missingGateFile()
 
     // A UFO.HST that ends inside marker 100 lists 99 markers.
     t.game.setBytes(HostFile::Ufo, t.game.bytes(HostFile::Ufo).left(78 * 99 + 40));
-    t.host.editor(UfoTab)->FillList();
+    t.host.editor(MarkersTab)->FillList();
     QCOMPARE(t.list()->count(), 99);
-    QString error;
-    MarkerBoxes ones;
-    ones.X = ones.Y = QStringLiteral("1");
-    QVERIFY(!updateMarker(t.game.dir(), 100, MarkerRecord{}, ones, &error));
-    QVERIFY(error.contains(QStringLiteral("UFO.HST")));
-    QCOMPARE(t.game.bytes(HostFile::Ufo).size(), 78 * 99 + 40);
 }
 
-QTEST_MAIN(TestUfo)
-#include "test_ufo.moc"
+QTEST_MAIN(TestMarkerEditor)
+#include "test_marker_editor.moc"

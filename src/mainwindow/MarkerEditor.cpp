@@ -1,9 +1,10 @@
-// The UFO tab: every marker slot of the game (100 or 1,000), one marker's description lines and
-// position and, for a jump gate or asteroid marker, the fields of its gate or
-// asteroid records, and its Update. Markers belong to no race.
+// The UFO tab, the markers: every marker slot of the game (100 or 1,000), one
+// marker's description lines and position and, for a jump gate or asteroid
+// marker, the fields of its gate or asteroid records, and its Update. Markers
+// belong to no race.
 #include "mainwindow/Editors.h"
-#include "mainwindow/MinesStormMarkers.h"
-#include "mainwindow/MinesStormUfoEditor.h"
+#include "mainwindow/MinorTabEditor.h"
+#include "game/Markers.h"
 
 #include "data/FieldLayouts.h"
 #include "data/NumberEntry.h"
@@ -22,9 +23,9 @@
 namespace orvanel {
 namespace {
 
-class UfoEditor final : public MinesStormUfoEditor {
+class MarkerEditor final : public MinorTabEditor {
 public:
-    explicit UfoEditor(EditorHost& host) : MinesStormUfoEditor(host, UfoTab)
+    explicit MarkerEditor(EditorHost& host) : MinorTabEditor(host, MarkersTab)
     {
         QGroupBox* panel = addFrame(QString(), QStringLiteral("UfoPanel"));
         auto* grid = new QGridLayout(panel);
@@ -69,7 +70,7 @@ public:
     {
         ListState& s = host_.listState();
         s.ListMap.fill(0);
-        showListing(4, listMarkers(PLANDATA.GameDir),
+        showListing(4, listMarkers(PLANDATA.GameDir, PLANDATA.MarkerCount),
                     [&s](int line, qint32 n) { s.ListMap[static_cast<size_t>(line)] = n; });
     }
 
@@ -78,7 +79,7 @@ public:
     {
         const qint32 n = PLANDATA.CurrentRecord;
         QString error;
-        const std::optional<MarkerDetail> d = readMarkerDetail(PLANDATA.GameDir, n, &error);
+        const std::optional<MarkerDetail> d = readMarkerDetail(PLANDATA.GameDir, n, PLANDATA.MarkerCount, &error);
         if (!d) {
             clearPanel();
             refuse(error);
@@ -86,22 +87,21 @@ public:
         }
         PLANDATA.CurMarker = d->marker;
         const MarkerRecord& m = PLANDATA.CurMarker;
+        const MarkerBoxes boxes = markerBoxes(*d);
         label_[0]->setText(markerTitle(n, m));
-        text_[0]->setText(shownInfo(m.Info1));
-        text_[1]->setText(shownInfo(m.Info2));
-        text_[2]->setText(plainNumber(m.X));
-        text_[3]->setText(plainNumber(m.Y));
+        text_[0]->setText(boxes.Info1);
+        text_[1]->setText(boxes.Info2);
+        text_[2]->setText(boxes.X);
+        text_[3]->setText(boxes.Y);
         shown_ = n;
 
-        const bool extra = d->kind == MarkerKind::JumpGate || d->kind == MarkerKind::Asteroid;
+        const bool extra = hasExtraRecords(d->kind);
         setExtraRowsVisible(extra);
         if (extra) {
-            // A marker with no record of its own shows its captions over
-            // empty boxes, never the values of the marker shown before.
             const std::array<QString, 3> captions = markerExtraCaptions(d->kind);
             for (size_t k = 0; k < 3; ++k) {
                 label_[5 + k]->setText(captions[k]);
-                text_[4 + k]->setText(d->matches > 0 ? plainNumber(d->extra[k]) : QString());
+                text_[4 + k]->setText(boxes.extra[k]);
             }
             if (d->matches > 0) {
                 if (d->kind == MarkerKind::JumpGate)
@@ -148,21 +148,22 @@ private:
         boxes.Y = text_[3]->text();
         for (size_t k = 0; k < 3; ++k)
             boxes.extra[k] = text_[4 + k]->text();
-        const std::optional<MarkerUpdate> written = runUpdate<MarkerUpdate>(shown_, [&](QString* error, ChangedOnDiskQuestion* question, bool* showCurrent) {
-            return updateMarker(PLANDATA.GameDir, shown_, PLANDATA.CurMarker, boxes, error, question, showCurrent);
+        const MarkerUpdate written = runUpdate(shown_, [&](ChangedOnDiskQuestion* question) {
+            return updateMarker(PLANDATA.GameDir, shown_, PLANDATA.MarkerCount, PLANDATA.CurMarker, boxes, question);
         });
-        if (!written)
+        if (!written.outcome.written())
             return false;
-        PLANDATA.CurMarker = written->marker;
-        if (written->extraRecordsWritten > 0) {
-            if (markerKind(written->marker.Type) == MarkerKind::JumpGate)
-                PLANDATA.CurJumpGate = written->lastGate;
+        PLANDATA.CurMarker = written.marker;
+        if (written.extraRecordsWritten > 0) {
+            if (markerKind(written.marker.Type) == MarkerKind::JumpGate)
+                PLANDATA.CurJumpGate = written.lastGate;
             else
-                PLANDATA.CurAsteroid = written->lastAsteroid;
+                PLANDATA.CurAsteroid = written.lastAsteroid;
         }
         setPendingMark(update_, false);
-        if (!written->notice.isEmpty())
-            refuse(written->notice);
+        // A missing gate or asteroid file: the marker alone was written.
+        if (!written.outcome.problems.isEmpty())
+            refuse(written.outcome.problems.join(QLatin1Char('\n')));
         return true;
     }
 
@@ -174,9 +175,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<TabEditor> makeUfoEditor(EditorHost& host)
+std::unique_ptr<TabEditor> makeMarkerEditor(EditorHost& host)
 {
-    return std::make_unique<UfoEditor>(host);
+    return std::make_unique<MarkerEditor>(host);
 }
 
 } // namespace orvanel

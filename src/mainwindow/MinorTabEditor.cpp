@@ -1,4 +1,4 @@
-#include "mainwindow/MinesStormUfoEditor.h"
+#include "mainwindow/MinorTabEditor.h"
 
 #include "data/PlanData.h"
 #include "shell/Widgets.h"
@@ -11,9 +11,9 @@
 
 namespace orvanel {
 
-MinesStormUfoEditor::MinesStormUfoEditor(EditorHost& host, int tab) : host_(host), tab_(tab) {}
+MinorTabEditor::MinorTabEditor(EditorHost& host, int tab) : host_(host), tab_(tab) {}
 
-void MinesStormUfoEditor::reloadShown(bool hasRecord)
+void MinorTabEditor::reloadShown(bool hasRecord)
 {
     if (hasRecord)
         ShowDetail();
@@ -21,7 +21,7 @@ void MinesStormUfoEditor::reloadShown(bool hasRecord)
         clearPanel();
 }
 
-QGroupBox* MinesStormUfoEditor::addFrame(const QString& caption, const QString& objectName)
+QGroupBox* MinorTabEditor::addFrame(const QString& caption, const QString& objectName)
 {
     QWidget* holder = host_.indexPanel(tab_);
     auto* frame = new QGroupBox(caption, holder);
@@ -38,7 +38,7 @@ QGroupBox* MinesStormUfoEditor::addFrame(const QString& caption, const QString& 
     return frame;
 }
 
-void MinesStormUfoEditor::showListing(int listKind, const MinorListing& listing,
+void MinorTabEditor::showListing(int listKind, const MinorListing& listing,
                                       const std::function<void(int line, qint32 record)>& mapLine)
 {
     ListState& s = host_.listState();
@@ -59,7 +59,7 @@ void MinesStormUfoEditor::showListing(int listKind, const MinorListing& listing,
         clearPanel();
 }
 
-void MinesStormUfoEditor::showAsItNowIs(qint32 record)
+void MinorTabEditor::showAsItNowIs(qint32 record)
 {
     PLANDATA.CurrentRecord = record;
     ShowDetail();
@@ -68,7 +68,22 @@ void MinesStormUfoEditor::showAsItNowIs(qint32 record)
     setPendingMark(updateButton(), false);
 }
 
-void MinesStormUfoEditor::refuse(const QString& text)
+void MinorTabEditor::showOutcome(qint32 shown, const WriteOutcome& outcome)
+{
+    switch (outcome.kind) {
+    case WriteOutcome::Kind::Written:
+        return;
+    case WriteOutcome::Kind::ShowCurrent:
+        showAsItNowIs(shown);
+        return;
+    case WriteOutcome::Kind::Refused:
+        reportNotWritten(shownTitle(), outcome.message);
+        refuse(outcome.message);
+        return;
+    }
+}
+
+void MinorTabEditor::refuse(const QString& text)
 {
     showRefusal(host_.hostWindow(), text);
 }

@@ -1,0 +1,63 @@
+#pragma once
+// What the Mines, Storm and marker editors share: the frame their controls
+// stand in, the filling of their list from a listing, the showing of an
+// Update's outcome, and a blank panel when no record is shown.
+
+#include "mainwindow/EditorHost.h"
+#include "game/MinorRecords.h"
+#include "data/Transaction.h"
+#include "shell/ChangedOnDisk.h"
+
+#include <functional>
+
+class QGroupBox;
+
+namespace orvanel {
+
+class MinorTabEditor : public TabEditor {
+public:
+    MinorTabEditor(EditorHost& host, int tab);
+
+    void reloadShown(bool hasRecord) override;
+
+protected:
+    // Empties the panel's boxes; Update then refuses until a record is shown.
+    virtual void clearPanel() = 0;
+
+    // The frame of the panel, in the tab's detail panel, with light captions
+    // on the window's dark gradient.
+    QGroupBox* addFrame(const QString& caption, const QString& objectName);
+
+    // Fills the tab's list from `listing`: ListKind, the lines, ListCount and,
+    // through `mapLine(line, record)`, the line map. Reports a file problem,
+    // then selects line 1 (which shows its record) or clears the panel.
+    void showListing(int listKind, const MinorListing& listing,
+                     const std::function<void(int line, qint32 record)>& mapLine);
+
+    // A refused Update or an unreadable record: title "Error", exclamation icon.
+    void refuse(const QString& text);
+
+    // Runs an Update of record `shown` through its plain operation
+    // `op(question)`, which answers with a struct holding its `outcome`: a
+    // refusal is shown, a record the host program changed meanwhile is shown
+    // as it now is when the user chooses so, and the answer is handed back.
+    template <class Operation>
+    auto runUpdate(qint32 shown, Operation op)
+    {
+        ChangedOnDiskBox question(host_.hostWindow());
+        auto answer = op(&question);
+        showOutcome(shown, answer.outcome);
+        return answer;
+    }
+
+    EditorHost& host_;
+    const int tab_;
+
+private:
+    void showOutcome(qint32 shown, const WriteOutcome& outcome);
+    // The host program wrote `record` since it was shown and the user chose
+    // to see it as it now is: shows it freshly read, nothing pending.
+    void showAsItNowIs(qint32 record);
+};
+
+} // namespace orvanel
