@@ -12,7 +12,7 @@
 #include "data/PlanData.h"
 #include "sample/SampleGame.h"
 #include "map/MapDrawing.h"
-#include "map/MapView.h"
+#include "game/StarMap.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -4,14 +4,14 @@
 #include "data/PlanData.h"
 #include "data/Records.h"
 #include "data/SysCalls.h"
+#include "game/RaceOperations.h"
+#include "game/StarMap.h"
 #include "mainwindow/EditorHost.h"
 #include "mainwindow/Editors.h"
 #include "game/Minefields.h"
 #include "mainwindow/PlanetUpdate.h"
-#include "mainwindow/RaceOperations.h"
 #include "map/Map.h"
 #include "map/MapDrawing.h"
-#include "map/MapView.h"
 #include "shell/Widgets.h"
 
 #include <QCoreApplication>
@@ -329,7 +329,7 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
             MinesBoxes boxes{QString::number(shown.X), QString::number(shown.Y), QString::number(how), (how & 8) != 0};
             written = updateMinefield(PLANDATA.GameDir, n, shown, boxes).outcome.written();
         } else if (what == 2) {
-            written = Kill_Race(1 + which % 11).outcome == OperationResult::Outcome::Done;
+            written = Kill_Race(PLANDATA, 1 + which % 11).written();
         } else if (what == 3) {
             const JournalReading newest = GameHistory::current()->readNewest(1);
             written = !newest.entries.isEmpty() && GameHistory::current()->undo(newest.entries.last(), &error);

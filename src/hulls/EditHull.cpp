@@ -120,8 +120,7 @@ void EditHull::setPending(bool pending)
 
 void EditHull::setSlotCaption(int s, qint16 hull)
 {
-    // A word that is no hull number (200, -1) shows as that number.
-    HullParts_[static_cast<size_t>(s)]->setText(nameOrNumber(PLANDATA.HullName, hull));
+    HullParts_[static_cast<size_t>(s)]->setText(hullSlotCaption(PLANDATA, hull));
 }
 
 void EditHull::showRace(int r)
@@ -183,33 +182,31 @@ void EditHull::changeSlot(int s)
         return;
     }
     // The picker opens on the slot's hull; Ok on it unchanged changes nothing.
-    const qint16 current = EditSlots[static_cast<size_t>(s)];
-    showHullNamePicker(this, current);
-    const int picked = PLANDATA.PickedHull;
-    if (picked <= 0 || picked == current)
+    showHullNamePicker(this, EditSlots[static_cast<size_t>(s)]);
+    if (!pickHullForSlot(EditSlots, s, PLANDATA.PickedHull))
         return;
-    EditSlots[static_cast<size_t>(s)] = static_cast<qint16>(picked);
-    setSlotCaption(s, static_cast<qint16>(picked));
+    setSlotCaption(s, EditSlots[static_cast<size_t>(s)]);
     setPending(true);
 }
 
 bool EditHull::updateClicked()
 {
-    QString error;
     ChangedOnDiskBox question(this);
-    bool showCurrent = false;
-    if (!writeRaceHullList(PLANDATA, EditRace, EditSlots, &error, &question, &showCurrent)) {
-        if (showCurrent) {
-            // The host program wrote the list meanwhile: show what it holds now.
-            showRace(EditRace);
-            return false;
-        }
+    const WriteOutcome written = writeRaceHullList(PLANDATA, EditRace, EditSlots, &question);
+    switch (written.kind) {
+    case WriteOutcome::Kind::Written:
+        setPending(false);
+        return true;
+    case WriteOutcome::Kind::ShowCurrent:
+        // The host program wrote the list meanwhile: show what it holds now.
+        showRace(EditRace);
+        return false;
+    case WriteOutcome::Kind::Refused:
         // The changes stay pending, so the host can try again.
-        showRefusal(this, error);
+        showRefusal(this, written.message);
         return false;
     }
-    setPending(false);
-    return true;
+    return false;
 }
 
 } // namespace orvanel

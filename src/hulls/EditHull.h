@@ -4,7 +4,7 @@
 // Update writes the race's list to TRUEHULL.DAT and into RaceHull. Choosing
 // a race or leaving with changes not written asks whether to save them.
 
-#include "hulls/RaceHullList.h"
+#include "game/HullLists.h"
 #include "shell/Widgets.h"
 
 #include <array>

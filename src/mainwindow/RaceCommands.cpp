@@ -2,7 +2,7 @@
 // side. The questions and the work are plain code (RaceOperations); here they
 // are put in message boxes and the window is brought in step afterwards.
 #include "mainwindow/Editors.h"
-#include "mainwindow/RaceOperations.h"
+#include "game/RaceOperations.h"
 
 #include "data/PlanData.h"
 #include "shell/Widgets.h"
@@ -48,6 +48,13 @@ void showProblems(QWidget* parent, const QString& title, const QString& lead,
                 QMessageBox::Warning);
 }
 
+// A refusal in the usual box; an answer of Cancel or No needs none.
+void showRefusalOf(QWidget* parent, const WriteOutcome& outcome)
+{
+    if (outcome.kind == WriteOutcome::Kind::Refused && !outcome.message.isEmpty())
+        showRefusal(parent, outcome.message);
+}
+
 // Lists and detail panels follow the changed files. With no race chosen yet
 // no owner-filtered list has been filled, so there is nothing to bring up to
 // date (and refilling would only ask for a race).
@@ -66,10 +73,8 @@ void raceMenuClicked(EditorHost& host, int race, QObject* menuItem)
     const bool wasPlaying = race >= 1 && race <= 11 && PLANDATA.RaceActive[static_cast<size_t>(race)] == 1;
 
     MessageBoxQuery query(window);
-    const OperationResult result = raceMenuChoice(race, query);
-
-    if (result.outcome == OperationResult::Outcome::Refused)
-        showRefusal(window, result.refusal);
+    const WriteOutcome result = raceMenuChoice(PLANDATA, race, query);
+    showRefusalOf(window, result);
 
     // The check mark and the race button show whether the race plays, as the
     // race-active word now says: on Cancel or a refusal they stay as they
@@ -84,7 +89,7 @@ void raceMenuClicked(EditorHost& host, int race, QObject* menuItem)
         }
     }
 
-    if (!result.done() || !wasPlaying)
+    if (!result.written() || !wasPlaying)
         return;
     refreshLists(host);
     // Re-activating a slot writes one word and either works or is refused;
@@ -99,15 +104,10 @@ void finalBattleClicked(EditorHost& host)
 {
     QWidget* window = host.hostWindow();
     MessageBoxQuery query(window);
-    const OperationResult result = finalBattle(host.raceFilter(), query);
-    switch (result.outcome) {
-    case OperationResult::Outcome::Declined:
+    const WriteOutcome result = finalBattle(PLANDATA, host.raceFilter(), query);
+    if (!result.written()) {
+        showRefusalOf(window, result);
         return;
-    case OperationResult::Outcome::Refused:
-        showMessage(window, QStringLiteral("Error"), result.refusal, QMessageBox::Warning);
-        return;
-    case OperationResult::Outcome::Done:
-        break;
     }
     refreshLists(host);
     if (result.complete())

@@ -5,8 +5,8 @@
 // planet or ship, and optional layers draw minefields, ion storms and planet
 // names. Modeless; it only reads.
 
+#include "game/StarMap.h"
 #include "map/MapDrawing.h"
-#include "map/MapView.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 // Drawing the star map: takes the surface and what to draw, nothing else.
 
-#include "map/MapView.h"
+#include "game/StarMap.h"
 
 #include <QColor>
 #include <QImage>

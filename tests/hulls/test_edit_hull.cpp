@@ -4,8 +4,8 @@
 #include "data/PlanData.h"
 #include "data/Records.h"
 #include "data/Text.h"
+#include "game/HullLists.h"
 #include "hulls/EditHull.h"
-#include "hulls/RaceHullList.h"
 #include "pickers/HullPickList.h"
 #include "pickers/PopHull.h"
 #include "shell/FADE.h"
@@ -328,17 +328,6 @@ private slots:
         QVERIFY(pending(&w));  // the change is kept, to try again
         if (!left.isNull())
             QCOMPARE(game->bytes(HostFile::TrueHull), left);
-    }
-
-    // The plain write, without the window: a race outside 1..11 writes nothing.
-    void writeRefusesARaceOutsideTheList()
-    {
-        const QByteArray truehull = game->bytes(HostFile::TrueHull);
-        QString error;
-        QVERIFY(!writeRaceHullList(PLANDATA, 12, RaceHullSlots{}, &error));
-        QVERIFY(!writeRaceHullList(PLANDATA, 0, RaceHullSlots{}, &error));
-        QVERIFY(error.contains(QStringLiteral("TRUEHULL.DAT")));
-        QCOMPARE(game->bytes(HostFile::TrueHull), truehull);
     }
 };
 

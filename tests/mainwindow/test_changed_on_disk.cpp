@@ -3,10 +3,10 @@
 // overwrite it, and writes nothing when told to show it as it now is or when
 // there is nobody to ask. The program's own writes and the refit's re-read
 // are what was last shown, so they never cause a question.
-#include "hulls/RaceHullList.h"
 #include "game/Markers.h"
 #include "game/Minefields.h"
 #include "game/Storms.h"
+#include "game/HullLists.h"
 #include "mainwindow/PlanetUpdate.h"
 #include "mainwindow/ShipEdits.h"
 
@@ -207,11 +207,10 @@ std::vector<Operation> operations(const GameFixture& g)
                    [](ChangedOnDiskQuestion* q, int round) {
                        RaceHullSlots list = raceHullSlots(PLANDATA, race);
                        list[1] = static_cast<qint16>(100 + round);
-                       QString error;
-                       bool showCurrent = false;
-                       if (writeRaceHullList(PLANDATA, race, list, &error, q, &showCurrent))
-                           return Outcome::Written;
-                       return showCurrent ? Outcome::ShowCurrent : Outcome::Refused;
+                       const WriteOutcome r = writeRaceHullList(PLANDATA, race, list, q);
+                       return r.written()                                 ? Outcome::Written
+                              : r.kind == WriteOutcome::Kind::ShowCurrent ? Outcome::ShowCurrent
+                                                                          : Outcome::Refused;
                    },
                    [&g](int round) {
                        return getWord(g.bytes(HostFile::TrueHull), static_cast<int>(TrueHullWord::position(race, 1)))

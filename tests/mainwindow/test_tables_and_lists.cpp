@@ -5,7 +5,7 @@
 
 #include "data/History.h"
 #include "data/PlanData.h"
-#include "hulls/RaceHullList.h"
+#include "game/HullLists.h"
 #include "mainwindow/Orvanel.h"
 #include "shell/Widgets.h"
 #include "support/GameFixture.h"
@@ -179,8 +179,8 @@ void TestTablesAndLists::tablesAndListsFollowEveryWrite()
         RaceHullSlots hulls = raceHullSlots(PLANDATA, Race);
         std::swap(hulls[1], hulls[2]);
         hulls[20] = 77;
-        QString error;
-        QVERIFY2(writeRaceHullList(PLANDATA, Race, hulls, &error), qPrintable(error));
+        const WriteOutcome written = writeRaceHullList(PLANDATA, Race, hulls);
+        QVERIFY2(written.written(), qPrintable(written.message));
         break;
     }
     case Operation::Undo: {

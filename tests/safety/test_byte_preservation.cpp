@@ -7,12 +7,12 @@
 
 #include "data/PlanData.h"
 #include "data/Records.h"
-#include "hulls/RaceHullList.h"
 #include "game/Markers.h"
 #include "game/Minefields.h"
 #include "game/Storms.h"
+#include "game/HullLists.h"
+#include "game/RaceOperations.h"
 #include "mainwindow/PlanetUpdate.h"
-#include "mainwindow/RaceOperations.h"
 #include "mainwindow/ShipEdits.h"
 #include "support/GameFixture.h"
 
@@ -651,8 +651,8 @@ private:
             if (want_.get(HostFile::Mines, mines::at(n) + mines::Owner, 2) == race)
                 want_.put(HostFile::Mines, mines::at(n) + mines::Owner, 2, 0);
         }
-        const OperationResult r = Kill_Race(race);
-        QVERIFY2(r.complete(), qPrintable(r.refusal + r.problems.join(QLatin1Char('\n'))));
+        const WriteOutcome r = Kill_Race(PLANDATA, race);
+        QVERIFY2(r.complete(), qPrintable(r.message + r.problems.join(QLatin1Char('\n'))));
         QCOMPARE(int(PLANDATA.RaceActive[static_cast<size_t>(race)]), 0);
     }
 
@@ -660,8 +660,8 @@ private:
     {
         const int race = static_cast<int>(dice_.in(1, 11));
         want_.put(HostFile::GenHst, raceActiveAt(race), 2, 1);
-        const OperationResult r = Add_Race(race);
-        QVERIFY2(r.complete(), qPrintable(r.refusal));
+        const WriteOutcome r = Add_Race(PLANDATA, race);
+        QVERIFY2(r.complete(), qPrintable(r.message));
         QCOMPARE(int(PLANDATA.RaceActive[static_cast<size_t>(race)]), 1);
     }
 
@@ -691,8 +691,8 @@ private:
             }
         }
         AlwaysYes yes;
-        const OperationResult r = orvanel::finalBattle(12, yes);
-        QVERIFY2(r.complete(), qPrintable(r.refusal + r.problems.join(QLatin1Char('\n'))));
+        const WriteOutcome r = orvanel::finalBattle(PLANDATA, 12, yes);
+        QVERIFY2(r.complete(), qPrintable(r.message + r.problems.join(QLatin1Char('\n'))));
     }
 
     void hullList()
@@ -706,8 +706,8 @@ private:
         }
         for (int slot = 1; slot <= 20; ++slot)
             want_.put(HostFile::TrueHull, trueHullAt(race, slot), 2, list[static_cast<size_t>(slot)]);
-        QString error;
-        QVERIFY2(writeRaceHullList(PLANDATA, race, list, &error), qPrintable(error));
+        const WriteOutcome r = writeRaceHullList(PLANDATA, race, list);
+        QVERIFY2(r.written(), qPrintable(r.message));
         QVERIFY(raceHullSlots(PLANDATA, race) == list);
     }
 

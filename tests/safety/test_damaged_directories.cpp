@@ -6,12 +6,12 @@
 
 #include "data/PlanData.h"
 #include "data/Records.h"
-#include "hulls/RaceHullList.h"
 #include "game/Markers.h"
 #include "game/Minefields.h"
 #include "game/Storms.h"
+#include "game/HullLists.h"
+#include "game/RaceOperations.h"
 #include "mainwindow/PlanetUpdate.h"
-#include "mainwindow/RaceOperations.h"
 #include "mainwindow/ShipEdits.h"
 #include "support/GameFixture.h"
 
@@ -251,14 +251,13 @@ std::vector<Writer> writers()
                  [] {
                      RaceHullSlots list = raceHullSlots(PLANDATA, 11);
                      list[20] = 77;
-                     QString error;
-                     const bool ok = writeRaceHullList(PLANDATA, 11, list, &error);
-                     return Outcome{ok, error};
+                     const WriteOutcome r = writeRaceHullList(PLANDATA, 11, list);
+                     return Outcome{r.written(), r.message};
                  }});
     w.push_back({"add race", HostFile::GenHst, GameHeader::position(11) + 2, 2, [] {},
                  [] {
-                     const OperationResult r = Add_Race(11);
-                     return Outcome{r.complete(), r.refusal};
+                     const WriteOutcome r = Add_Race(PLANDATA, 11);
+                     return Outcome{r.complete(), r.message};
                  }});
     return w;
 }

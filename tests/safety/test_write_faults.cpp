@@ -8,8 +8,8 @@
 #include "data/PlanData.h"
 #include "data/SysCalls.h"
 #include "data/Transaction.h"
+#include "game/RaceOperations.h"
 #include "mainwindow/PlanetUpdate.h"
-#include "mainwindow/RaceOperations.h"
 #include "support/GameFixture.h"
 
 #include <QTemporaryDir>
@@ -81,8 +81,8 @@ Operation killRace()
     Operation op;
     op.prepare = [](const GameFixture&) {};
     op.run = [] {
-        const OperationResult r = Kill_Race(3);
-        return Outcome{r.outcome == OperationResult::Outcome::Done, r.refusal};
+        const WriteOutcome r = Kill_Race(PLANDATA, 3);
+        return Outcome{r.written(), r.message};
     };
     return op;
 }

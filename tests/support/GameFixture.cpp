@@ -104,4 +104,13 @@ QList<qint64> differingBytes(const QByteArray& a, const QByteArray& b)
     return at;
 }
 
+PlanetPositionRecord planetAt(int x, int y, int owner)
+{
+    PlanetPositionRecord p;
+    p.X = static_cast<qint16>(x);
+    p.Y = static_cast<qint16>(y);
+    p.Owner = static_cast<qint16>(owner);
+    return p;
+}
+
 } // namespace orvanel::test

@@ -2,6 +2,7 @@
 // A sample game in a temporary directory, and byte-level looks at its files.
 
 #include "data/HostFiles.h"
+#include "data/Records.h"
 
 #include <QByteArray>
 #include <QString>
@@ -57,5 +58,8 @@ QStringList fieldChangeLines(const std::map<HostFile, QByteArray>& before,
 
 // The byte positions at which two byte arrays of equal length differ.
 QList<qint64> differingBytes(const QByteArray& a, const QByteArray& b);
+
+// A planet's place on the map as XYPLAN.HST holds it, made in code.
+PlanetPositionRecord planetAt(int x, int y, int owner);
 
 } // namespace orvanel::test

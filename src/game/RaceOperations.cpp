@@ -1,7 +1,6 @@
-#include "mainwindow/RaceOperations.h"
+#include "game/RaceOperations.h"
 
 #include "data/FieldLayouts.h"
-#include "data/PlanData.h"
 #include "data/Records.h"
 #include "data/Text.h"
 
@@ -15,19 +14,10 @@ constexpr qint16 BattlePoint = 2000;
 constexpr qint16 KillMission = 4;
 constexpr qint16 BattleNeutronium = 10;
 
-OperationResult refused(const QString& why)
+// The host answered Cancel or No: refused without a message.
+WriteOutcome declined()
 {
-    OperationResult r;
-    r.outcome = OperationResult::Outcome::Refused;
-    r.refusal = why;
-    return r;
-}
-
-OperationResult declined()
-{
-    OperationResult r;
-    r.outcome = OperationResult::Outcome::Declined;
-    return r;
+    return WriteOutcome::refused({});
 }
 
 bool isRaceSlot(int race)
@@ -36,32 +26,33 @@ bool isRaceSlot(int race)
 }
 
 // The race's name as the host reads it, without the blanks that pad it.
-QString raceName(int race)
+QString raceName(const PlanData& data, int race)
 {
-    return withoutTrailingBlanks(PLANDATA.RaceShortName[static_cast<size_t>(race)]);
+    return withoutTrailingBlanks(data.RaceShortName[static_cast<size_t>(race)]);
 }
 
-QString raceLabel(int race)
+QString raceLabel(const PlanData& data, int race)
 {
-    return QStringLiteral("race %1 (%2)").arg(race).arg(raceName(race));
+    return QStringLiteral("race %1 (%2)").arg(race).arg(raceName(data, race));
 }
 
 // Adds the race-active word of `race` in GEN.HST to `change`. The header is
 // never created or grown: without room for the word the change is refused.
 // Returns the refusal, empty on success.
-QString writeRaceActiveWord(int race, qint16 value, const QString& whatFails, PlannedOperation& change)
+QString writeRaceActiveWord(PlanData& data, int race, qint16 value, const QString& whatFails,
+                            PlannedOperation& change)
 {
-    const QString dir = PLANDATA.GameDir;
+    const QString dir = data.GameDir;
     const QString name = hostFileName(GameHeader::File);
     const qint64 size = hostFileSize(dir, GameHeader::File);
     if (size < 0)
         return QStringLiteral("%1 is missing from the game directory, so %2 cannot be %3. "
                               "Nothing was written.")
-            .arg(name, raceLabel(race), whatFails);
+            .arg(name, raceLabel(data, race), whatFails);
     if (!recordFits<GameHeader>(size, race))
         return QStringLiteral("%1 is too short to hold the race-active word of %2 (bytes %3 and %4), "
                               "so the race cannot be %5. Nothing was written.")
-            .arg(name, raceLabel(race))
+            .arg(name, raceLabel(data, race))
             .arg(GameHeader::position(race))
             .arg(GameHeader::position(race) + 1)
             .arg(whatFails);
@@ -70,9 +61,9 @@ QString writeRaceActiveWord(int race, qint16 value, const QString& whatFails, Pl
     const ReadResult read = readRecord(dir, race, header);
     if (!read.ok())
         return QStringLiteral("%1 cannot be %2: %3 Nothing was written.")
-            .arg(raceLabel(race), whatFails, read.error);
+            .arg(raceLabel(data, race), whatFails, read.error);
     header.RaceActive = value;
-    change.add(race, header, [race, value] { PLANDATA.RaceActive[static_cast<size_t>(race)] = value; });
+    change.add(race, header, [&data, race, value] { data.RaceActive[static_cast<size_t>(race)] = value; });
     return {};
 }
 
@@ -108,7 +99,7 @@ QString changesText(const PlannedOperation& op)
 
 } // namespace
 
-PlannedOperation::PlannedOperation(const QString& action) : records_(PLANDATA.GameDir, action) {}
+PlannedOperation::PlannedOperation(const QString& dir, const QString& action) : records_(dir, action) {}
 
 int PlannedOperation::changing(HostFile file) const
 {
@@ -157,36 +148,35 @@ void PlannedOperation::unreadable(HostFile file, const QString& why)
         u.firstReason = why;
 }
 
-OperationResult PlannedOperation::commit()
+WriteOutcome PlannedOperation::commit()
 {
-    const WriteOutcome out = records_.commit();
+    WriteOutcome out = records_.commit();
     if (!out.written())
-        return refused(out.message);
+        return out;
     for (const auto& follow : tablesFollow_)
         follow();
-    OperationResult result;
-    result.problems = problems();
-    return result;
+    out.problems = problems();
+    return out;
 }
 
-std::optional<PlannedOperation> planKillRace(int race, QString* refusal)
+std::optional<PlannedOperation> planKillRace(PlanData& data, int race, QString* refusal)
 {
     if (!isRaceSlot(race)) {
         *refusal = QStringLiteral("There is no race slot %1.").arg(race);
         return std::nullopt;
     }
     // The whole kill is one transaction and one entry of the game's history.
-    PlannedOperation change(QStringLiteral("Race %1 (%2) removed").arg(race).arg(raceName(race)));
-    *refusal = writeRaceActiveWord(race, 0, QStringLiteral("removed"), change);
+    PlannedOperation change(data.GameDir, QStringLiteral("Race %1 (%2) removed").arg(race).arg(raceName(data, race)));
+    *refusal = writeRaceActiveWord(data, race, 0, QStringLiteral("removed"), change);
     if (!refusal->isEmpty())
         return std::nullopt;
 
     // Planets, starbases and ships are chosen by the owners in the index
     // tables, which the editors keep up to date; minefields by the owner
     // stored in the file. Only the owner field of each record changes.
-    const QString dir = PLANDATA.GameDir;
+    const QString dir = data.GameDir;
     for (int n = 1; n <= RecordCount; ++n) {
-        auto& planet = PLANDATA.PlanetIndex[static_cast<size_t>(n)];
+        auto& planet = data.PlanetIndex[static_cast<size_t>(n)];
         if (planet[0] == race) {
             clearOwner<PlanetRecord>(dir, n, change, [&planet] { planet[0] = 0; });
             // A starbase without an owner is no starbase, as a fresh load reads it.
@@ -204,34 +194,35 @@ std::optional<PlannedOperation> planKillRace(int race, QString* refusal)
         }
     }
 
-    for (int n = 1; n <= PLANDATA.ShipCount; ++n) {
-        auto& ship = PLANDATA.ShipIndex[static_cast<size_t>(n)];
+    for (int n = 1; n <= data.ShipCount; ++n) {
+        auto& ship = data.ShipIndex[static_cast<size_t>(n)];
         if (ship[0] == race)
             clearOwner<ShipRecord>(dir, n, change, [&ship] { ship[0] = 0; });
     }
     return change;
 }
 
-std::optional<PlannedOperation> planAddRace(int race, QString* refusal)
+std::optional<PlannedOperation> planAddRace(PlanData& data, int race, QString* refusal)
 {
     if (!isRaceSlot(race)) {
         *refusal = QStringLiteral("There is no race slot %1.").arg(race);
         return std::nullopt;
     }
-    PlannedOperation change(QStringLiteral("Race %1 (%2) re-activated").arg(race).arg(raceName(race)));
-    *refusal = writeRaceActiveWord(race, 1, QStringLiteral("re-activated"), change);
+    PlannedOperation change(data.GameDir,
+                            QStringLiteral("Race %1 (%2) re-activated").arg(race).arg(raceName(data, race)));
+    *refusal = writeRaceActiveWord(data, race, 1, QStringLiteral("re-activated"), change);
     if (!refusal->isEmpty())
         return std::nullopt;
     return change;
 }
 
-Question killRaceQuestion(int race, const PlannedOperation& kill)
+Question killRaceQuestion(const PlanData& data, int race, const PlannedOperation& kill)
 {
     Question q;
     q.title = KillRaceTitle;
     // The tables and lists follow the kill at once, so there is no game to
     // load again afterwards.
-    q.text = QStringLiteral("Are you sure you want to Kill Race -> ") + raceName(race) + QLatin1Char('\n')
+    q.text = QStringLiteral("Are you sure you want to Kill Race -> ") + raceName(data, race) + QLatin1Char('\n')
         + QStringLiteral("Important! This will remove all owned ships, planets, starbases and mines.")
         + changesText(kill);
     q.buttons = Question::Buttons::OkCancel;
@@ -241,51 +232,52 @@ Question killRaceQuestion(int race, const PlannedOperation& kill)
     return q;
 }
 
-Question addRaceQuestion(int race)
+Question addRaceQuestion(const PlanData& data, int race)
 {
     Question q;
     q.title = AddRaceTitle;
     q.text = QStringLiteral("Are you sure you want to Add Race -> ")
-        + fixedWidth(PLANDATA.RaceShortName[static_cast<size_t>(race)], 20);
+        + fixedWidth(data.RaceShortName[static_cast<size_t>(race)], 20);
     q.buttons = Question::Buttons::OkCancel;
     return q;
 }
 
-OperationResult raceMenuChoice(int race, UserQuery& query)
+WriteOutcome raceMenuChoice(PlanData& data, int race, UserQuery& query)
 {
     if (!isRaceSlot(race))
-        return refused(QStringLiteral("There is no race slot %1.").arg(race));
+        return WriteOutcome::refused(QStringLiteral("There is no race slot %1.").arg(race));
     // What is asked about is worked out first, so the question can say it,
     // and a change that cannot be made is refused before anything is asked.
-    const bool playing = PLANDATA.RaceActive[static_cast<size_t>(race)] == 1;
+    const bool playing = data.RaceActive[static_cast<size_t>(race)] == 1;
     QString refusal;
-    std::optional<PlannedOperation> change = playing ? planKillRace(race, &refusal) : planAddRace(race, &refusal);
+    std::optional<PlannedOperation> change =
+        playing ? planKillRace(data, race, &refusal) : planAddRace(data, race, &refusal);
     if (!change)
-        return refused(refusal);
-    if (!query.confirm(playing ? killRaceQuestion(race, *change) : addRaceQuestion(race)))
+        return WriteOutcome::refused(refusal);
+    if (!query.confirm(playing ? killRaceQuestion(data, race, *change) : addRaceQuestion(data, race)))
         return declined();
     return change->commit();
 }
 
-OperationResult Kill_Race(int iRace)
+WriteOutcome Kill_Race(PlanData& data, int iRace)
 {
     QString refusal;
-    std::optional<PlannedOperation> change = planKillRace(iRace, &refusal);
-    return change ? change->commit() : refused(refusal);
+    std::optional<PlannedOperation> change = planKillRace(data, iRace, &refusal);
+    return change ? change->commit() : WriteOutcome::refused(refusal);
 }
 
-OperationResult Add_Race(int race)
+WriteOutcome Add_Race(PlanData& data, int race)
 {
     QString refusal;
-    std::optional<PlannedOperation> change = planAddRace(race, &refusal);
-    return change ? change->commit() : refused(refusal);
+    std::optional<PlannedOperation> change = planAddRace(data, race, &refusal);
+    return change ? change->commit() : WriteOutcome::refused(refusal);
 }
 
-PlannedOperation planFinalBattle()
+PlannedOperation planFinalBattle(PlanData& data)
 {
-    PlannedOperation change(QStringLiteral("Final Battle mode set"));
-    const QString dir = PLANDATA.GameDir;
-    const bool withPositions = PLANDATA.ShipXyPresent != 0;
+    const QString dir = data.GameDir;
+    PlannedOperation change(dir, QStringLiteral("Final Battle mode set"));
+    const bool withPositions = data.ShipXyPresent != 0;
     // Every build order is cancelled; a starbase building nothing is not
     // rewritten.
     for (int n = 1; n <= RecordCount; ++n) {
@@ -299,7 +291,7 @@ PlannedOperation planFinalBattle()
         }
     }
 
-    for (int n = 1; n <= PLANDATA.ShipCount; ++n) {
+    for (int n = 1; n <= data.ShipCount; ++n) {
         ShipRecord ship;
         const ReadResult shipRead = readRecord(dir, n, ship);
         if (!shipRead.ok()) {
@@ -317,7 +309,7 @@ PlannedOperation planFinalBattle()
         ship.WaypointDY = 0;
         ship.Neutronium = BattleNeutronium;
         ship.FCode = finalBattleFriendlyCode(ship.Owner);
-        change.add(n, ship, [n, ship] { indexShip(PLANDATA, n, ship); });
+        change.add(n, ship, [&data, n, ship] { indexShip(data, n, ship); });
 
         if (withPositions) {
             ShipXYRecord position;
@@ -351,11 +343,11 @@ QString finalBattleFriendlyCode(int owner)
     return fixedWidth(Str(owner), 3);
 }
 
-OperationResult finalBattle(int raceFilter, UserQuery& query)
+WriteOutcome finalBattle(PlanData& data, int raceFilter, UserQuery& query)
 {
     if (raceFilter != AllRaces)
-        return refused(MustSelectAllRaces);
-    PlannedOperation battle = planFinalBattle();
+        return WriteOutcome::refused(MustSelectAllRaces);
+    PlannedOperation battle = planFinalBattle(data);
     if (!query.confirm(finalBattleQuestion(battle)))
         return declined();
     return battle.commit();

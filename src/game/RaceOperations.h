@@ -2,15 +2,16 @@
 // The whole-game operations of the Races and Tools menus: taking a race out of
 // the game (kill), switching a race slot on again (add) and the final battle.
 //
-// Plain code on the data area and the host files, without windows: each
-// operation is first worked out without writing (PlannedOperation), the host
-// is asked through UserQuery with the records it will change (the main
-// window answers with a message box, tests answer themselves), and then
-// those same records are written. Every write goes through the one
+// Plain code on the tables it is given and the host files of their game,
+// without windows: each operation is first worked out without writing
+// (PlannedOperation), the host is asked through UserQuery with the records
+// it will change (the main window answers with a message box, tests answer
+// themselves), and then those same records are written. Every write goes through the one
 // record writer, touches only the fields named below and never creates or
 // grows a file. The index tables (RaceActive, PlanetIndex, ShipIndex) follow
 // each successful write, so the lists are right without loading the game again.
 
+#include "data/PlanData.h"
 #include "data/Transaction.h"
 
 #include <QString>
@@ -46,23 +47,10 @@ public:
     virtual bool confirm(const Question& question) = 0;
 };
 
-// How a whole-game operation ended.
-struct OperationResult {
-    enum class Outcome {
-        Done,      // carried out; `problems` names what could not be processed
-        Declined,  // the host answered Cancel or No; nothing was written
-        Refused,   // not possible; `refusal` says why; nothing was written
-    };
-
-    Outcome outcome = Outcome::Done;
-    QString refusal;
-    // One message per host file that could not be fully processed (missing,
-    // shorter than its records, or a write that failed).
-    QStringList problems;
-
-    bool done() const { return outcome == Outcome::Done; }
-    bool complete() const { return done() && problems.isEmpty(); }
-};
+// Every operation here answers with a WriteOutcome: Written, with `problems`
+// naming each host file some of whose records could not be processed
+// (missing or shorter than its records); Refused with the reason and nothing
+// written; Refused with an empty message when the host answered Cancel or No.
 
 // A whole-game operation worked out before anything is written: the records
 // it writes (one transaction, not yet committed), how the tables follow them
@@ -70,7 +58,9 @@ struct OperationResult {
 // records; commit writes them, all or none.
 class PlannedOperation {
 public:
-    explicit PlannedOperation(const QString& action);
+    // `action` names the change in the game's history; the records are those
+    // of the game in `dir`.
+    PlannedOperation(const QString& dir, const QString& action);
 
     // The records to write: file, position, the bytes read, the bytes to write.
     QList<JournalChange> changes() const { return records_.planned(); }
@@ -96,7 +86,7 @@ public:
     void unreadable(HostFile file, const QString& why);
 
     // Writes every record as one transaction; the tables follow only then.
-    OperationResult commit();
+    WriteOutcome commit();
 
 private:
     struct Unread {
@@ -112,37 +102,38 @@ inline const QString KillRaceTitle = QStringLiteral("Delete Race");
 inline const QString AddRaceTitle = QStringLiteral("Add Race");
 inline const QString FinalBattleTitle = QStringLiteral("Final Battle");
 
-// The work of the Races menu for race r (1..11), worked out without writing:
-// the kill (the race-active word 0 and every owner of the race released) or
-// the add (the word 1). Empty with `refusal` set when it cannot be done.
-std::optional<PlannedOperation> planKillRace(int race, QString* refusal);
-std::optional<PlannedOperation> planAddRace(int race, QString* refusal);
+// The work of the Races menu for race r (1..11) on the game of `data`,
+// worked out without writing: the kill (the race-active word 0 and every
+// owner of the race released) or the add (the word 1). Empty with `refusal`
+// set when it cannot be done. The tables of `data` follow once it is committed.
+std::optional<PlannedOperation> planKillRace(PlanData& data, int race, QString* refusal);
+std::optional<PlannedOperation> planAddRace(PlanData& data, int race, QString* refusal);
 
 // The confirmations of the Races menu for race r (1..11): the kill's names
 // the race, says how many records change and lists every field; Cancel is
 // its default answer.
-Question killRaceQuestion(int race, const PlannedOperation& kill);
-Question addRaceQuestion(int race);
+Question killRaceQuestion(const PlanData& data, int race, const PlannedOperation& kill);
+Question addRaceQuestion(const PlanData& data, int race);
 
 // A Races menu choice for race r: a playing race (RaceActive 1) is asked
 // about and killed, any other slot asked about and added.
-OperationResult raceMenuChoice(int race, UserQuery& query);
+WriteOutcome raceMenuChoice(PlanData& data, int race, UserQuery& query);
 
 // Takes race `iRace` (1..11) out of the game: its race-active word in GEN.HST
 // becomes 0, and the owner of each planet, starbase and ship that the index
 // tables give to the race, and of each minefield the race owns in MINES.HST,
 // becomes 0. Refused, with nothing written, when GEN.HST cannot take the word.
-OperationResult Kill_Race(int iRace);
+WriteOutcome Kill_Race(PlanData& data, int iRace);
 
 // Switches race slot `race` (1..11) on: its race-active word becomes 1.
 // Nothing else changes.
-OperationResult Add_Race(int race);
+WriteOutcome Add_Race(PlanData& data, int race);
 
 // The messages of the final battle.
 inline const QString MustSelectAllRaces = QStringLiteral("Must select All Races\n");
 inline const QString FinalBattleModeSet = QStringLiteral("Final Battle mode set\n");
 // The final battle worked out without writing (see finalBattle).
-PlannedOperation planFinalBattle();
+PlannedOperation planFinalBattle(PlanData& data);
 // Says how many records change and lists every field; No is its default.
 Question finalBattleQuestion(const PlannedOperation& battle);
 
@@ -154,6 +145,6 @@ QString finalBattleFriendlyCode(int owner);
 // enemy, 10 units of neutronium and a friendly code from its owner, and
 // cancels every starbase build order. Runs only with All Races chosen
 // (`raceFilter` 12). SHIPXY.HST follows the ships while ShipXyPresent is set.
-OperationResult finalBattle(int raceFilter, UserQuery& query);
+WriteOutcome finalBattle(PlanData& data, int raceFilter, UserQuery& query);
 
 } // namespace orvanel

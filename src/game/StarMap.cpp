@@ -1,4 +1,4 @@
-#include "map/MapView.h"
+#include "game/StarMap.h"
 
 #include "data/HostFiles.h"
 #include "data/NumberEntry.h"

@@ -5,7 +5,7 @@
 // Expected bytes are computed here from the record offsets written out, not
 // through the record codecs, so a slip in either shows.
 
-#include "mainwindow/RaceOperations.h"
+#include "game/RaceOperations.h"
 
 #include "data/History.h"
 #include "data/PlanData.h"
@@ -74,6 +74,7 @@ private slots:
 
     void killReleasesOnlyTheOwnerFieldsOfTheRace();
     void killIsOneHistoryEntry();
+    void operationsFollowTheTablesTheyAreGiven();
     void raceWordOfEachSlot_data();
     void raceWordOfEachSlot();
     void cancelOrNoWritesNothing_data();
@@ -136,7 +137,7 @@ void TestRaceOperations::killReleasesOnlyTheOwnerFieldsOfTheRace()
 
     const Snapshot before = game.snapshot();
     FakeQuery yes(true);
-    const OperationResult result = raceMenuChoice(race, yes);
+    const WriteOutcome result = raceMenuChoice(PLANDATA, race, yes);
     QVERIFY(result.complete());
     QCOMPARE(yes.asked.size(), 1);
     QCOMPARE(yes.asked[0].title, QStringLiteral("Delete Race"));
@@ -167,7 +168,7 @@ void TestRaceOperations::killReleasesOnlyTheOwnerFieldsOfTheRace()
 
     // A second kill finds nothing left to release and rewrites only the word.
     const Snapshot afterFirst = game.snapshot();
-    QVERIFY(Kill_Race(race).complete());
+    QVERIFY(Kill_Race(PLANDATA, race).complete());
     QVERIFY(test::changedFiles(afterFirst, game.snapshot()).isEmpty());
 }
 
@@ -179,7 +180,7 @@ void TestRaceOperations::killIsOneHistoryEntry()
     GameHistory::start(game.dir(), root.path());
     const Snapshot before = game.snapshot();
 
-    QVERIFY(Kill_Race(3).complete());
+    QVERIFY(Kill_Race(PLANDATA, 3).complete());
     QVERIFY(!test::changedFiles(before, game.snapshot()).isEmpty());
 
     // Hundreds of record writes, one entry: the host undoes the kill as a whole.
@@ -189,6 +190,35 @@ void TestRaceOperations::killIsOneHistoryEntry()
     QString message;
     QVERIFY2(GameHistory::current()->undo(journal.entries[0], &message), qPrintable(message));
     QVERIFY(test::changedFiles(before, game.snapshot()).isEmpty());
+}
+
+void TestRaceOperations::operationsFollowTheTablesTheyAreGiven()
+{
+    // The tables of another game than the program's: the operations read
+    // their owners and directory, bring them up to date and leave the
+    // program's own tables alone.
+    GameFixture game;
+    game.loadIntoPlanData();
+    PlanData tables = PLANDATA;
+    resetPlanData();
+    const PlanData untouched = PLANDATA;
+
+    QVERIFY(Kill_Race(tables, 3).complete());
+    QCOMPARE(tables.RaceActive[3], qint16(0));
+    QCOMPARE(word(game.bytes(HostFile::GenHst), 44 + 2 * 3), qint16(0));
+    for (int n = 1; n <= 500; ++n)
+        QVERIFY(tables.PlanetIndex[n][0] != 3 && tables.ShipIndex[n][0] != 3);
+    QVERIFY(Add_Race(tables, 8).complete());
+    QCOMPARE(tables.RaceActive[8], qint16(1));
+    FakeQuery yes(true);
+    QVERIFY(finalBattle(tables, 12, yes).complete());
+    for (int n = 1; n <= tables.ShipCount; ++n)
+        if (tables.ShipIndex[n][0] > 0)
+            QVERIFY(tables.ShipIndex[n][2] == 2000 && tables.ShipIndex[n][3] == 2000);
+
+    QVERIFY(PLANDATA.RaceActive == untouched.RaceActive);
+    QVERIFY(PLANDATA.PlanetIndex == untouched.PlanetIndex);
+    QVERIFY(PLANDATA.ShipIndex == untouched.ShipIndex);
 }
 
 void TestRaceOperations::raceWordOfEachSlot_data()
@@ -218,7 +248,7 @@ void TestRaceOperations::raceWordOfEachSlot()
     const Snapshot before = game.snapshot();
 
     FakeQuery yes(true);
-    const OperationResult result = raceMenuChoice(race, yes);
+    const WriteOutcome result = raceMenuChoice(PLANDATA, race, yes);
     QVERIFY(result.complete());
     QCOMPARE(yes.asked.size(), 1);
     if (wordAfter == 1) {
@@ -261,8 +291,10 @@ void TestRaceOperations::cancelOrNoWritesNothing()
     const auto ships = PLANDATA.ShipIndex;
 
     FakeQuery no(false);
-    const OperationResult result = finalBattle ? orvanel::finalBattle(12, no) : raceMenuChoice(race, no);
-    QVERIFY(result.outcome == OperationResult::Outcome::Declined);
+    const WriteOutcome result = finalBattle ? orvanel::finalBattle(PLANDATA, 12, no) : raceMenuChoice(PLANDATA, race, no);
+    // Declined: refused without a message.
+    QVERIFY(result.kind == WriteOutcome::Kind::Refused);
+    QVERIFY(result.message.isEmpty());
     QCOMPARE(no.asked.size(), 1);
     QVERIFY(test::changedFiles(before, game.snapshot()).isEmpty());
     QVERIFY(PLANDATA.RaceActive == active);
@@ -301,15 +333,15 @@ void TestRaceOperations::gameHeaderMissingOrShortIsRefused()
     const auto ships = PLANDATA.ShipIndex;
 
     FakeQuery yes(true);
-    const OperationResult result = raceMenuChoice(race, yes);
+    const WriteOutcome result = raceMenuChoice(PLANDATA, race, yes);
     if (!refused) {
-        QVERIFY(result.done());
+        QVERIFY(result.written());
         QCOMPARE(game.bytes(HostFile::GenHst).size(), genLength);
         return;
     }
-    QVERIFY(result.outcome == OperationResult::Outcome::Refused);
-    QVERIFY2(result.refusal.contains(QStringLiteral("GEN.HST")), qPrintable(result.refusal));
-    QVERIFY2(result.refusal.contains(QStringLiteral("Nothing was written")), qPrintable(result.refusal));
+    QVERIFY(result.kind == WriteOutcome::Kind::Refused);
+    QVERIFY2(result.message.contains(QStringLiteral("GEN.HST")), qPrintable(result.message));
+    QVERIFY2(result.message.contains(QStringLiteral("Nothing was written")), qPrintable(result.message));
     QVERIFY(test::changedFiles(before, game.snapshot()).isEmpty());
     QCOMPARE(hostFileSize(game.dir(), HostFile::GenHst), qint64(genLength));
     QVERIFY(PLANDATA.RaceActive == active);
@@ -348,8 +380,8 @@ void TestRaceOperations::killWithShortAndMissingFilesTouchesOnlyWhatExists()
         }
     }
 
-    const OperationResult result = Kill_Race(race);
-    QVERIFY(result.done());
+    const WriteOutcome result = Kill_Race(PLANDATA, race);
+    QVERIFY(result.written());
     compareFiles(game.snapshot(), expected);
     QVERIFY(hostFilePath(game.dir(), HostFile::Mines).isEmpty());
 
@@ -416,7 +448,7 @@ void TestRaceOperations::finalBattleSetsOnlyTheFieldsOfOwnedShipsAndBuildingBase
 
     const Snapshot before = game.snapshot();
     FakeQuery yes(true);
-    const OperationResult result = finalBattle(12, yes);
+    const WriteOutcome result = finalBattle(PLANDATA, 12, yes);
     QVERIFY(result.complete());
     QCOMPARE(yes.asked.size(), 1);
     QCOMPARE(yes.asked[0].title, QStringLiteral("Final Battle"));
@@ -442,7 +474,7 @@ void TestRaceOperations::finalBattleSetsOnlyTheFieldsOfOwnedShipsAndBuildingBase
 
     // Running it again writes the same values: no byte changes.
     const Snapshot afterFirst = game.snapshot();
-    QVERIFY(finalBattle(12, yes).complete());
+    QVERIFY(finalBattle(PLANDATA, 12, yes).complete());
     QVERIFY(test::changedFiles(afterFirst, game.snapshot()).isEmpty());
 }
 
@@ -460,9 +492,9 @@ void TestRaceOperations::finalBattleNeedsAllRaces()
     game.loadIntoPlanData();
     const Snapshot before = game.snapshot();
     FakeQuery yes(true);
-    const OperationResult result = finalBattle(raceFilter, yes);
-    QVERIFY(result.outcome == OperationResult::Outcome::Refused);
-    QCOMPARE(result.refusal, QStringLiteral("Must select All Races\n"));
+    const WriteOutcome result = finalBattle(PLANDATA, raceFilter, yes);
+    QVERIFY(result.kind == WriteOutcome::Kind::Refused);
+    QCOMPARE(result.message, QStringLiteral("Must select All Races\n"));
     QVERIFY(yes.asked.isEmpty());
     QVERIFY(test::changedFiles(before, game.snapshot()).isEmpty());
 }
@@ -481,8 +513,8 @@ void TestRaceOperations::finalBattleWithShortShipFileAndMissingPositions()
     const auto shipIndexBefore = PLANDATA.ShipIndex;
 
     FakeQuery yes(true);
-    const OperationResult result = finalBattle(12, yes);
-    QVERIFY(result.done());
+    const WriteOutcome result = finalBattle(PLANDATA, 12, yes);
+    QVERIFY(result.written());
     QVERIFY(!result.complete());
     QCOMPARE(game.bytes(HostFile::Ship).size(), shipLength);
     QCOMPARE(game.bytes(HostFile::BData).size(), bdata.size());
