@@ -1,14 +1,15 @@
 // The Ships tab: the ship list, the ship editor panel, the refit for a new
-// hull and the Add Ship Option. The checks and writes behind Update and the
-// refit's loadout are plain code in ShipEdits.
+// hull and the Add Ship Option. What the panel shows of a ship, the refit's
+// decisions and the checks and writes behind Update are plain code in
+// game/Ships; the editor builds the panel, gathers its boxes and shows.
 #include "mainwindow/ShipEditor.h"
 
 #include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
 #include "data/Transaction.h"
+#include "game/Ships.h"
 #include "mainwindow/Editors.h"
-#include "mainwindow/ShipEdits.h"
 #include "pickers/Pickers.h"
 #include "shell/ChangedOnDisk.h"
 #include "shell/Widgets.h"
@@ -25,34 +26,6 @@
 
 namespace orvanel {
 namespace {
-
-QString beamsCaption(qint16 count, qint16 type)
-{
-    return Str(count) + QStringLiteral(" - ") + nameOrNumber(PLANDATA.BeamName, type);
-}
-
-QString torpsCaption(qint16 launchers, qint16 type)
-{
-    return Str(launchers) + QStringLiteral(" - ") + nameOrNumber(PLANDATA.TorpedoName, type);
-}
-
-QString fightersCaption(qint16 bays)
-{
-    return Str(bays) + QStringLiteral(" - ") + QStringLiteral("Fighter Bays");
-}
-
-// Mission 9 is the owner's special mission.
-QString missionCaption(const ShipRecord& s)
-{
-    if (s.Mission == 9)
-        return nameOrNumber(PLANDATA.SpecialMissionName, s.Owner);
-    return nameOrNumber(PLANDATA.MissionName, s.Mission);
-}
-
-QString raceCaption(qint16 race)
-{
-    return withoutTrailingBlanks(nameOrNumber(PLANDATA.RaceShortName, race));
-}
 
 class ShipEditor final : public TabEditor {
 public:
@@ -77,6 +50,8 @@ private:
     void commandClicked(int k);
     void ownerClicked();
     void clearPanel();
+    void showCaptions(const ShipCaptions& c);
+    void showRefused(const WriteOutcome& refused);
     QWidget* window() const { return host_.hostWindow(); }
 
     EditorHost& host_;
@@ -156,7 +131,6 @@ void ShipEditor::build(QWidget* panel)
     update_->setToolTip(QStringLiteral("Update the host files"));
     update_->setAutoDefault(false);
     connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
-    registerShipUpdateButton(update_);
     idColumn->addWidget(update_);
     row->addLayout(idColumn, 3);
 
@@ -264,53 +238,28 @@ void ShipEditor::ShowDetail()
     const ReadResult read = readRecord(PLANDATA.GameDir, PLANDATA.CurrentRecord, PLANDATA.CurShip);
     shown_ = true;
     const ShipRecord& s = PLANDATA.CurShip;
-    for (int k = 0; k <= 4; ++k)
-        command_[static_cast<size_t>(k)]->setText(QString());
-    label_[4]->setText(QString());
-    label_[5]->setText(QString());
-
-    text_[0]->setText(s.Name);
-    label_[0]->setText(QStringLiteral("Ship#") + Str(s.Id));
-    command_[5]->setText(s.Owner > 0 ? nameOrNumber(PLANDATA.HullName, s.Hull) : QStringLiteral("Hull Type"));
-    text_[1]->setText(s.FCode);
-    command_[0]->setText(nameOrNumber(PLANDATA.EngineName, s.Engine));
-    if (s.BeamType > 0) {
-        command_[1]->setText(beamsCaption(s.BeamCount, s.BeamType));
-        label_[4]->setText(QStringLiteral("Beams"));
-    }
-    text_[2]->setText(plainNumber(s.Ammo));
-    text_[2]->setVisible(false);
-    if (s.FighterBays > 0) {
-        command_[2]->setText(fightersCaption(s.FighterBays));
-        label_[5]->setText(QStringLiteral("Fighters"));
-        text_[2]->setVisible(true);
-    }
-    if (s.TorpType > 0) {
-        command_[2]->setText(torpsCaption(s.TorpLaunchers, s.TorpType));
-        label_[5]->setText(QStringLiteral("Torps"));
-        text_[2]->setVisible(true);
-    }
-    owner_->setText(raceCaption(s.Owner));
-    command_[3]->setText(raceCaption(s.Enemy));
-    command_[4]->setText(missionCaption(s));
-
-    // Waypoints are shown where they lead; no waypoint shows an empty box.
-    text_[3]->setText(plainNumber(s.X));
-    text_[4]->setText(plainNumber(s.Y));
-    text_[5]->setText(s.WaypointDX != 0 ? plainNumber(qint32(s.X) + s.WaypointDX) : QString());
-    text_[6]->setText(s.WaypointDY != 0 ? plainNumber(qint32(s.Y) + s.WaypointDY) : QString());
-    text_[7]->setText(plainNumber(s.Warp));
-    text_[8]->setText(plainNumber(s.Damage));
-    text_[9]->setText(plainNumber(s.Neutronium));
-    text_[10]->setText(plainNumber(s.Molybdenum));
-    text_[11]->setText(plainNumber(s.Tritanium));
-    text_[12]->setText(plainNumber(s.Duranium));
-    text_[13]->setText(plainNumber(s.Supplies));
-    text_[14]->setText(plainNumber(s.Money));
-    text_[15]->setText(plainNumber(s.Colonists));
-
+    showCaptions(shipCaptions(PLANDATA, s));
+    const ShipBoxes boxes = shipBoxesOf(s);
+    for (size_t k = 0; k < text_.size(); ++k)
+        text_[k]->setText(boxes.text[k]);
     if (!read.ok())
         showRefusal(window(), read.error);
+}
+
+// The buttons' and labels' captions, and whether the ammunition box shows.
+void ShipEditor::showCaptions(const ShipCaptions& c)
+{
+    label_[0]->setText(c.title);
+    command_[5]->setText(c.hull);
+    command_[0]->setText(c.engine);
+    command_[1]->setText(c.beams);
+    label_[4]->setText(c.beamsLabel);
+    command_[2]->setText(c.ammo);
+    label_[5]->setText(c.ammoLabel);
+    text_[2]->setVisible(c.ammoShown);
+    owner_->setText(c.owner);
+    command_[3]->setText(c.enemy);
+    command_[4]->setText(c.mission);
 }
 
 void ShipEditor::reloadShown(bool hasRecord)
@@ -340,48 +289,50 @@ void ShipEditor::clearPanel()
 
 // ---- The buttons ----------------------------------------------------------
 
+// Opening a picker marks the ship as edited, whatever is picked: the host
+// may leave it with the ship's own value.
 void ShipEditor::commandClicked(int k)
 {
-    ShipRecord& s = PLANDATA.CurShip;
+    const ShipRecord& s = PLANDATA.CurShip;
     PLANDATA.ShipCommandIndex = k;
     switch (k) {
     case 0:
         setPendingMark(update_, true);
         showPartPicker(window());
-        command_[0]->setText(nameOrNumber(PLANDATA.EngineName, s.Engine));
+        command_[0]->setText(shipEngineCaption(PLANDATA, s));
         break;
     case 1:
         if (s.BeamCount > 0) {
             setPendingMark(update_, true);
             showPartPicker(window());
-            command_[1]->setText(beamsCaption(s.BeamCount, s.BeamType));
+            command_[1]->setText(shipBeamsCaption(PLANDATA, s));
         }
         break;
     case 2:
         if (s.TorpType > 0) {
             setPendingMark(update_, true);
             showPartPicker(window());
-            command_[2]->setText(torpsCaption(s.TorpLaunchers, s.TorpType));
+            command_[2]->setText(shipTorpsCaption(PLANDATA, s));
         }
         break;
     case 3:
         setPendingMark(update_, true);
         showColonyPicker(window());
-        command_[3]->setText(raceCaption(s.Enemy));
+        command_[3]->setText(shipRaceCaption(PLANDATA, s.Enemy));
         break;
     case 4:
         setPendingMark(update_, true);
         showColonyPicker(window());
-        command_[4]->setText(missionCaption(s));
+        command_[4]->setText(shipMissionCaption(PLANDATA, s));
         break;
     case 5: {
         // The picker opens on the ship's hull when its race can build it; Ok
         // on that hull unchanged is no choice: the ship keeps its loadout and
         // nothing becomes pending.
         const int current = raceCanBuildHull(PLANDATA, s.Owner, s.Hull) ? s.Hull : 0;
-        showHullNamePicker(window(), current);
-        if (PLANDATA.PickedHull > 0 && PLANDATA.PickedHull != current)
-            GetHullSpec(static_cast<qint16>(PLANDATA.PickedHull));
+        const int picked = showHullNamePicker(window(), current);
+        if (picked > 0 && picked != current)
+            GetHullSpec(static_cast<qint16>(picked));
         break;
     }
     default:
@@ -395,9 +346,9 @@ void ShipEditor::ownerClicked()
     PLANDATA.PlanCommandIndex = 3;
     setPendingMark(update_, true);
     showColonyPicker(window());
-    owner_->setText(raceCaption(PLANDATA.CurShip.Owner));
+    owner_->setText(shipRaceCaption(PLANDATA, PLANDATA.CurShip.Owner));
     // The special mission on mission 9 is the new owner's.
-    command_[4]->setText(missionCaption(PLANDATA.CurShip));
+    command_[4]->setText(shipMissionCaption(PLANDATA, PLANDATA.CurShip));
     PLANDATA.PlanCommandIndex = -1;
 }
 
@@ -405,74 +356,31 @@ void ShipEditor::GetHullSpec(qint16 hullspecNum)
 {
     if (hullspecNum < 1 || hullspecNum > 150 || !shown_)
         return;
-    HullRecord hull;
-    const ReadResult hullRead = readRecord(PLANDATA.GameDir, hullspecNum, hull);
-    if (!hullRead.ok()) {
-        showRefusal(window(), hullRead.error + QStringLiteral("\nThe ship was not refitted."));
+    QString error;
+    const std::optional<ShipRefit> refit =
+        refitShownShip(PLANDATA, PLANDATA.CurrentRecord, hullspecNum, addShipMode_, host_.raceFilter(), &error);
+    if (!refit) {
+        showRefusal(window(), error);
         return;
     }
-    ShipRecord ship;
-    const ReadResult shipRead = readRecord(PLANDATA.GameDir, PLANDATA.CurrentRecord, ship);
-    if (!shipRead.ok()) {
-        showRefusal(window(), shipRead.error + QStringLiteral("\nThe ship was not refitted."));
-        return;
-    }
-    PLANDATA.CurHull = hull;
-    PLANDATA.CurShip = refitShip(ship, hull, hullspecNum, addShipMode_, host_.raceFilter());
-    const ShipRecord& s = PLANDATA.CurShip;
     setPendingMark(update_, true);
+    showCaptions(refit->captions);
+    for (size_t k = 0; k < text_.size(); ++k)
+        if (refit->boxText[k])
+            text_[k]->setText(*refit->boxText[k]);
+    for (size_t k = 0; k < refit->commandEnabled.size(); ++k)
+        if (refit->commandEnabled[k])
+            command_[k]->setEnabled(*refit->commandEnabled[k]);
+}
 
-    for (int k = 0; k <= 2; ++k) {
-        command_[static_cast<size_t>(k)]->setText(QString());
-        command_[static_cast<size_t>(k)]->setEnabled(false);
-    }
-    label_[4]->setText(QString());
-    label_[5]->setText(QString());
-
-    const QString hullName = nameOrNumber(PLANDATA.HullName, hullspecNum);
-    text_[0]->setText(hullName);
-    label_[0]->setText(QStringLiteral("Ship#") + Str(s.Id));
-    command_[5]->setText(hullName);
-    if (addShipMode_) {
-        text_[1]->setText(s.FCode);
-        text_[3]->setText(plainNumber(s.X));
-        text_[4]->setText(plainNumber(s.Y));
-        text_[5]->setText(plainNumber(s.WaypointDX));
-        text_[6]->setText(plainNumber(s.WaypointDY));
-        text_[7]->setText(plainNumber(s.Warp));
-        text_[8]->setText(plainNumber(s.Damage));
-        command_[3]->setEnabled(true);
-    }
-    // The record was read again: show the enemy it now holds, not one picked before.
-    command_[3]->setText(raceCaption(s.Enemy));
-
-    command_[0]->setEnabled(true);
-    command_[0]->setText(nameOrNumber(PLANDATA.EngineName, s.Engine));
-    if (hull.Beams >= 1) {
-        command_[1]->setEnabled(true);
-        command_[1]->setText(beamsCaption(s.BeamCount, s.BeamType));
-        label_[4]->setText(QStringLiteral("Beams"));
-    }
-    text_[2]->setText(QStringLiteral("0"));
-    text_[2]->setVisible(false);
-    if (hull.FighterBays > 0) {
-        command_[2]->setEnabled(true);
-        command_[2]->setText(fightersCaption(s.FighterBays));
-        label_[5]->setText(QStringLiteral("Fighters"));
-        text_[2]->setVisible(true);
-    }
-    if (hull.TorpLaunchers >= 1) {
-        command_[2]->setEnabled(true);
-        command_[2]->setText(torpsCaption(s.TorpLaunchers, s.TorpType));
-        label_[5]->setText(QStringLiteral("Torps"));
-        text_[2]->setVisible(true);
-    }
-    owner_->setText(raceCaption(s.Owner));
-    command_[4]->setEnabled(true);
-    command_[4]->setText(nameOrNumber(PLANDATA.MissionName, 0));
-    text_[9]->setText(QStringLiteral("10"));
-    for (int k = 10; k <= 15; ++k)
-        text_[static_cast<size_t>(k)]->setText(QStringLiteral("0"));
+// A refusal in its own box ("Fuel Error") or the editor's usual one.
+void ShipEditor::showRefused(const WriteOutcome& refused)
+{
+    reportNotWritten(shownTitle(), refused.message);
+    if (refused.title.isEmpty())
+        showRefusal(window(), refused.message);
+    else
+        showMessage(window(), refused.title, refused.message, QMessageBox::Warning);
 }
 
 bool ShipEditor::pressUpdate()
@@ -492,10 +400,9 @@ bool ShipEditor::pressUpdate()
 
     host_.setHourglass(true);
     ChangedOnDiskBox question(window());
-    const ShipUpdateResult result = updateShip(PLANDATA, PLANDATA.CurrentRecord, boxes, &question);
+    const WriteOutcome result = updateShip(PLANDATA, PLANDATA.CurrentRecord, boxes, &question);
     host_.setHourglass(false);
-    switch (result.outcome) {
-    case ShipUpdateResult::ShowCurrent:
+    if (result.kind == WriteOutcome::Kind::ShowCurrent) {
         // The host program wrote the ship meanwhile: show what it holds now,
         // in the panel, the tables and the list line alike.
         ShowDetail();
@@ -503,20 +410,10 @@ bool ShipEditor::pressUpdate()
         host_.refreshAfterGameChange();
         setPendingMark(update_, false);
         return false;
-    case ShipUpdateResult::FuelError:
-    case ShipUpdateResult::CargoError:
-        reportNotWritten(shownTitle(), result.message);
-        showMessage(window(), result.outcome == ShipUpdateResult::FuelError ? QStringLiteral("Fuel Error")
-                                                                           : QStringLiteral("Cargo Error"),
-                    result.message, QMessageBox::Warning);
+    }
+    if (!result.written()) {
+        showRefused(result);
         return false;
-    case ShipUpdateResult::Refused:
-    case ShipUpdateResult::WriteFailed:
-        reportNotWritten(shownTitle(), result.message);
-        showRefusal(window(), result.message);
-        return false;
-    case ShipUpdateResult::Written:
-        break;
     }
     setPendingMark(update_, false);
 

@@ -1,5 +1,6 @@
 #include "pickers/Pickers.h"
 
+#include "data/PlanData.h"
 #include "pickers/PopAHull.h"
 #include "pickers/PopHull.h"
 #include "pickers/frmPopColn.h"
@@ -10,35 +11,38 @@ namespace orvanel {
 namespace {
 
 // Each opening builds a fresh window from its design state, shows it modal
-// and destroys it when it closes.
+// and destroys it when it closes; the window says what was picked.
 template <class Window>
-void showModal(QWidget* parent)
+auto showModal(QWidget* parent)
 {
     Window window(parent);
     window.exec();
+    return window.picked();
 }
 
 } // namespace
 
-void showColonyPicker(QWidget* parent)
+std::optional<qint16> showColonyPicker(QWidget* parent)
 {
-    showModal<frmPopColn>(parent);
+    return showModal<frmPopColn>(parent);
 }
 
-void showPartPicker(QWidget* parent)
+std::optional<qint16> showPartPicker(QWidget* parent)
 {
-    showModal<frmPopParts>(parent);
+    return showModal<frmPopParts>(parent);
 }
 
 void showHullStorage(QWidget* parent)
 {
-    showModal<PopHull>(parent);
+    PopHull window(parent);
+    window.exec();
 }
 
-void showHullNamePicker(QWidget* parent, int current)
+int showHullNamePicker(QWidget* parent, int current)
 {
     PopAHull window(parent, current);
     window.exec();
+    return PLANDATA.PickedHull;
 }
 
 } // namespace orvanel

@@ -66,7 +66,6 @@ void frmPopColn::markCurrent(qint64 value, int buttons)
 void frmPopColn::fillForRequest()
 {
     const PlanData& d = PLANDATA;
-    markShipUpdatePending();
     for (int k = 10; k < ButtonCount; ++k)
         button(k)->hide();
 
@@ -131,6 +130,7 @@ void frmPopColn::pick(int k)
         d.CurShip.Mission = v;
     if (d.MinesCommandIndex == 1)
         d.CurMinefield.Owner = v;
+    picked_ = v;
     accept();
 }
 

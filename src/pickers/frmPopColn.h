@@ -5,11 +5,12 @@
 // request variables of PLANDATA (PlanCommandIndex, ShipCommandIndex,
 // MinesCommandIndex); the click writes the button's index straight into the
 // caller's record buffer and closes the window. Closing it any other way
-// writes nothing.
+// writes nothing. Opening it marks nothing: the caller does that.
 
 #include "shell/Widgets.h"
 
 #include <array>
+#include <optional>
 
 class QPushButton;
 
@@ -23,6 +24,8 @@ public:
     explicit frmPopColn(QWidget* parent = nullptr);
 
     QPushButton* button(int k) const { return cmdsPickRace_[static_cast<size_t>(k)]; }
+    // The number of the button clicked; nothing while none was.
+    std::optional<qint16> picked() const { return picked_; }
 
 private:
     void fillForRequest();
@@ -31,6 +34,7 @@ private:
     void pick(int k);
 
     std::array<QPushButton*, ButtonCount> cmdsPickRace_{};
+    std::optional<qint16> picked_;
 };
 
 } // namespace orvanel

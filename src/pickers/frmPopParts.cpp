@@ -91,7 +91,6 @@ void frmPopParts::fillForRequest()
     PlanData& d = PLANDATA;
     partButton(10)->hide();
     countBox(10)->hide();
-    markShipUpdatePending();
 
     if (d.BaseCommandIndex == 1 || d.ShipCommandIndex == 0) {
         // Nine engine types: row 10 stays hidden.
@@ -134,6 +133,7 @@ void frmPopParts::pickPart(int k)
         d.CurShip.BeamType = v;
     if (d.ShipCommandIndex == 2)
         d.CurShip.TorpType = v;
+    picked_ = v;
     accept();
 }
 

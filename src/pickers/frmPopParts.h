@@ -7,11 +7,12 @@
 // stock): the box beside each button holds the stock of that part type, and
 // only Exit takes the counts over into CurBase; a part button moves to its
 // count and keeps the window open. Cancelling it (close box, Escape) stores
-// nothing.
+// nothing. Opening it marks nothing: the caller does that.
 
 #include "shell/Widgets.h"
 
 #include <array>
+#include <optional>
 
 class QFrame;
 class QPushButton;
@@ -27,6 +28,9 @@ public:
 
     QPushButton* partButton(int k) const { return cmdsPickParts_[static_cast<size_t>(k)]; }
     LimitedLineEdit* countBox(int k) const { return TextPickParts_[static_cast<size_t>(k)]; }
+    // The part type a ship's pick chose; nothing while none was (and always
+    // for the stock editor, whose Exit takes over counts, not a pick).
+    std::optional<qint16> picked() const { return picked_; }
 
 private:
     void fillForRequest();
@@ -38,6 +42,7 @@ private:
     std::array<QPushButton*, RowCount + 1> cmdsPickParts_{};      // 1..10
     std::array<LimitedLineEdit*, RowCount + 1> TextPickParts_{};  // 1..10
     QPushButton* ExitPickParts_ = nullptr;
+    std::optional<qint16> picked_;
 };
 
 } // namespace orvanel

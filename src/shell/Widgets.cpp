@@ -312,27 +312,3 @@ bool hasPendingMark(const QWidget* updateButton)
 }
 
 } // namespace orvanel
-
-#include <QPointer>
-
-namespace orvanel {
-namespace {
-QPointer<QWidget>& shipUpdateButton()
-{
-    static QPointer<QWidget> button;
-    return button;
-}
-} // namespace
-
-void registerShipUpdateButton(QWidget* button)
-{
-    shipUpdateButton() = button;
-}
-
-void markShipUpdatePending()
-{
-    if (QWidget* b = shipUpdateButton())
-        setPendingMark(b, true);
-}
-
-} // namespace orvanel

@@ -176,13 +176,3 @@ void setPendingMark(QWidget* updateButton, bool pending);
 bool hasPendingMark(const QWidget* updateButton);
 
 } // namespace orvanel
-
-namespace orvanel {
-
-// The ship editor's Update button, so the pickers can set its pending mark
-// when they open (they do so whatever the request). The ship editor registers
-// its button; with none registered, nothing happens.
-void registerShipUpdateButton(QWidget* button);
-void markShipUpdatePending();
-
-} // namespace orvanel

@@ -8,13 +8,12 @@
 #include "game/Storms.h"
 #include "game/HullLists.h"
 #include "mainwindow/PlanetUpdate.h"
-#include "mainwindow/ShipEdits.h"
+#include "game/Ships.h"
 
 #include "data/PlanData.h"
 #include "sample/SampleGame.h"
 #include "data/Text.h"
 #include "support/GameFixture.h"
-#include "test_ship_fixture.h"
 
 #include <QtTest>
 
@@ -89,7 +88,7 @@ R onDisk(const GameFixture& g, qint64 n)
 // rule stands in the way, and the name edited.
 ShipBoxes shipBoxes(const ShipRecord& s, int round)
 {
-    ShipBoxes b = boxesOf(s);
+    ShipBoxes b = shipBoxesOf(s);
     b.text[BoxName] = QStringLiteral("Edited %1").arg(round);
     for (int k : {BoxAmmo, BoxNeutronium, BoxMolybdenum, BoxTritanium, BoxDuranium, BoxSupplies, BoxColonists})
         b.text[static_cast<size_t>(k)] = QStringLiteral("0");
@@ -133,9 +132,9 @@ std::vector<Operation> operations(const GameFixture& g)
                    [dir, ship] { readRecord(dir, ship, PLANDATA.CurShip); },
                    [&g, ship] { patch<ShipRecord>(g, ship, [](ShipRecord& s) { s.Warp = 9 - s.Warp; }); },
                    [ship](ChangedOnDiskQuestion* q, int round) {
-                       const ShipUpdateResult r = updateShip(PLANDATA, ship, shipBoxes(PLANDATA.CurShip, round), q);
-                       return r.outcome == ShipUpdateResult::Written       ? Outcome::Written
-                              : r.outcome == ShipUpdateResult::ShowCurrent ? Outcome::ShowCurrent
+                       const WriteOutcome r = updateShip(PLANDATA, ship, shipBoxes(PLANDATA.CurShip, round), q);
+                       return r.written()                                   ? Outcome::Written
+                              : r.kind == WriteOutcome::Kind::ShowCurrent ? Outcome::ShowCurrent
                                                                            : Outcome::Refused;
                    },
                    [&g, ship](int round) {
@@ -330,13 +329,13 @@ private slots:
 
         Answer q(false);
         ShipBoxes boxes = shipBoxes(PLANDATA.CurShip, 1);
-        QCOMPARE(updateShip(PLANDATA, slot, boxes, &q).outcome, ShipUpdateResult::Written);
+        QVERIFY(updateShip(PLANDATA, slot, boxes, &q).written());
         QVERIFY(q.asked.isEmpty());
         QCOMPARE(onDisk<ShipRecord>(game, slot).Hull, qint16(1));
 
         // A host write after the refit is asked about.
         patch<ShipRecord>(game, slot, [](ShipRecord& s) { s.Damage = 43; });
-        QCOMPARE(updateShip(PLANDATA, slot, boxes, &q).outcome, ShipUpdateResult::ShowCurrent);
+        QVERIFY(updateShip(PLANDATA, slot, boxes, &q).kind == WriteOutcome::Kind::ShowCurrent);
         QCOMPARE(q.asked.size(), 1);
         QCOMPARE(onDisk<ShipRecord>(game, slot).Damage, qint16(43));
     }

@@ -14,7 +14,6 @@
 #include "support/FakeEditorHost.h"
 #include "support/GameFixture.h"
 #include "support/ModalHelpers.h"
-#include "test_ship_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

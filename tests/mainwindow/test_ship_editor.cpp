@@ -9,7 +9,6 @@
 #include "support/FakeEditorHost.h"
 #include "support/GameFixture.h"
 #include "support/ModalHelpers.h"
-#include "test_ship_fixture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -572,6 +571,19 @@ void TestShipEditor::pickersFillTheShip()
     QTest::qWait(300);
     QVERIFY(!opened);
     QVERIFY(!hasPendingMark(update));
+
+    // Opening a picker marks the ship as edited, whatever is picked: leaving
+    // the part picker by Exit, or the race picker by its close box, changes
+    // nothing and keeps the mark.
+    for (const char* button : {"ShipCommand(0)", "ShipCommand(3)", "PlanCommand(3)"}) {
+        host->clickLine(ShipsTab, lineOf(Carrier));
+        QVERIFY(!hasPendingMark(update));
+        const QByteArray shown = PLANDATA.CurShip.encode();
+        clickInNextPicker(QStringLiteral("ExitPickParts"));  // the race picker has none: closed
+        QTest::mouseClick(ctl<QPushButton>(QLatin1String(button)), Qt::LeftButton);
+        QCOMPARE(PLANDATA.CurShip.encode(), shown);
+        QVERIFY2(hasPendingMark(update), button);
+    }
 }
 
 void TestShipEditor::hullPickerRefitsOnlyOnOk()

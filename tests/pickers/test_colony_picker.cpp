@@ -200,9 +200,10 @@ private slots:
             QTest::mouseClick(control<QPushButton>(w, arrayName("cmdsPickRace", button)), Qt::LeftButton);
             closed = !w->isVisible();
         });
-        showColonyPicker(nullptr);
+        const std::optional<qint16> picked = showColonyPicker(nullptr);
 
         QVERIFY(closed);
+        QCOMPARE(picked, std::optional<qint16>(v));
         const PlanData& d = PLANDATA;
         QCOMPARE(Buffers::now(), (Buffers{expected.CurPlanet.encode(), expected.CurShip.encode(),
                                           expected.CurMinefield.encode()}));
@@ -228,7 +229,7 @@ private slots:
             else
                 w->close();
         });
-        showColonyPicker(nullptr);
+        QCOMPARE(showColonyPicker(nullptr), std::nullopt);
         QVERIFY(Buffers::now() == before);
         QCOMPARE(PLANDATA.PlanetListStale, 0);
     }
@@ -256,18 +257,6 @@ private slots:
         showColonyPicker(nullptr);
         QCOMPARE(visible, 16);
         QVERIFY(disabled.isEmpty());
-    }
-
-    void openingMarksTheShipEditorPending()
-    {
-        QPushButton shipUpdate(QStringLiteral("Update"));
-        registerShipUpdateButton(&shipUpdate);
-        setRequest(Request::Species);
-        {
-            frmPopColn w;
-        }
-        QVERIFY(hasPendingMark(&shipUpdate));
-        registerShipUpdateButton(nullptr);
     }
 };
 

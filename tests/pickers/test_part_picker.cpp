@@ -140,24 +140,22 @@ private slots:
         const QByteArray base = PLANDATA.CurBase.encode();
 
         onNextModal([part](QWidget* w) { QTest::mouseClick(partButton(w, part), Qt::LeftButton); });
-        showPartPicker(nullptr);
+        QCOMPARE(showPartPicker(nullptr), std::optional<qint16>(part));
 
         // Only the type changes: the beam count, for one, stays.
         QCOMPARE(PLANDATA.CurShip.encode(), expected.encode());
         QCOMPARE(PLANDATA.CurBase.encode(), base);
     }
 
-    void shipUseExitKeepsTheShipAndThePendingMark()
+    // The ship editor's pending mark stays set after Exit: it set the mark
+    // itself when it opened the picker (test_ship_editor).
+    void shipUseExitKeepsTheShip()
     {
-        QPushButton shipUpdate(QStringLiteral("Update"));
-        registerShipUpdateButton(&shipUpdate);
         setRequest(1, -1);
         const QByteArray ship = PLANDATA.CurShip.encode();
         onNextModal([](QWidget* w) { clickExit(w); });
-        showPartPicker(nullptr);
+        QCOMPARE(showPartPicker(nullptr), std::nullopt);
         QCOMPARE(PLANDATA.CurShip.encode(), ship);
-        QVERIFY(hasPendingMark(&shipUpdate));
-        registerShipUpdateButton(nullptr);
     }
 
     // Counts reach CurBase through Exit only; the close box or Escape drops
@@ -199,7 +197,7 @@ private slots:
             else
                 w->close();
         });
-        showPartPicker(nullptr);
+        QCOMPARE(showPartPicker(nullptr), std::nullopt);  // counts are no pick
 
         QCOMPARE(PLANDATA.CurBase.encode(), expected.encode());
         QCOMPARE(PLANDATA.CurShip.encode(), ship);  // a part button in starbase use picks nothing

@@ -13,7 +13,7 @@
 #include "game/HullLists.h"
 #include "game/RaceOperations.h"
 #include "mainwindow/PlanetUpdate.h"
-#include "mainwindow/ShipEdits.h"
+#include "game/Ships.h"
 #include "support/GameFixture.h"
 
 #include <QtTest>
@@ -512,8 +512,8 @@ private:
             want_.put(HostFile::ShipXY, shipxy::at(n) + 2, 2, y);
         }
 
-        const ShipUpdateResult r = updateShip(d, n, boxes);
-        QVERIFY2(r.outcome == ShipUpdateResult::Written, qPrintable(r.message));
+        const WriteOutcome r = updateShip(d, n, boxes);
+        QVERIFY2(r.written(), qPrintable(r.message));
         const auto& entry = d.ShipIndex[static_cast<size_t>(n)];
         QCOMPARE(int(entry[0]), int(want_.get(S, s + ship::Owner, 2)));
         QCOMPARE(int(entry[1]), int(h));

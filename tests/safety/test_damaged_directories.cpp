@@ -12,7 +12,7 @@
 #include "game/HullLists.h"
 #include "game/RaceOperations.h"
 #include "mainwindow/PlanetUpdate.h"
-#include "mainwindow/ShipEdits.h"
+#include "game/Ships.h"
 #include "support/GameFixture.h"
 
 #include <QDir>
@@ -211,8 +211,8 @@ std::vector<Writer> writers()
         boxes.text[BoxName] = QStringLiteral("Damaged Days");
         boxes.text[BoxX] = QStringLiteral("1500");
         boxes.text[BoxY] = QStringLiteral("1600");
-        const ShipUpdateResult r = updateShip(PLANDATA, 500, boxes);
-        return Outcome{r.outcome == ShipUpdateResult::Written, r.message};
+        const WriteOutcome r = updateShip(PLANDATA, 500, boxes);
+        return Outcome{r.written(), r.message};
     };
     w.push_back({"ship update", HostFile::Ship, ShipRecord::position(500) + 107, 107, showShip, updateShipNow});
     w.push_back({"ship update", HostFile::ShipXY, ShipXYRecord::position(500) + 8, 8, showShip, updateShipNow});
