@@ -182,8 +182,8 @@ void EditHull::changeSlot(int s)
         return;
     }
     // The picker opens on the slot's hull; Ok on it unchanged changes nothing.
-    showHullNamePicker(this, EditSlots[static_cast<size_t>(s)]);
-    if (!pickHullForSlot(EditSlots, s, PLANDATA.PickedHull))
+    const int picked = showHullNamePicker(this, EditSlots[static_cast<size_t>(s)]);
+    if (!pickHullForSlot(EditSlots, s, picked))
         return;
     setSlotCaption(s, EditSlots[static_cast<size_t>(s)]);
     setPending(true);
