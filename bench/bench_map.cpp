@@ -144,6 +144,17 @@ void BM_RedrawWithLayers(benchmark::State& state)
 }
 BENCHMARK(BM_RedrawWithLayers);
 
+void BM_DrawWithLayers(benchmark::State& state)
+{
+    const MapScene m = readScene(true);
+    const MapView view = state.range(0) ? zoomedView() : scene().view;
+    for (auto _ : state) {
+        drawOnly(m, view);
+        benchmark::DoNotOptimize(scene().image.constBits());
+    }
+}
+BENCHMARK(BM_DrawWithLayers)->Arg(0)->Arg(1);
+
 } // namespace
 
 int main(int argc, char** argv)
