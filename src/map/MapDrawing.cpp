@@ -70,11 +70,11 @@ __attribute__((target("avx2"))) void fillRunAvx2(QRgb* p, int n, QRgb rgb)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
     // The first 32-byte boundary after p: the unaligned store covered up to it.
     QRgb* a = reinterpret_cast<QRgb*>((reinterpret_cast<std::uintptr_t>(p) + 32) & ~std::uintptr_t(31));
-    for (; a + 16 <= end; a += 16) {
+    for (; end - a >= 16; a += 16) {
         _mm256_store_si256(reinterpret_cast<__m256i*>(a), v);
         _mm256_store_si256(reinterpret_cast<__m256i*>(a + 8), v);
     }
-    if (a + 8 <= end)
+    if (end - a >= 8)
         _mm256_store_si256(reinterpret_cast<__m256i*>(a), v);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
 }
@@ -87,11 +87,11 @@ void fillRunSse2(QRgb* p, int n, QRgb rgb)
     QRgb* const end = p + n;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
     QRgb* a = reinterpret_cast<QRgb*>((reinterpret_cast<std::uintptr_t>(p) + 16) & ~std::uintptr_t(15));
-    for (; a + 8 <= end; a += 8) {
+    for (; end - a >= 8; a += 8) {
         _mm_store_si128(reinterpret_cast<__m128i*>(a), v);
         _mm_store_si128(reinterpret_cast<__m128i*>(a + 4), v);
     }
-    if (a + 4 <= end)
+    if (end - a >= 4)
         _mm_store_si128(reinterpret_cast<__m128i*>(a), v);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), v);
 }
