@@ -5,9 +5,10 @@
 // every layer on (minefields, ion storms and planet names), drawn from what
 // was read and as the window redraws, reading its three files afresh: at the
 // full view, where the circles are drawn and the names are not yet, and
-// zoomed in to a side of 300, where the names are drawn too. Prints each
-// against the fill; the targets are a redraw within 10 times the bare fill,
-// and within 4 with every layer on.
+// zoomed in to a side of 300, where the names are drawn too; and the reading
+// of the three files alone, which every redraw with the layers on pays.
+// Prints each against the fill; the targets are a redraw within 10 times the
+// bare fill, and within 4 with every layer on.
 
 #include "data/PlanData.h"
 #include "sample/SampleGame.h"
@@ -144,6 +145,17 @@ void BM_RedrawWithLayers(benchmark::State& state)
 }
 BENCHMARK(BM_RedrawWithLayers);
 
+void BM_DrawWithLayers(benchmark::State& state)
+{
+    const MapScene m = readScene(true);
+    const MapView view = state.range(0) ? zoomedView() : scene().view;
+    for (auto _ : state) {
+        drawOnly(m, view);
+        benchmark::DoNotOptimize(scene().image.constBits());
+    }
+}
+BENCHMARK(BM_DrawWithLayers)->Arg(0)->Arg(1);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -159,9 +171,10 @@ int main(int argc, char** argv)
     // the best of several rounds of processor time.
     const MapScene plain = readScene(false), layered = readScene(true);
     const MapView full = scene().view, zoomed = zoomedView();
-    const auto [fill, draw, redraw, layers, layersRedraw, zoomedLayers, zoomedRedraw] = bench::bestSecondsPerRun(
+    const auto [fill, draw, redraw, layers, layersRedraw, zoomedLayers, zoomedRedraw, reading] = bench::bestSecondsPerRun(
         9, 300, bareFill, [&] { drawOnly(plain, full); }, fullRedraw, [&] { drawOnly(layered, full); },
-        [&] { redrawWithLayers(full); }, [&] { drawOnly(layered, zoomed); }, [&] { redrawWithLayers(zoomed); });
+        [&] { redrawWithLayers(full); }, [&] { drawOnly(layered, zoomed); }, [&] { redrawWithLayers(zoomed); },
+        [] { benchmark::DoNotOptimize(readScene(true)); });
     std::printf("processor time: bare fill %.1f us; map draw %.1f us, ratio %.2f; full redraw with the read of XYPLAN.HST "
                 "%.1f us, ratio %.2f (target: within 10)\n",
                 fill * 1e6, draw * 1e6, draw / fill, redraw * 1e6, redraw / fill);
@@ -172,6 +185,9 @@ int main(int argc, char** argv)
     std::printf("every layer on, zoomed in to side %d (names drawn): draw %.1f us, ratio %.2f; redraw reading the "
                 "three files %.1f us, ratio %.2f (target: within 4)\n",
                 zoomed.side(), zoomedLayers * 1e6, zoomedLayers / fill, zoomedRedraw * 1e6, zoomedRedraw / fill);
+    std::printf("reading XYPLAN.HST, MINES.HST and GREY.HST alone, as every redraw with the layers on does: %.1f us, "
+                "ratio %.2f\n",
+                reading * 1e6, reading / fill);
     benchmark::Shutdown();
     return 0;
 }

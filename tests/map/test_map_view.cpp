@@ -7,6 +7,9 @@
 #include <QCryptographicHash>
 #include <QtTest>
 
+#include <cmath>
+#include <utility>
+
 using namespace orvanel;
 using orvanel::test::planetAt;
 
@@ -17,6 +20,10 @@ private slots:
     void dotsAndCirclesKeepTheirPixels_data();
     void dotsAndCirclesKeepTheirPixels();
     void layerCirclesAndStripsAreDrawn();
+    void circlesCutByTheEdgeKeepTheirPixels_data();
+    void circlesCutByTheEdgeKeepTheirPixels();
+    void wipeFillsEveryPixelOnce_data();
+    void wipeFillsEveryPixelOnce();
 };
 
 void TestMapView::dotsAreClippedAndDrawnInNumberOrder()
@@ -142,6 +149,94 @@ void TestMapView::layerCirclesAndStripsAreDrawn()
         for (int x = 100; x < 200; ++x)
             lit += colourAt(x, y) != 0;
     QCOMPARE(lit, 0);
+}
+
+void TestMapView::circlesCutByTheEdgeKeepTheirPixels_data()
+{
+    // 120 x 80 pixels, the square (0, 0)-(80, 80) in the middle at one pixel
+    // a unit: map x 0 lies at pixel 20.
+    QTest::addColumn<QPointF>("centre");   // map units
+    QTest::addColumn<double>("radius");
+    QTest::newRow("wholly inside") << QPointF(40, 40) << 15.0;
+    QTest::newRow("cut by the left edge") << QPointF(-30, 40) << 25.0;
+    QTest::newRow("centre above the picture") << QPointF(40, -20) << 30.0;
+    QTest::newRow("cut by the right and bottom edges") << QPointF(98, 78) << 5.0;
+    QTest::newRow("an arc of one far larger than the picture") << QPointF(40, 300) << 290.0;
+    QTest::newRow("an arc of one thousands of pixels wide") << QPointF(-1990, 2030) << 2800.0;
+    QTest::newRow("holding the whole picture") << QPointF(40, 40) << 500.0;
+    QTest::newRow("missing it") << QPointF(40, -200) << 50.0;
+}
+
+void TestMapView::circlesCutByTheEdgeKeepTheirPixels()
+{
+    QFETCH(QPointF, centre);
+    QFETCH(double, radius);
+    const QRectF square(0, 0, 80, 80);
+    MapScene scene;
+    QImage expected(120, 80, QImage::Format_RGB32);
+    drawMapLayer(expected, square, scene);
+    // The circle as the map has always drawn it: the midpoint rule, each of
+    // its points plotted where it falls inside the picture.
+    const MapTransform transform(square, QSizeF(expected.size()));
+    const QPointF at = transform.toPixel(centre);
+    const int cx = qRound(at.x()), cy = qRound(at.y()), r = qRound(std::max(1.0, radius * transform.scale()));
+    const QRgb colour = MinefieldColour.rgb();
+    auto plot = [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < expected.width() && y < expected.height())
+            expected.setPixel(x, y, colour);
+    };
+    for (int x = r, y = 0, err = 1 - r; x >= y;) {
+        for (const auto& [dx, dy] : {std::pair{x, y}, std::pair{y, x}}) {
+            plot(cx + dx, cy + dy);
+            plot(cx - dx, cy + dy);
+            plot(cx + dx, cy - dy);
+            plot(cx - dx, cy - dy);
+        }
+        ++y;
+        if (err < 0) {
+            err += 2 * y + 1;
+        } else {
+            --x;
+            err += 2 * (y - x) + 1;
+        }
+    }
+
+    scene.layers.minefields = true;
+    scene.minefields = {MapCircle{centre, radius, false}};
+    QImage drawn(expected.size(), QImage::Format_RGB32);
+    drawMapLayer(drawn, square, scene);
+    QCOMPARE(drawn, expected);
+    // Drawn twice, the second time from the outline kept from the first.
+    drawMapLayer(drawn, square, scene);
+    QCOMPARE(drawn, expected);
+}
+
+void TestMapView::wipeFillsEveryPixelOnce_data()
+{
+    QTest::addColumn<QSize>("size");
+    for (const QSize size : {QSize(1, 1), QSize(2, 9), QSize(9, 2), QSize(13, 7), QSize(31, 33), QSize(517, 329),
+                             QSize(329, 517), QSize(1003, 5)})
+        QTest::addRow("%dx%d", size.width(), size.height()) << size;
+}
+
+void TestMapView::wipeFillsEveryPixelOnce()
+{
+    // Every pixel is black inside the visible square and a shade lighter
+    // beside it, whatever the widths of the runs: none is left as it was and
+    // none of the strips spills into the square.
+    QFETCH(QSize, size);
+    const QRectF square(950, 950, 2100, 2100);
+    QImage layer(size, QImage::Format_RGB32);
+    layer.fill(0xff123456u);
+    drawMapLayer(layer, square, MapScene{});
+    const QRect inside = MapTransform(square, QSizeF(size)).squareInPixels().toRect();
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb want = inside.contains(x, y) ? MapBackground.rgb() : MapBesideSquare.rgb();
+            if (layer.pixel(x, y) != want)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3").arg(x).arg(y).arg(layer.pixel(x, y), 8, 16)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMapView)

@@ -2,6 +2,7 @@
 
 #include "data/PlanData.h"
 #include "map/Map.h"
+#include "map/MapDrawing.h"
 #include "support/GameFixture.h"
 #include "support/ModalHelpers.h"
 
@@ -148,6 +149,7 @@ private slots:
     void layersAreOffAndDrawFromTheFiles();
     void legendAndLayerBoxesFitTheColumn();
     void infoLinesNameTheirObjectsAndTheShownOneIsRinged();
+    void namesStandBesideTheirDotsAndAreCutAtTheEdges();
 };
 
 void TestMapWindow::cleanup()
@@ -599,6 +601,61 @@ void TestMapWindow::infoLinesNameTheirObjectsAndTheShownOneIsRinged()
     map->markShownObject(static_cast<int>(MapKind::Planet), 0);
     QCOMPARE(picture(map)->shownPoint(), std::nullopt);
     QVERIFY(before != picture(map)->grab().toImage());
+}
+
+void TestMapWindow::namesStandBesideTheirDotsAndAreCutAtTheEdges()
+{
+    // 300 x 100 pixels, the square (0, 0)-(100, 100) in the middle third at
+    // one pixel a unit (names show from 0.9): map x 0 lies at pixel 100.
+    const QRectF square(0, 0, 100, 100);
+    std::array<QString, 501> names;
+    names[1] = QStringLiteral("Vendara             ");   // in the square, over black
+    names[2] = QStringLiteral("Ixthu");                  // its dot in the left strip
+    names[3] = QStringLiteral("Quaorquaquaorqua");       // running out at the right edge
+    names[4] = QStringLiteral("Brithu");                 // its dot above the top edge
+    names[5] = QStringLiteral("Elkoran");                // its dot left of the picture
+    auto at = [](int x, int y) {
+        PlanetPositionRecord p;
+        p.X = static_cast<qint16>(x);
+        p.Y = static_cast<qint16>(4000 - y);
+        return p;
+    };
+    MapScene scene;
+    scene.planets = {at(20, 50), at(-60, 80), at(190, 20), at(50, 6), at(-120, 30)};
+    scene.planetNames = &names;
+    QImage plain(300, 100, QImage::Format_RGB32);
+    drawMapLayer(plain, square, scene);
+    scene.layers.planetNames = true;
+    QImage named(plain.size(), QImage::Format_RGB32);
+    drawMapLayer(named, square, scene);
+
+    // The name pixels within a box: each a grey laid over what was there,
+    // never darker in any channel nor tinted (no channel spilling into the next).
+    auto nameIn = [&](const QRect& box) {
+        int lit = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QRgb before = plain.pixel(x, y), after = named.pixel(x, y);
+                if (before == after)
+                    continue;
+                ++lit;
+                const int lift = qRed(after) - qRed(before);
+                if (lift <= 0 || qGreen(after) - qGreen(before) != lift || qBlue(after) < qBlue(before)
+                    || qAbs(qBlue(after) - qBlue(before) - lift) > 12)
+                    return -1;
+            }
+        }
+        return lit;
+    };
+    QVERIFY(nameIn(QRect(124, 30, 60, 20)) > 30);   // to the right of the dot at pixel (120, 50)
+    QVERIFY(nameIn(QRect(44, 60, 40, 20)) > 20);    // over the strip, right of (40, 80)
+    QVERIFY(nameIn(QRect(294, 0, 6, 20)) > 0);      // cut at the right edge
+    QVERIFY(nameIn(QRect(154, 0, 40, 5)) > 0);      // its lower part inside the top edge
+    QVERIFY(nameIn(QRect(0, 15, 30, 16)) > 0);      // its end reaching in from the left
+    // Nothing else changed: every changed pixel lies in one of those boxes.
+    QCOMPARE(nameIn(named.rect()), nameIn(QRect(124, 30, 60, 20)) + nameIn(QRect(44, 60, 40, 20))
+                                       + nameIn(QRect(200, 0, 100, 20)) + nameIn(QRect(154, 0, 40, 5))
+                                       + nameIn(QRect(0, 15, 30, 16)));
 }
 
 QTEST_MAIN(TestMapWindow)
