@@ -13,7 +13,7 @@
 using namespace orvanel;
 using orvanel::test::planetAt;
 
-class TestMapView : public QObject {
+class TestMapDrawing : public QObject {
     Q_OBJECT
 private slots:
     void dotsAreClippedAndDrawnInNumberOrder();
@@ -26,7 +26,7 @@ private slots:
     void wipeFillsEveryPixelOnce();
 };
 
-void TestMapView::dotsAreClippedAndDrawnInNumberOrder()
+void TestMapDrawing::dotsAreClippedAndDrawnInNumberOrder()
 {
     // One map unit per pixel: map square (0, 0)-(100, 100) on 100 x 100 pixels.
     QImage layer(100, 100, QImage::Format_RGB32);
@@ -68,7 +68,7 @@ void TestMapView::dotsAreClippedAndDrawnInNumberOrder()
     QCOMPARE(lit, 16 + 4 + 9 + 16);   // centre, corner quarter, edge 3 x 3, ship
 }
 
-void TestMapView::dotsAndCirclesKeepTheirPixels_data()
+void TestMapDrawing::dotsAndCirclesKeepTheirPixels_data()
 {
     // Views at scales where dot corners and circle centres fall between
     // pixels, the strips beside and above the square, a pan far off the map.
@@ -87,7 +87,7 @@ void TestMapView::dotsAndCirclesKeepTheirPixels_data()
                                      << QByteArray("f617cc375bc99257f9ba1fd148ab98a11138787b");
 }
 
-void TestMapView::dotsAndCirclesKeepTheirPixels()
+void TestMapDrawing::dotsAndCirclesKeepTheirPixels()
 {
     QFETCH(QSize, size);
     QFETCH(QRectF, square);
@@ -115,7 +115,7 @@ void TestMapView::dotsAndCirclesKeepTheirPixels()
     QCOMPARE(hash.result().toHex(), fingerprint);
 }
 
-void TestMapView::layerCirclesAndStripsAreDrawn()
+void TestMapDrawing::layerCirclesAndStripsAreDrawn()
 {
     // The square (0, 0)-(100, 100) on 300 x 100 pixels: one pixel a unit, the
     // square in the middle third, the strips beside it a shade lighter.
@@ -151,7 +151,7 @@ void TestMapView::layerCirclesAndStripsAreDrawn()
     QCOMPARE(lit, 0);
 }
 
-void TestMapView::circlesCutByTheEdgeKeepTheirPixels_data()
+void TestMapDrawing::circlesCutByTheEdgeKeepTheirPixels_data()
 {
     // 120 x 80 pixels, the square (0, 0)-(80, 80) in the middle at one pixel
     // a unit: map x 0 lies at pixel 20.
@@ -167,7 +167,7 @@ void TestMapView::circlesCutByTheEdgeKeepTheirPixels_data()
     QTest::newRow("missing it") << QPointF(40, -200) << 50.0;
 }
 
-void TestMapView::circlesCutByTheEdgeKeepTheirPixels()
+void TestMapDrawing::circlesCutByTheEdgeKeepTheirPixels()
 {
     QFETCH(QPointF, centre);
     QFETCH(double, radius);
@@ -211,7 +211,7 @@ void TestMapView::circlesCutByTheEdgeKeepTheirPixels()
     QCOMPARE(drawn, expected);
 }
 
-void TestMapView::wipeFillsEveryPixelOnce_data()
+void TestMapDrawing::wipeFillsEveryPixelOnce_data()
 {
     QTest::addColumn<QSize>("size");
     for (const QSize size : {QSize(1, 1), QSize(2, 9), QSize(9, 2), QSize(13, 7), QSize(31, 33), QSize(517, 329),
@@ -219,7 +219,7 @@ void TestMapView::wipeFillsEveryPixelOnce_data()
         QTest::addRow("%dx%d", size.width(), size.height()) << size;
 }
 
-void TestMapView::wipeFillsEveryPixelOnce()
+void TestMapDrawing::wipeFillsEveryPixelOnce()
 {
     // Every pixel is black inside the visible square and a shade lighter
     // beside it, whatever the widths of the runs: none is left as it was and
@@ -239,5 +239,5 @@ void TestMapView::wipeFillsEveryPixelOnce()
     }
 }
 
-QTEST_GUILESS_MAIN(TestMapView)
-#include "test_map_view.moc"
+QTEST_GUILESS_MAIN(TestMapDrawing)
+#include "test_map_drawing.moc"
