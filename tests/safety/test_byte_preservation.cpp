@@ -9,7 +9,7 @@
 #include "data/Records.h"
 #include "hulls/RaceHullList.h"
 #include "mainwindow/MinesStormMarkers.h"
-#include "mainwindow/PlanetUpdate.h"
+#include "game/Planets.h"
 #include "mainwindow/RaceOperations.h"
 #include "mainwindow/ShipEdits.h"
 #include "support/GameFixture.h"
@@ -382,8 +382,8 @@ private:
         if (want_.get(B, b + bdata::Owner, 2) > 0 || form.BuildStarbase)
             want_.put(B, b + bdata::Owner, 2, owner);
 
-        const PlanetUpdateResult r = updatePlanet(d, form);
-        QVERIFY2(r.ok, qPrintable(r.error));
+        const WriteOutcome r = updatePlanet(d, form);
+        QVERIFY2(r.written(), qPrintable(r.message));
         QCOMPARE(int(d.PlanetIndex[static_cast<size_t>(n)][0]), int(owner));
         QCOMPARE(int(d.PlanetIndex[static_cast<size_t>(n)][1]), want_.get(B, b + bdata::Owner, 2) > 0 ? 1 : 0);
     }

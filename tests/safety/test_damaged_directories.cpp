@@ -8,7 +8,7 @@
 #include "data/Records.h"
 #include "hulls/RaceHullList.h"
 #include "mainwindow/MinesStormMarkers.h"
-#include "mainwindow/PlanetUpdate.h"
+#include "game/Planets.h"
 #include "mainwindow/RaceOperations.h"
 #include "mainwindow/ShipEdits.h"
 #include "support/GameFixture.h"
@@ -185,12 +185,11 @@ std::vector<Writer> writers()
     const int lastPlanet = 500;
     auto showPlanet = [] {
         PLANDATA.CurrentRecord = 500;
-        readRecord(PLANDATA.GameDir, 500, PLANDATA.CurPlanet);
-        readRecord(PLANDATA.GameDir, 500, PLANDATA.CurBase);
+        readPlanet(PLANDATA, 500);
     };
     auto updatePlanetNow = [] {
-        const PlanetUpdateResult r = updatePlanet(PLANDATA, formOf(PLANDATA.CurPlanet, PLANDATA.CurBase));
-        return Outcome{r.ok, r.error};
+        const WriteOutcome r = updatePlanet(PLANDATA, formOf(PLANDATA.CurPlanet, PLANDATA.CurBase));
+        return Outcome{r.written(), r.message};
     };
     w.push_back({"planet update", HostFile::PData, PlanetRecord::position(lastPlanet) + 85, 85, showPlanet,
                  updatePlanetNow});
