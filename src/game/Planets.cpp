@@ -264,8 +264,13 @@ PlanetView planetView(const PlanData& data, const PlanetRecord& planet, const St
     view.form = planetFormFor(planet, base);
     view.missions = starbaseMissionChoices(base);
     view.building = buildingCaption(data, base);
-    view.buildStarbaseOffered = base.Owner < 1;
+    view.buildStarbaseOffered = !hasOrGetsStarbase(base, false);
     return view;
+}
+
+bool hasOrGetsStarbase(const StarbaseRecord& base, bool buildStarbase)
+{
+    return base.Owner > 0 || buildStarbase;
 }
 
 const std::array<QString, 7>& newStarbaseTexts()
@@ -320,7 +325,7 @@ std::optional<PlanetAndBase> takeOverPlanetForm(const PlanetForm& form, const Pl
             return std::nullopt;
 
     // A planet that has or gets a starbase hands its owner to the starbase.
-    if (base.Owner > 0 || form.BuildStarbase)
+    if (hasOrGetsStarbase(base, form.BuildStarbase))
         b.Owner = p.Owner;
     if (form.FixAction)
         b.FixAction = *form.FixAction;

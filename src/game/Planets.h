@@ -106,6 +106,11 @@ struct PlanetView {
 };
 PlanetView planetView(const PlanData& data, const PlanetRecord& planet, const StarbaseRecord& base);
 
+// Whether the planet has a starbase (its record has an owner) or gets one
+// (Build Starbase is chosen): only then do the stock buttons open their
+// pickers, and Update hands the planet's owner to the starbase.
+bool hasOrGetsStarbase(const StarbaseRecord& base, bool buildStarbase);
+
 // What BaseText(0)..(6) take when Build Starbase is chosen: a new starbase's
 // defense 200, fighters 60, no damage and tech level 10 throughout.
 const std::array<QString, 7>& newStarbaseTexts();

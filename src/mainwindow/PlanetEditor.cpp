@@ -92,7 +92,6 @@ private:
     void baseCommandClicked(int i);
     void buildStarbaseChosen();
 
-    bool hasOrGetsStarbase() const;
     PlanetForm gatherForm() const;
     void mark(bool pending) { setPendingMark(update_, pending); }
 
@@ -475,11 +474,6 @@ void PlanetEditor::reloadShown(bool hasRecord)
         clearShown();
 }
 
-bool PlanetEditor::hasOrGetsStarbase() const
-{
-    return PLANDATA.CurBase.Owner > 0 || baseOption_->isChecked();
-}
-
 void PlanetEditor::planCommandClicked(int i)
 {
     PLANDATA.PlanCommandIndex = i;
@@ -501,7 +495,7 @@ void PlanetEditor::baseCommandClicked(int i)
 {
     PLANDATA.BaseCommandIndex = i;
     // The stocks belong to a starbase: without one, the buttons do nothing.
-    if (hasOrGetsStarbase()) {
+    if (hasOrGetsStarbase(PLANDATA.CurBase, baseOption_->isChecked())) {
         mark(true);
         if (i == 0)
             showHullStorage(host_.hostWindow());
