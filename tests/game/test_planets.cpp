@@ -47,10 +47,10 @@ QByteArray baseBytes(const GameFixture& g, int n)
     return g.bytes(HostFile::BData).mid(StarbaseRecord::position(n), StarbaseRecord::Size);
 }
 
-// The name tables, and planets 7, 8, 120 and 500 named and owned: 7 and 500
-// by race 3 (500 with a starbase), 8 by nobody, 120 by race 3 with a starbase,
-// 9 by race 40, a number outside the race table. Race 4 builds hull 61 from
-// its list's slot 2.
+// The name tables, every planet named, and these owned: 7 and 500 by race 3
+// (500 with a starbase), 8 by nobody, 120 by race 3 with a starbase, 9 by
+// race 40, a number outside the race table. Race 4 builds hull 61 from its
+// list's slot 2.
 void fillListedGame()
 {
     FillNameTables();
@@ -82,7 +82,8 @@ PlanetAndBase patternRecords(int pattern)
             b[i] = static_cast<char>(pattern == 0 ? i + 1 : pattern == 1 ? 0 : 0x7F);
         return b;
     };
-    PlanetAndBase r{PlanetRecord::decode(bytes(PlanetRecord::Size)), StarbaseRecord::decode(bytes(StarbaseRecord::Size))};
+    PlanetAndBase r{PlanetRecord::decode(bytes(PlanetRecord::Size)),
+                    StarbaseRecord::decode(bytes(StarbaseRecord::Size))};
     if (r.base.Owner > 0)
         r.base.Owner = r.planet.Owner;
     return r;
