@@ -4,12 +4,12 @@
 #include "data/PlanData.h"
 #include "data/Records.h"
 #include "data/SysCalls.h"
+#include "game/Minefields.h"
+#include "game/Planets.h"
 #include "game/RaceOperations.h"
 #include "game/StarMap.h"
 #include "mainwindow/EditorHost.h"
 #include "mainwindow/Editors.h"
-#include "game/Minefields.h"
-#include "mainwindow/PlanetUpdate.h"
 #include "map/Map.h"
 #include "map/MapDrawing.h"
 #include "shell/Widgets.h"
@@ -312,16 +312,10 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
         if (what == 0) {
             const int n = 1 + which % 500;
             PLANDATA.CurrentRecord = n;
-            readRecord(PLANDATA.GameDir, n, PLANDATA.CurPlanet);
-            readRecord(PLANDATA.GameDir, n, PLANDATA.CurBase);
-            PlanetForm form;
-            for (int i = 1; i <= 25; ++i)
-                form.PlanText[static_cast<size_t>(i)] = planTextFor(PLANDATA.CurPlanet, i);
-            for (int i = 0; i <= 7; ++i)
-                form.BaseText[static_cast<size_t>(i)] = baseTextFor(PLANDATA.CurBase, i);
-            form.Mission = PLANDATA.CurBase.Mission;
+            readPlanet(PLANDATA, n);
+            PlanetForm form = planetFormFor(PLANDATA.CurPlanet, PLANDATA.CurBase);
             form.PlanText[1] = QString::number(how);
-            written = updatePlanet(PLANDATA, form, nullptr).ok;
+            written = updatePlanet(PLANDATA, form, nullptr).written();
         } else if (what == 1) {
             const int n = 1 + which % 500;
             MinefieldRecord shown;

@@ -1,13 +1,12 @@
 // The Planets tab: the planet list, the planet view and the starbase view
 // that share one Update button. The views are built into the tab's detail
-// panel; Update hands the boxes to the plain planet update (PlanetUpdate.h).
+// panel; what they list and show, and the Update, are plain code (game/Planets.h).
 #include "mainwindow/Editors.h"
-#include "mainwindow/PlanetUpdate.h"
 
 #include "data/NumberEntry.h"
 #include "data/PlanData.h"
-#include "data/Text.h"
 #include "data/Transaction.h"
+#include "game/Planets.h"
 #include "pickers/Pickers.h"
 #include "shell/ChangedOnDisk.h"
 #include "shell/Widgets.h"
@@ -30,14 +29,6 @@
 
 namespace orvanel {
 namespace {
-
-const char* const kMissionNames[] = {"None",
-                                     "ReFuel",
-                                     "Max Defense!",
-                                     "Load Torps Onto Ships",
-                                     "Unload All Freighters",
-                                     "Repair Base",
-                                     "Force a Surrender"};
 
 // Unchecks a radio button that may be the checked one of its exclusive set
 // (which the toolkit otherwise refuses).
@@ -73,19 +64,6 @@ QLabel* caption(const QString& text, QWidget* parent = nullptr)
     return new QLabel(text, parent);
 }
 
-// The caption of PlanCommand(i): the owner's race, the native race or the
-// government of the planet in CurPlanet (a value outside its table as its number).
-QString planCommandCaption(int i)
-{
-    const PlanetRecord& p = PLANDATA.CurPlanet;
-    switch (i) {
-    case 0: return withoutTrailingBlanks(nameOrNumber(PLANDATA.RaceShortName, p.Owner));
-    case 1: return withoutTrailingBlanks(nameOrNumber(PLANDATA.NativeName, p.Species));
-    case 2: return withoutTrailingBlanks(nameOrNumber(PLANDATA.GovernmentName, p.Government));
-    default: return {};
-    }
-}
-
 class PlanetEditor final : public TabEditor {
 public:
     explicit PlanetEditor(EditorHost& host);
@@ -106,9 +84,7 @@ private:
     QFrame* buildStarbaseView();
     LimitedLineEdit* makeBox(const QString& name, int typingLimit);
 
-    void ShowStarbaseDetail();
-    void showPlanetFields();
-    void showStarbaseFields();
+    void showFields();
     void clearShown();
 
     void planCommandClicked(int i);
@@ -116,7 +92,6 @@ private:
     void baseCommandClicked(int i);
     void buildStarbaseChosen();
 
-    bool hasOrGetsStarbase() const;
     PlanetForm gatherForm() const;
     void mark(bool pending) { setPendingMark(update_, pending); }
 
@@ -225,12 +200,9 @@ QFrame* PlanetEditor::buildPlanetView()
     for (int i = 1; i <= 25; ++i) {
         const bool short3 = i == 1 || i == 2 || i == 21 || i == 22 || i == 24 || i == 25;
         planText_[static_cast<size_t>(i)] = makeBox(arrayName(QStringLiteral("PlanText"), i), short3 ? 3 : 0);
-        // Box 1 is the friendly code, a text; the money, supplies, minerals
-        // and populations are 32-bit fields, the rest 16-bit ones.
-        const bool isLong = i == 3 || i == 4 || (i >= 8 && i <= 15) || i == 20 || i == 23;
-        if (i != 1)
-            planText_[static_cast<size_t>(i)]->setWidestValue(
-                widestValueText(isLong ? FieldWidth::Long : FieldWidth::Word));
+        // Every box but the friendly code's is as wide as its field's widest value.
+        if (const auto width = planTextWidth(i))
+            planText_[static_cast<size_t>(i)]->setWidestValue(widestValueText(*width));
     }
 
     auto* h = new QHBoxLayout;
@@ -404,8 +376,6 @@ void PlanetEditor::FillList()
         showPleaseSelectRace(host_.hostWindow());
         return;
     }
-    const int race = host_.raceFilter();
-    const bool allRaces = race == 12;
     ListState& s = host_.listState();
     s.ListKind = 1;
     host_.setHourglass(true);
@@ -416,18 +386,10 @@ void PlanetEditor::FillList()
     PLANDATA.PlanetListStale = 0;
 
     QStringList lines;
-    for (int n = 1; n <= 500; ++n) {
-        const auto& entry = PLANDATA.PlanetIndex[static_cast<size_t>(n)];
-        if (!allRaces && entry[0] != race)
-            continue;
-        QString line = QStringLiteral("Planet #") + PadLeft(Str(n), 4) + QLatin1Char(' ')
-                       + PLANDATA.PlanetName[static_cast<size_t>(n)];
-        line += allRaces ? nameOrNumber(PLANDATA.RaceShortName, entry[0], 20) : QStringLiteral("    ");
-        if (entry[1])
-            line += QStringLiteral("Starbase");
-        lines << line;
+    for (const PlanetListLine& line : planetListLines(PLANDATA, host_.raceFilter())) {
+        lines << line.text;
         ++s.ListCount;
-        s.ListMap[static_cast<size_t>(s.ListCount)] = n;
+        s.ListMap[static_cast<size_t>(s.ListCount)] = line.planet;
     }
     list->addItems(lines);
     host_.setHourglass(false);
@@ -441,70 +403,45 @@ void PlanetEditor::FillList()
 
 void PlanetEditor::ShowDetail()
 {
-    const QString& dir = PLANDATA.GameDir;
     const qint32 n = PLANDATA.CurrentRecord;
     if (n < 1 || n > 500) {
         clearShown();
         return;
     }
-    const ReadResult planet = readRecord(dir, n, PLANDATA.CurPlanet);
-    const ReadResult base = readRecord(dir, n, PLANDATA.CurBase);
+    const QString problem = readPlanet(PLANDATA, n);
     hasRecord_ = true;
-    showPlanetFields();
-    ShowStarbaseDetail();
-
-    QStringList problems;
-    for (const ReadResult* r : {&planet, &base})
-        if (!r->ok())
-            problems << r->error;
-    if (!problems.isEmpty())
-        showRefusal(host_.hostWindow(),
-                    QStringLiteral("Planet %1 could not be read whole; missing bytes are shown as 0.\n%2")
-                        .arg(n)
-                        .arg(problems.join(QLatin1Char('\n'))));
-}
-
-void PlanetEditor::showPlanetFields()
-{
-    const PlanetRecord& p = PLANDATA.CurPlanet;
-    planLabel_->setText(nameOrNumber(PLANDATA.PlanetName, p.Id));
-    for (int i = 1; i <= 25; ++i)
-        planText_[static_cast<size_t>(i)]->setText(planTextFor(p, i));
-    for (int i = 0; i <= 2; ++i)
-        planCommand_[static_cast<size_t>(i)]->setText(planCommandCaption(i));
-}
-
-void PlanetEditor::ShowStarbaseDetail()
-{
-    // The starbase record was read with the planet's (ShowDetail).
     uncheck(baseOption_);
-    showStarbaseFields();
+    showFields();
+    if (!problem.isEmpty())
+        showRefusal(host_.hostWindow(), problem);
 }
 
-void PlanetEditor::showStarbaseFields()
+void PlanetEditor::showFields()
 {
-    const StarbaseRecord& b = PLANDATA.CurBase;
-    baseOption_->setVisible(b.Owner < 1);
+    const PlanetView view = planetView(PLANDATA, PLANDATA.CurPlanet, PLANDATA.CurBase);
+    planLabel_->setText(view.title);
+    for (int i = 1; i <= 25; ++i)
+        planText_[static_cast<size_t>(i)]->setText(view.form.PlanText[static_cast<size_t>(i)]);
+    for (int i = 0; i <= 2; ++i)
+        planCommand_[static_cast<size_t>(i)]->setText(view.commands[static_cast<size_t>(i)]);
+
+    baseOption_->setVisible(view.buildStarbaseOffered);
     for (int i = 0; i <= 7; ++i)
-        baseText_[static_cast<size_t>(i)]->setText(baseTextFor(b, i));
-
+        baseText_[static_cast<size_t>(i)]->setText(view.form.BaseText[static_cast<size_t>(i)]);
     // The build order is shown, never changed, here.
-    building_->setText(buildingCaption(PLANDATA, b));
-    building_->setVisible(!building_->text().isEmpty());
+    building_->setText(view.building);
+    building_->setVisible(!view.building.isEmpty());
 
-    // A mission outside the list is shown as an entry of its own and kept.
     mission_->clear();
-    for (int m = 0; m <= 6; ++m)
-        mission_->addItem(QString::fromLatin1(kMissionNames[m]), m);
-    if (b.Mission < 0 || b.Mission > 6)
-        mission_->addItem(QString::number(b.Mission), int(b.Mission));
-    mission_->setCurrentIndex(mission_->findData(int(b.Mission)));
+    for (const MissionChoice& choice : view.missions)
+        mission_->addItem(choice.text, int(choice.mission));
+    mission_->setCurrentIndex(mission_->findData(int(view.form.Mission.value_or(-1))));
 
     // A repair action outside None, Fix and Recycle leaves every option clear
     // and is written back as read.
     fixGroup_->setExclusive(false);
     for (int i = 0; i <= 2; ++i)
-        baseFix_[static_cast<size_t>(i)]->setChecked(i == b.FixAction);
+        baseFix_[static_cast<size_t>(i)]->setChecked(view.form.FixAction == i);
     fixGroup_->setExclusive(true);
 }
 
@@ -537,17 +474,12 @@ void PlanetEditor::reloadShown(bool hasRecord)
         clearShown();
 }
 
-bool PlanetEditor::hasOrGetsStarbase() const
-{
-    return PLANDATA.CurBase.Owner > 0 || baseOption_->isChecked();
-}
-
 void PlanetEditor::planCommandClicked(int i)
 {
     PLANDATA.PlanCommandIndex = i;
     mark(true);
     showColonyPicker(host_.hostWindow());
-    planCommand_[static_cast<size_t>(i)]->setText(planCommandCaption(i));
+    planCommand_[static_cast<size_t>(i)]->setText(planCommandCaption(PLANDATA, PLANDATA.CurPlanet, i));
     PLANDATA.PlanCommandIndex = -1;
 }
 
@@ -563,7 +495,7 @@ void PlanetEditor::baseCommandClicked(int i)
 {
     PLANDATA.BaseCommandIndex = i;
     // The stocks belong to a starbase: without one, the buttons do nothing.
-    if (hasOrGetsStarbase()) {
+    if (hasOrGetsStarbase(PLANDATA.CurBase, baseOption_->isChecked())) {
         mark(true);
         if (i == 0)
             showHullStorage(host_.hostWindow());
@@ -576,9 +508,9 @@ void PlanetEditor::baseCommandClicked(int i)
 void PlanetEditor::buildStarbaseChosen()
 {
     PLANDATA.PlanetListStale = 1;
-    const char* defaults[] = {"200", "60", "0", "10", "10", "10", "10"};
-    for (int i = 0; i <= 6; ++i)
-        baseText_[static_cast<size_t>(i)]->setText(QString::fromLatin1(defaults[i]));
+    const std::array<QString, 7>& texts = newStarbaseTexts();
+    for (size_t i = 0; i < texts.size(); ++i)
+        baseText_[i]->setText(texts[i]);
     mark(true);
 }
 
@@ -610,9 +542,9 @@ bool PlanetEditor::pressUpdate()
     }
     host_.setHourglass(true);
     ChangedOnDiskBox question(host_.hostWindow());
-    const PlanetUpdateResult result = updatePlanet(PLANDATA, gatherForm(), &question);
+    const WriteOutcome outcome = updatePlanet(PLANDATA, gatherForm(), &question);
     host_.setHourglass(false);
-    if (result.showCurrent) {
+    if (outcome.kind == WriteOutcome::Kind::ShowCurrent) {
         // The host program wrote the planet meanwhile: show what it holds
         // now, in the panel, the tables and the list line alike.
         ShowDetail();
@@ -621,15 +553,17 @@ bool PlanetEditor::pressUpdate()
         mark(false);
         return false;
     }
-    if (!result.ok) {
-        reportNotWritten(shownTitle(), result.error);
-        showRefusal(host_.hostWindow(), result.error);
+    if (!outcome.written()) {
+        // An empty refusal is the host's own No: nothing more to say.
+        if (!outcome.message.isEmpty()) {
+            reportNotWritten(shownTitle(), outcome.message);
+            showRefusal(host_.hostWindow(), outcome.message);
+        }
         return false;
     }
     // Show what was stored (the climate as the code gives it back, the
     // friendly code padded), so the boxes never differ from the file.
-    showPlanetFields();
-    showStarbaseFields();
+    showFields();
 
     if (PLANDATA.PlanetListStale)
         refillKeepingLine(host_, PlanetsTab);

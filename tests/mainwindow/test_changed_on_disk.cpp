@@ -3,16 +3,16 @@
 // overwrite it, and writes nothing when told to show it as it now is or when
 // there is nobody to ask. The program's own writes and the refit's re-read
 // are what was last shown, so they never cause a question.
+#include "game/HullLists.h"
 #include "game/Markers.h"
 #include "game/Minefields.h"
-#include "game/Storms.h"
-#include "game/HullLists.h"
-#include "mainwindow/PlanetUpdate.h"
+#include "game/Planets.h"
 #include "game/Ships.h"
+#include "game/Storms.h"
 
 #include "data/PlanData.h"
-#include "sample/SampleGame.h"
 #include "data/Text.h"
+#include "sample/SampleGame.h"
 #include "support/GameFixture.h"
 
 #include <QtTest>
@@ -104,18 +104,15 @@ std::vector<Operation> operations(const GameFixture& g)
     const QString planetName = PLANDATA.PlanetName[static_cast<size_t>(planet)].trimmed();
     auto showPlanet = [dir, planet] {
         PLANDATA.CurrentRecord = planet;
-        readRecord(dir, planet, PLANDATA.CurPlanet);
-        readRecord(dir, planet, PLANDATA.CurBase);
+        readPlanet(PLANDATA, planet);
     };
     auto updatePlanetNow = [](ChangedOnDiskQuestion* q, int round) {
-        PlanetForm form;
-        for (int i = 1; i <= 25; ++i)
-            form.PlanText[static_cast<size_t>(i)] = planTextFor(PLANDATA.CurPlanet, i);
-        for (int i = 0; i <= 7; ++i)
-            form.BaseText[static_cast<size_t>(i)] = baseTextFor(PLANDATA.CurBase, i);
+        PlanetForm form = planetFormFor(PLANDATA.CurPlanet, PLANDATA.CurBase);
         form.PlanText[5] = QString::number(300 + round);  // Mines
-        const PlanetUpdateResult r = updatePlanet(PLANDATA, form, q);
-        return r.ok ? Outcome::Written : r.showCurrent ? Outcome::ShowCurrent : Outcome::Refused;
+        const WriteOutcome r = updatePlanet(PLANDATA, form, q);
+        return r.written() ? Outcome::Written
+               : r.kind == WriteOutcome::Kind::ShowCurrent ? Outcome::ShowCurrent
+                                                           : Outcome::Refused;
     };
     auto planetEdited = [&g, planet](int round) { return onDisk<PlanetRecord>(g, planet).Mines == 300 + round; };
     ops.push_back({QStringLiteral("planet"), {QStringLiteral("Planet %1").arg(planet), planetName}, showPlanet,

@@ -5,7 +5,7 @@
 #include "data/History.h"
 #include "data/PlanData.h"
 #include "mainwindow/Orvanel.h"
-#include "mainwindow/PlanetUpdate.h"
+#include "game/Planets.h"
 #include "shell/Widgets.h"
 #include "support/GameFixture.h"
 #include "support/ModalHelpers.h"

@@ -1,7 +1,7 @@
 // The Planets tab driven as a user drives it: the list, the two views, the
 // pending mark, Build Starbase, and Update's writes and refusals.
 #include "mainwindow/Editors.h"
-#include "mainwindow/PlanetUpdate.h"
+#include "game/Planets.h"
 
 #include "data/PlanData.h"
 #include "shell/Widgets.h"

@@ -7,13 +7,13 @@
 
 #include "data/PlanData.h"
 #include "data/Records.h"
+#include "game/HullLists.h"
 #include "game/Markers.h"
 #include "game/Minefields.h"
-#include "game/Storms.h"
-#include "game/HullLists.h"
+#include "game/Planets.h"
 #include "game/RaceOperations.h"
-#include "mainwindow/PlanetUpdate.h"
 #include "game/Ships.h"
+#include "game/Storms.h"
 #include "support/GameFixture.h"
 
 #include <QtTest>
@@ -384,8 +384,8 @@ private:
         if (want_.get(B, b + bdata::Owner, 2) > 0 || form.BuildStarbase)
             want_.put(B, b + bdata::Owner, 2, owner);
 
-        const PlanetUpdateResult r = updatePlanet(d, form);
-        QVERIFY2(r.ok, qPrintable(r.error));
+        const WriteOutcome r = updatePlanet(d, form);
+        QVERIFY2(r.written(), qPrintable(r.message));
         QCOMPARE(int(d.PlanetIndex[static_cast<size_t>(n)][0]), int(owner));
         QCOMPARE(int(d.PlanetIndex[static_cast<size_t>(n)][1]), want_.get(B, b + bdata::Owner, 2) > 0 ? 1 : 0);
     }

@@ -6,13 +6,13 @@
 
 #include "data/PlanData.h"
 #include "data/Records.h"
+#include "game/HullLists.h"
 #include "game/Markers.h"
 #include "game/Minefields.h"
-#include "game/Storms.h"
-#include "game/HullLists.h"
+#include "game/Planets.h"
 #include "game/RaceOperations.h"
-#include "mainwindow/PlanetUpdate.h"
 #include "game/Ships.h"
+#include "game/Storms.h"
 #include "support/GameFixture.h"
 
 #include <QDir>
@@ -187,12 +187,11 @@ std::vector<Writer> writers()
     const int lastPlanet = 500;
     auto showPlanet = [] {
         PLANDATA.CurrentRecord = 500;
-        readRecord(PLANDATA.GameDir, 500, PLANDATA.CurPlanet);
-        readRecord(PLANDATA.GameDir, 500, PLANDATA.CurBase);
+        readPlanet(PLANDATA, 500);
     };
     auto updatePlanetNow = [] {
-        const PlanetUpdateResult r = updatePlanet(PLANDATA, formOf(PLANDATA.CurPlanet, PLANDATA.CurBase));
-        return Outcome{r.ok, r.error};
+        const WriteOutcome r = updatePlanet(PLANDATA, formOf(PLANDATA.CurPlanet, PLANDATA.CurBase));
+        return Outcome{r.written(), r.message};
     };
     w.push_back({"planet update", HostFile::PData, PlanetRecord::position(lastPlanet) + 85, 85, showPlanet,
                  updatePlanetNow});

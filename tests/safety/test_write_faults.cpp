@@ -8,8 +8,8 @@
 #include "data/PlanData.h"
 #include "data/SysCalls.h"
 #include "data/Transaction.h"
+#include "game/Planets.h"
 #include "game/RaceOperations.h"
-#include "mainwindow/PlanetUpdate.h"
 #include "support/GameFixture.h"
 
 #include <QTemporaryDir>
@@ -59,19 +59,13 @@ Operation planetUpdate()
     op.run = [] {
         const int n = planetWithBase();
         PLANDATA.CurrentRecord = n;
-        readRecord(PLANDATA.GameDir, n, PLANDATA.CurPlanet);
-        readRecord(PLANDATA.GameDir, n, PLANDATA.CurBase);
-        PlanetForm f;
-        for (int i = 1; i <= 25; ++i)
-            f.PlanText[static_cast<size_t>(i)] = planTextFor(PLANDATA.CurPlanet, i);
-        for (int i = 0; i <= 7; ++i)
-            f.BaseText[static_cast<size_t>(i)] = baseTextFor(PLANDATA.CurBase, i);
-        f.Mission = PLANDATA.CurBase.Mission;
+        readPlanet(PLANDATA, n);
+        PlanetForm f = planetFormFor(PLANDATA.CurPlanet, PLANDATA.CurBase);
         // New values each time, so every run writes both records.
         f.PlanText[1] = f.PlanText[1] == QLatin1String("321") ? QStringLiteral("322") : QStringLiteral("321");
         f.BaseText[0] = f.BaseText[0] == QLatin1String("77") ? QStringLiteral("78") : QStringLiteral("77");
-        const PlanetUpdateResult r = updatePlanet(PLANDATA, f, nullptr);
-        return Outcome{r.ok, r.error};
+        const WriteOutcome r = updatePlanet(PLANDATA, f, nullptr);
+        return Outcome{r.written(), r.message};
     };
     return op;
 }
