@@ -1,6 +1,6 @@
 // Export, diff and check of the sample game (diff against a copy with a
 // turn's worth of changes) beside its load (the editor's
-// FillNameTables + loadGameTablesInto), measured in the same run as
+// FillNameTables + PlanData::loadGame), measured in the same run as
 // processor time, best of several rounds. Prints each ratio to the load;
 // the target is each within 3 times the load.
 
@@ -63,7 +63,7 @@ GameFiles readGame(const QTemporaryDir& dir, const QList<HostFile>& files = {})
 void load()
 {
     static PlanData data;
-    loadGameTablesInto(games().a.path() + QLatin1Char('/'), data);
+    data.loadGame(games().a.path() + QLatin1Char('/'));
     benchmark::DoNotOptimize(data.ShipIndex[500][0]);
 }
 

@@ -90,9 +90,8 @@ Game& longHistory()
 void load(const Game& g)
 {
     recoverInterruptedWrites(g.dir, g.root);
-    PLANDATA.GameDir = g.dir;
     FillNameTables();
-    LoadGameTables();
+    PLANDATA.loadGame(g.dir);
     GameHistory::start(g.dir, g.root);
     GameHistory::stop();
 }

@@ -1,4 +1,4 @@
-// The full load of the sample game (FillNameTables + LoadGameTables) beside a
+// The full load of the sample game (FillNameTables + PlanData::loadGame) beside a
 // plain read of the same files' bytes, measured in the same run. Prints the
 // ratio of the two; the target is a load within 1.5 times the plain read.
 
@@ -46,9 +46,8 @@ qint64 plainRead()
 
 void fullLoad()
 {
-    PLANDATA.GameDir = gameDir();
     FillNameTables();
-    LoadGameTables();
+    PLANDATA.loadGame(gameDir());
 }
 
 void BM_PlainRead(benchmark::State& state)

@@ -42,9 +42,8 @@ struct Scene {
     {
         writeSampleGame(temp.path(), 1);
         dir = temp.path() + QLatin1Char('/');
-        PLANDATA.GameDir = dir;
         FillNameTables();
-        LoadGameTables();
+        PLANDATA.loadGame(dir);
         // Every ship slot on the map, so 500 ships are drawn inside the view.
         for (int i = 1; i <= 500; ++i) {
             auto& s = PLANDATA.ShipIndex[static_cast<size_t>(i)];

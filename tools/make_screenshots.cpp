@@ -60,8 +60,7 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << error << "\n";
         return 1;
     }
-    PLANDATA.GameDir = game.path() + QLatin1Char('/');
-    const LoadOutcome outcome = Orvanel::loadTables();
+    const LoadOutcome outcome = Orvanel::loadTables(game.path() + QLatin1Char('/'));
     if (!outcome.ok) {
         QTextStream(stderr) << outcome.error << "\n";
         return 1;
@@ -81,11 +80,8 @@ int main(int argc, char* argv[])
         tabs->setCurrentIndex(0);
     }
 
-    showStarMap(&window);
+    Map* map = window.showStarMap();
     settle();
-    Map* map = openStarMap();
-    if (!map)
-        return 1;
     if (QWidget* picture = map->findChild<QWidget*>(QStringLiteral("Picture1"))) {
         const QPointF at(picture->width() * 0.42, picture->height() * 0.45);
         QMouseEvent press(QEvent::MouseButtonPress, at, picture->mapToGlobal(at), Qt::LeftButton,
@@ -98,6 +94,6 @@ int main(int argc, char* argv[])
     }
     if (!save(map, out, QStringLiteral("star-map.png")))
         return 1;
-    closeStarMap();
+    map->close();
     return 0;
 }

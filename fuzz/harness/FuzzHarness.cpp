@@ -225,7 +225,7 @@ RunReport runOverGame(const QString& dir)
         hostFilePath(dir, HostFile::StormNm).isEmpty() || hostFilePath(dir, HostFile::Grey).isEmpty() ? 1 : 0;
     PLANDATA.ShipXyPresent = hostFilePath(dir, HostFile::ShipXY).isEmpty() ? 0 : 1;
     FillNameTables();
-    const LoadOutcome outcome = LoadGameTables();
+    const LoadOutcome outcome = PLANDATA.loadGame(PLANDATA.GameDir);
     report.loaded = outcome.ok;
     report.loadError = outcome.error;
 
@@ -297,7 +297,7 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
     PLANDATA.GameDir = QDir(dir).absolutePath() + QLatin1Char('/');
     PLANDATA.ShipXyPresent = hostFilePath(dir, HostFile::ShipXY).isEmpty() ? 0 : 1;
     FillNameTables();
-    LoadGameTables();
+    PLANDATA.loadGame(PLANDATA.GameDir);
     GameHistory::start(PLANDATA.GameDir, historyRoot);
     static constexpr int errors[] = {ENOSPC, EIO};
     for (qsizetype at = 0; at + 4 <= script.size() && at < 48; at += 4) {

@@ -21,7 +21,7 @@
 namespace orvanel::fuzz {
 
 struct RunReport {
-    bool loaded = false;        // LoadGameTables succeeded
+    bool loaded = false;        // the game loaded
     QString loadError;
     int messages = 0;           // message boxes the run answered
     int listFills = 0;

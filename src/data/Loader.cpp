@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace orvanel {
 namespace {
@@ -75,7 +76,7 @@ bool readRequired(const QString& dir, HostFile file, qint64 need, FileBytes& out
 
 } // namespace
 
-LoadOutcome loadGameTablesInto(const QString& dir, PlanData& d)
+LoadOutcome readGameTables(const QString& dir, GameTables& d)
 {
     LoadOutcome outcome;
     // A write a crash interrupted is put back before anything is read.
@@ -83,9 +84,8 @@ LoadOutcome loadGameTablesInto(const QString& dir, PlanData& d)
     if (!recovered.isEmpty())
         outcome.warnings << recovered;
 
-    // Every file is read before a table changes: a file that cannot be read
-    // leaves the data area as it was, and once all are read nothing can fail,
-    // so the tables are filled in place (each entry of each table is set).
+    // Every file is read before a table is filled: a file that cannot be
+    // read leaves the tables as they were.
     FileBytes race, pdata, bdata, names, ship, hulls, trueHull;
     if (!readRequired(dir, HostFile::RaceNm, RaceNames::MinimumFileSize, race, outcome)
         || !readRequired(dir, HostFile::PData, PlanetRecord::position(501), pdata, outcome)
@@ -124,6 +124,8 @@ LoadOutcome loadGameTablesInto(const QString& dir, PlanData& d)
     const int shipCount = shipSlotsFor(ship.bytes.size());
     const int markerCount = markersFor(qMax<qint64>(0, hostFileSize(dir, HostFile::Ufo)));
 
+    // Every entry of every table is set: a set filled before is refilled
+    // in place, its strings' storage reused.
     d.RaceActive[0] = 0;
     d.RaceAdjective[0] = QString();
     d.RaceAdjective[12] = QString();
@@ -178,9 +180,16 @@ LoadOutcome loadGameTablesInto(const QString& dir, PlanData& d)
     return outcome;
 }
 
-LoadOutcome LoadGameTables()
+LoadOutcome PlanData::loadGame(const QString& gameDir)
 {
-    return loadGameTablesInto(PLANDATA.GameDir, PLANDATA);
+    // The game is read into the set the load before replaced, never into the
+    // tables in use; only a whole set takes their place.
+    LoadOutcome outcome = readGameTables(gameDir, spare_);
+    if (outcome.ok) {
+        std::swap(static_cast<GameTables&>(*this), spare_);
+        GameDir = gameDir;
+    }
+    return outcome;
 }
 
 } // namespace orvanel

@@ -33,7 +33,47 @@ int shipSlotsFor(qint64 shipFileSize);
 // it holds 1,000 whole records, else 100.
 int markersFor(qint64 ufoFileSize);
 
-struct PlanData {
+// The result of loading a game's tables.
+struct LoadOutcome {
+    bool ok = false;
+    QString error;          // when !ok: which required file could not be read
+    QStringList warnings;   // files that were short or missing but did not stop the load
+};
+
+// The tables a load fills from a game's files. A load fills a set apart
+// from the one in use and the data area takes it whole, so nothing of the
+// game before survives.
+struct GameTables {
+    std::array<QString, 13> RaceShortName;   // 0 "Unknown", 12 "Aliens", 20 characters each
+    std::array<QString, 13> RaceAdjective;   // 12 characters
+    std::array<qint16, 12> RaceActive{};     // 1 = the race takes part
+    std::array<QString, 501> PlanetName;     // 20 characters
+    std::array<std::array<qint16, 2>, 501> PlanetIndex{};  // [i][0] owner, [i][1] has starbase
+    int ShipCount = StandardShipSlots;      // ship slots of the loaded game
+    int MarkerCount = StandardMarkers;      // markers of the loaded game
+    std::array<std::array<qint16, 4>, MostShipSlots + 1> ShipIndex{};  // [i][0] owner, [1] hull, [2] X, [3] Y
+    std::array<QString, 151> HullName;       // 30 characters
+    std::array<std::array<qint16, 2>, 151> HullInfo{};     // [h][0] fuel tank, [h][1] cargo hold
+    std::array<std::array<qint16, 12>, 21> RaceHull{};     // [slot 1..20][race 1..11]
+    std::array<qint16, 52> StormListMap{};   // storm list line (from 1) to storm number
+
+    // The current-record buffers of these files hold their last records
+    // after a load, as reading every record in turn leaves them.
+    PlanetRecord CurPlanet;
+    StarbaseRecord CurBase;
+    ShipRecord CurShip;
+    HullRecord CurHull;
+};
+
+// Reads the game in `gameDir` into `tables`, setting every entry of every
+// table (a set filled before is refilled in place, its strings' storage
+// reused; a string copied out of it keeps its text). A required file that
+// cannot be read gives the message and leaves `tables` as they were; short
+// or missing files that do not stop the load give warnings. A write a crash
+// interrupted is put back first; nothing else is created or changed.
+LoadOutcome readGameTables(const QString& gameDir, GameTables& tables);
+
+struct PlanData : GameTables {
     // Scalars
     QString GameDir;            // ends in exactly one "/"
     int GameLoaded = 0;
@@ -48,20 +88,6 @@ struct PlanData {
     int PickedHull = 0;
     QString AboutText;
 
-    // Index tables filled by the loader
-    std::array<QString, 13> RaceShortName;   // 0 "Unknown", 12 "Aliens", 20 characters each
-    std::array<QString, 13> RaceAdjective;   // 12 characters
-    std::array<qint16, 12> RaceActive{};     // 1 = the race takes part
-    std::array<QString, 501> PlanetName;     // 20 characters
-    std::array<std::array<qint16, 2>, 501> PlanetIndex{};  // [i][0] owner, [i][1] has starbase
-    int ShipCount = StandardShipSlots;      // ship slots of the loaded game
-    int MarkerCount = StandardMarkers;      // markers of the loaded game
-    std::array<std::array<qint16, 4>, MostShipSlots + 1> ShipIndex{};  // [i][0] owner, [1] hull, [2] X, [3] Y
-    std::array<QString, 151> HullName;       // 30 characters
-    std::array<std::array<qint16, 2>, 151> HullInfo{};     // [h][0] fuel tank, [h][1] cargo hold
-    std::array<std::array<qint16, 12>, 21> RaceHull{};     // [slot 1..20][race 1..11]
-    std::array<qint16, 52> StormListMap{};   // storm list line (from 1) to storm number
-
     // Fixed name tables
     std::array<QString, 10> NativeName;
     std::array<QString, 10> GovernmentName;
@@ -71,18 +97,26 @@ struct PlanData {
     std::array<QString, 11> TorpedoName;
     std::array<QString, 11> BeamName;
 
-    // Current-record buffers
-    PlanetRecord CurPlanet;
-    StarbaseRecord CurBase;
-    ShipRecord CurShip;
+    // Current-record buffers (those of the planet, starbase, ship and hull
+    // files are among the tables)
     ShipXYRecord CurShipXY;
-    HullRecord CurHull;
     MinefieldRecord CurMinefield;
     IonStormRecord CurStorm;
     MarkerRecord CurMarker;
     JumpGateRecord CurJumpGate;
     AsteroidRecord CurAsteroid;
     PlanetPositionRecord CurPlanetXY;
+
+    // Loads the game in `gameDir` (ending in "/"): reads it into a set of
+    // tables apart from those in use and, only when that succeeds, takes
+    // them in place of the game's before and `gameDir` as GameDir. A failed
+    // load changes nothing.
+    LoadOutcome loadGame(const QString& gameDir);
+
+private:
+    // The set the last load replaced: the next load refills it, so a load
+    // allocates no new storage for the names.
+    GameTables spare_;
 };
 
 // The one data area of the program.
@@ -98,28 +132,11 @@ void resetPlanData();
 // SHIP.HST after an ordinary Load Game.
 void FillNameTables();
 
-// The result of loading a game's tables.
-struct LoadOutcome {
-    bool ok = false;
-    QString error;          // when !ok: which required file could not be read
-    QStringList warnings;   // files that were short or missing but did not stop the load
-};
-
 // The index entries of planet `n` (1..500) and ship slot `slot` (1..ShipCount)
 // as a fresh load reads them from these records: the planet's owner and
 // whether its starbase has an owner; the ship's owner, hull and position.
 // Every operation that writes or re-reads such a record keeps the tables so.
 void indexPlanet(PlanData& data, int n, const PlanetRecord& planet, const StarbaseRecord& base);
 void indexShip(PlanData& data, int slot, const ShipRecord& ship);
-
-// Loads every index table from the game directory in PLANDATA.GameDir.
-// Every table is cleared first, so nothing survives from a game loaded
-// earlier. The tables are replaced only when the load succeeds: a required
-// file that cannot be read leaves the data area as it was and returns the
-// message. No file is created or changed.
-LoadOutcome LoadGameTables();
-
-// The same for any directory into any data area (for tests and benchmarks).
-LoadOutcome loadGameTablesInto(const QString& gameDir, PlanData& data);
 
 } // namespace orvanel

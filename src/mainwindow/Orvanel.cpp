@@ -115,14 +115,18 @@ void ObjectList::keyPressEvent(QKeyEvent* event)
         emit lineChosen(currentRow() + 1);
 }
 
-LoadOutcome Orvanel::loadTables()
+LoadOutcome Orvanel::loadTables(const QString& gameDir)
 {
-    BuildAboutText();
-    FillNameTables();
-    return LoadGameTables();
+    LoadOutcome outcome = PLANDATA.loadGame(gameDir);
+    // A game that does not load leaves the data area as it was.
+    if (outcome.ok) {
+        BuildAboutText();
+        FillNameTables();
+    }
+    return outcome;
 }
 
-Orvanel::Orvanel(QWidget* parent) : QMainWindow(parent)
+Orvanel::Orvanel(QWidget* parent) : QMainWindow(parent), starMap_(this)
 {
     setObjectName(QStringLiteral("Orvanel"));
     setWindowTitle(QStringLiteral("Orvanel - Kestrane Host Editor"));
@@ -246,13 +250,7 @@ void Orvanel::buildMenus()
     QAction* map = tools->addAction(QStringLiteral("View Map"));
     map->setObjectName(QStringLiteral("Menu_Map"));
     map->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    connect(map, &QAction::triggered, this, [this] {
-        showStarMap(this);
-        if (Map* open = openStarMap()) {
-            connect(open, &Map::objectChosen, this, &Orvanel::showObject, Qt::UniqueConnection);
-            markShownOnMap();
-        }
-    });
+    connect(map, &QAction::triggered, this, &Orvanel::showStarMap);
     tools->addSeparator()->setObjectName(QStringLiteral("mnuBlank1"));
     QAction* battle = tools->addAction(QStringLiteral("Final Battle"));
     battle->setObjectName(QStringLiteral("Menu_Final_Battle"));
@@ -640,9 +638,29 @@ bool Orvanel::showObject(int kind, int number)
     return true;
 }
 
+Map* Orvanel::showStarMap()
+{
+    Map* map = starMap_.show();
+    connect(map, &Map::objectChosen, this, &Orvanel::showObject, Qt::UniqueConnection);
+    markShownOnMap();
+    return map;
+}
+
+Map* Orvanel::starMap() const
+{
+    return starMap_.open();
+}
+
+void Orvanel::retire()
+{
+    starMap_.close();
+    hide();
+    deleteLater();
+}
+
 void Orvanel::markShownOnMap()
 {
-    Map* map = openStarMap();
+    Map* map = starMap();
     if (!map)
         return;
     const bool shown = tabOfListKind(listState_.ListKind) == CurrentTab_ && selectedListLine(CurrentTab_) >= 1;
@@ -760,14 +778,14 @@ void Orvanel::setHourglass(bool on)
 
 void Orvanel::reloadAfterHistoryChange()
 {
-    const LoadOutcome outcome = loadGameTablesInto(PLANDATA.GameDir, PLANDATA);
+    const LoadOutcome outcome = PLANDATA.loadGame(PLANDATA.GameDir);
     if (!outcome.ok) {
         showRefusal(this, outcome.error);
         return;
     }
     showRaces();
     refreshAfterGameChange();
-    if (Map* map = openStarMap())
+    if (Map* map = starMap())
         map->MovePict();
 }
 

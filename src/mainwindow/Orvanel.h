@@ -8,6 +8,7 @@
 #include "data/Text.h"
 #include "data/WindowState.h"
 #include "mainwindow/EditorHost.h"
+#include "map/StarMapHolder.h"
 
 #include <QListWidget>
 #include <QMainWindow>
@@ -45,10 +46,11 @@ protected:
 class Orvanel : public QMainWindow, public EditorHost {
     Q_OBJECT
 public:
-    // The first half of the window's load step: builds the about text, fills
-    // the name tables and loads the game tables from PLANDATA.GameDir. A game
-    // that fails to load leaves the tables as they were.
-    static LoadOutcome loadTables();
+    // The first half of the window's load step: loads the game in `gameDir`
+    // (ending in "/") into PLANDATA, which takes its tables and the directory
+    // as GameDir, then builds the about text and fills the name tables. A
+    // game that fails to load leaves the data area as it was.
+    static LoadOutcome loadTables(const QString& gameDir);
 
     // Builds the window for the tables now loaded (the rest of the load step):
     // race button captions and states, the Races menu, the first panel in
@@ -88,6 +90,17 @@ public:
     // Edit, Undo Last Write: the newest entry of the game's history is undone
     // as the History window's Undo does it, with its refusals.
     void undoLastWrite();
+
+    // Tools, View Map: opens this window's star map, or brings it to the
+    // front, with the object shown ringed. The map closes with the window.
+    Map* showStarMap();
+    // The open star map, or null.
+    Map* starMap() const;
+
+    // The game shown is replaced, or the program ends: the star map closes
+    // at once, the window hides and is deleted once control returns to the
+    // event loop.
+    void retire();
 
     // Tools, Text Encoding: the game's text is read and written in
     // `encoding` from now on; the tables are read again and everything shown
@@ -161,6 +174,9 @@ private:
     std::array<QAction*, 12> raceItems_{};         // 1..11
     std::array<QAction*, 2> encodingItems_{};      // mnuEncoding(0..1)
     std::array<std::unique_ptr<TabEditor>, 5> editors_;
+    // The star map shows this window's game and closes with the window
+    // (when another game is loaded, and when the program ends).
+    StarMapHolder starMap_;
 };
 
 } // namespace orvanel

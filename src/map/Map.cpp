@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -21,8 +20,6 @@
 namespace orvanel {
 
 namespace {
-
-QPointer<Map> g_map;
 
 // The window as laid out, in pixels: a client area of 639 x 508 with the
 // controls of the left column, the drawing area to their right and the info
@@ -509,8 +506,6 @@ void Map::placeShownRing()
 void Map::closeEvent(QCloseEvent* event)
 {
     // The close box unloads the window just as the Close button does.
-    if (g_map == this)
-        g_map = nullptr;
     rememberWindows([size = normalGeometry().isValid() ? normalGeometry().size() : size()](WindowState& state) {
         state.map = size;
     });
@@ -537,40 +532,6 @@ void Map::placeControls()
                           qMax(1, h - DefaultPicture.top() - belowPicture));
     list_->setGeometry(DefaultList.left(), h - (DefaultClient.height() - DefaultList.top()),
                        qMax(1, w - (DefaultClient.width() - DefaultList.width())), DefaultList.height());
-}
-
-// --- opening and closing ------------------------------------------------------
-
-void showStarMap(QWidget* mainWindow)
-{
-    if (g_map) {
-        g_map->show();
-        g_map->raise();
-        g_map->activateWindow();
-        return;
-    }
-    g_map = new Map(mainWindow);
-    // At its remembered size, over the main window, on screen.
-    const QSize remembered = rememberedWindows().map;
-    QRect place(QPoint(), remembered.isValid() ? remembered : g_map->size());
-    if (mainWindow)
-        place.moveCenter(mainWindow->geometry().center());
-    placeOnScreen(g_map, place);
-    g_map->show();
-    g_map->drawOnCreation();
-}
-
-void closeStarMap()
-{
-    if (Map* map = g_map) {
-        g_map = nullptr;
-        map->close();
-    }
-}
-
-Map* openStarMap()
-{
-    return g_map;
 }
 
 } // namespace orvanel

@@ -22,14 +22,6 @@ class QPushButton;
 
 namespace orvanel {
 
-// Tools, View Map: creates the modeless map, or brings an open one to the front.
-void showStarMap(QWidget* mainWindow);
-// Closes an open map (when another game is loaded).
-void closeStarMap();
-// The open map, or null.
-class Map;
-Map* openStarMap();
-
 // The drawing area `Picture1`. It keeps a persistent layer, the map as last
 // drawn, which it repaints from (and draws afresh from the same contents
 // when its size changes or the view moves), and a temporary layer above it

@@ -2,7 +2,6 @@
 
 #include "data/History.h"
 #include "data/PlanData.h"
-#include "map/Map.h"
 #include "mainwindow/Orvanel.h"
 #include "shell/AppIcon.h"
 #include "shell/Widgets.h"
@@ -79,11 +78,8 @@ Orvanel* mainWindow()
 void showLoadedMainWindow(const QStringList& warnings)
 {
     if (mainInstance) {
-        // The star map belongs to the game being replaced.
-        closeStarMap();
         rememberMainWindow();
-        mainInstance->hide();
-        mainInstance->deleteLater();
+        mainInstance->retire();
         mainInstance = nullptr;
     }
     // Every write to this game from now on is journaled, with a backup of its
@@ -121,7 +117,6 @@ void chooserCancelled()
 
 void endProgram()
 {
-    closeStarMap();
     if (chooserInstance) {
         chooserInstance->hide();
         chooserInstance->deleteLater();
@@ -129,8 +124,7 @@ void endProgram()
     }
     if (mainInstance) {
         rememberMainWindow();
-        mainInstance->hide();
-        mainInstance->deleteLater();
+        mainInstance->retire();
         mainInstance = nullptr;
     }
     if (endHandler())

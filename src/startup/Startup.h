@@ -31,8 +31,8 @@ void showLoadedMainWindow(const QStringList& warnings);
 // else the program ends.
 void chooserCancelled();
 
-// Ends the program: closes the star map, the chooser and the main window,
-// then ends the application.
+// Ends the program: closes the chooser and the main window (with its star
+// map), then ends the application.
 void endProgram();
 
 // What ending the application means; quitting the event loop unless a test

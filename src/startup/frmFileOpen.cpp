@@ -290,13 +290,10 @@ void frmFileOpen::loadGame()
         return;
     }
 
-    const QString previousDir = PLANDATA.GameDir;
-    PLANDATA.GameDir = gameDirFor(path);
-    const LoadOutcome outcome = Orvanel::loadTables();
+    const LoadOutcome outcome = Orvanel::loadTables(gameDirFor(path));
     if (!outcome.ok) {
         // Nothing was loaded: the chooser stays open, and a game loaded
-        // earlier goes on with its own directory.
-        PLANDATA.GameDir = previousDir;
+        // earlier goes on with its own tables and directory.
         showMessage(this, QStringLiteral("Load Game"), outcome.error, QMessageBox::Critical);
         return;
     }

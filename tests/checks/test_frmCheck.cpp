@@ -179,8 +179,7 @@ void TestCheckGame::doubleClickShowsTheObjectInTheMainWindow()
 {
     GameFixture game;
     const Planted p = plant(game);
-    PLANDATA.GameDir = game.dir();
-    QVERIFY(Orvanel::loadTables().ok);
+    QVERIFY(Orvanel::loadTables(game.dir()).ok);
     Orvanel window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -197,7 +197,7 @@ void TestHostFiles::specialFilesAreNamedNeverRead()
     }
     ::alarm(20);
     PlanData data;
-    const LoadOutcome load = loadGameTablesInto(game.dir(), data);
+    const LoadOutcome load = data.loadGame(game.dir());
     QVERIFY(!load.ok);
     QVERIFY2(load.error.contains(QStringLiteral("PDATA.HST is not a regular file.")), qPrintable(load.error));
     const ReadResult read = readRecord(game.dir(), 1, p);
@@ -222,7 +222,7 @@ void TestHostFiles::hugeFileLoadsAsFarAsTheGameReads()
     pdata.close();
     ::alarm(20);
     PlanData data;
-    const LoadOutcome load = loadGameTablesInto(game.dir(), data);
+    const LoadOutcome load = data.loadGame(game.dir());
     ::alarm(0);
     QVERIFY2(load.ok, qPrintable(load.error));
     QString error;
@@ -237,7 +237,7 @@ void TestHostFiles::unreadableFolderIsNotMissing()
     QVERIFY(QDir(game.dir()).rename(QStringLiteral("RACE.NM"), QStringLiteral("race.nm")));
     QVERIFY(QFile::setPermissions(game.dir(), QFileDevice::ExeOwner | QFileDevice::WriteOwner));
     PlanData data;
-    const LoadOutcome load = loadGameTablesInto(game.dir(), data);
+    const LoadOutcome load = data.loadGame(game.dir());
     QFile::setPermissions(game.dir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!load.ok);
     QVERIFY2(load.error.contains(QStringLiteral("Permission denied")), qPrintable(load.error));

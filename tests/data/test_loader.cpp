@@ -21,11 +21,37 @@ qint16 word(const QByteArray& b, qint64 at)
     return static_cast<qint16>(static_cast<quint8>(b.at(at)) | (static_cast<quint8>(b.at(at + 1)) << 8));
 }
 
+// The first table in which two sets differ; empty when they are the same.
+QString firstDifference(const GameTables& a, const GameTables& b)
+{
+    const std::pair<const char*, bool> tables[] = {
+        {"RaceShortName", a.RaceShortName == b.RaceShortName},
+        {"RaceAdjective", a.RaceAdjective == b.RaceAdjective},
+        {"RaceActive", a.RaceActive == b.RaceActive},
+        {"PlanetName", a.PlanetName == b.PlanetName},
+        {"PlanetIndex", a.PlanetIndex == b.PlanetIndex},
+        {"ShipCount", a.ShipCount == b.ShipCount},
+        {"MarkerCount", a.MarkerCount == b.MarkerCount},
+        {"ShipIndex", a.ShipIndex == b.ShipIndex},
+        {"HullName", a.HullName == b.HullName},
+        {"HullInfo", a.HullInfo == b.HullInfo},
+        {"RaceHull", a.RaceHull == b.RaceHull},
+        {"StormListMap", a.StormListMap == b.StormListMap},
+        {"CurPlanet", a.CurPlanet.encode() == b.CurPlanet.encode()},
+        {"CurBase", a.CurBase.encode() == b.CurBase.encode()},
+        {"CurShip", a.CurShip.encode() == b.CurShip.encode()},
+        {"CurHull", a.CurHull.encode() == b.CurHull.encode()},
+    };
+    for (const auto& [name, same] : tables)
+        if (!same)
+            return QString::fromLatin1(name);
+    return {};
+}
+
 LoadOutcome load(const GameFixture& game)
 {
-    PLANDATA.GameDir = game.dir();
     FillNameTables();
-    return LoadGameTables();
+    return PLANDATA.loadGame(game.dir());
 }
 
 } // namespace
@@ -40,6 +66,7 @@ private slots:
     void loadingClearsTheEarlierGame();
     void loadOverALargerGameEqualsAFreshLoad();
     void missingRequiredFileLeavesTablesAlone();
+    void failedLoadKeepsEveryTableAndALoadKeepsNothingOfTheGameBefore();
     void shortFilesLoadAsEmptyWithOneWarning();
     void missingOrShortGameHeader();
     void loadingChangesNoFile();
@@ -146,9 +173,9 @@ void TestLoader::loadingClearsTheEarlierGame()
         QCOMPARE(PLANDATA.PlanetIndex[i][1], qint16(0));
 }
 
-// The tables are filled in place: a load over a larger game with other
-// names leaves exactly what a load into a fresh data area gives, and a name
-// copied out of the tables before keeps its text.
+// A load over a larger game with other names leaves exactly what a load
+// into a fresh data area gives, and a name copied out of the tables before
+// keeps its text: also the load after, which refills the larger game's set.
 void TestLoader::loadOverALargerGameEqualsAFreshLoad()
 {
     GameFixture large(1, true);
@@ -157,13 +184,15 @@ void TestLoader::loadOverALargerGameEqualsAFreshLoad()
     small.setBytes(HostFile::HullSpec, small.bytes(HostFile::HullSpec).left(60 * 100));
     small.setBytes(HostFile::PlanetNm, small.bytes(HostFile::PlanetNm).replace(20 * 6, 20, "Renamed             "));
     PlanData reused;
-    QVERIFY(loadGameTablesInto(large.dir(), reused).ok);
+    QVERIFY(reused.loadGame(large.dir()).ok);
     QCOMPARE(reused.ShipCount, 999);
     const QString copied = reused.PlanetName[7];
     const QString wasCopied = QString(copied.constData(), copied.size());
-    QVERIFY(loadGameTablesInto(small.dir(), reused).ok);
     PlanData fresh;
-    QVERIFY(loadGameTablesInto(small.dir(), fresh).ok);
+    QVERIFY(fresh.loadGame(small.dir()).ok);
+    QVERIFY(reused.loadGame(small.dir()).ok);
+    QCOMPARE(firstDifference(reused, fresh), QString());
+    QVERIFY(reused.loadGame(small.dir()).ok);
     QCOMPARE(copied, wasCopied);
     QCOMPARE(reused.PlanetName[7], QStringLiteral("Renamed             "));
     QVERIFY(copied != reused.PlanetName[7]);
@@ -194,12 +223,61 @@ void TestLoader::missingRequiredFileLeavesTablesAlone()
     for (HostFile f : required) {
         GameFixture broken(3);
         QVERIFY(QFile::remove(broken.path(f)));
-        PLANDATA.GameDir = broken.dir();
-        const LoadOutcome outcome = LoadGameTables();
+        const LoadOutcome outcome = PLANDATA.loadGame(broken.dir());
         QVERIFY(!outcome.ok);
         QVERIFY2(outcome.error.contains(hostFileName(f)), qPrintable(outcome.error));
         QCOMPARE(PLANDATA.PlanetName[5], name5);
     }
+}
+
+// The data area as the host left it after working in a game: a large game
+// loaded, the storm list filled, records shown and edited. A load that fails
+// leaves all of it; one that succeeds leaves what a fresh data area loading
+// that game holds, and keeps what is not a table. The loads take turns with
+// sets of tables filled before.
+void TestLoader::failedLoadKeepsEveryTableAndALoadKeepsNothingOfTheGameBefore()
+{
+    GameFixture large(1, true);
+    GameFixture other(4, true);
+    QVERIFY(load(other).ok);
+    QVERIFY(load(large).ok);
+    PLANDATA.StormListMap[3] = 7;
+    PLANDATA.ShipIndex[900] = {5, 16, 1200, 1300};
+    PLANDATA.PlanetName[9] = QStringLiteral("Edited              ");
+    PLANDATA.CurPlanet.Owner = 4;
+    PLANDATA.CurHull.Name = QStringLiteral("Edited hull");
+    PLANDATA.CurrentRecord = 9;
+    PLANDATA.GameLoaded = 1;
+    const PlanData before = PLANDATA;
+
+    GameFixture small(2);
+    small.setBytes(HostFile::HullSpec, small.bytes(HostFile::HullSpec).left(60 * 100));
+    // Broken last, so that every file before it was read whole.
+    for (HostFile f : {HostFile::RaceNm, HostFile::PData, HostFile::TrueHull}) {
+        GameFixture broken(3);
+        QVERIFY(QFile::remove(broken.path(f)));
+        QVERIFY(!PLANDATA.loadGame(broken.dir()).ok);
+        QCOMPARE(firstDifference(PLANDATA, before), QString());
+        QCOMPARE(PLANDATA.GameDir, large.dir());
+    }
+    QVERIFY(!PLANDATA.loadGame(QStringLiteral("/no/such/orvanel/game/")).ok);
+    QCOMPARE(firstDifference(PLANDATA, before), QString());
+
+    PlanData fresh;
+    QVERIFY(fresh.loadGame(small.dir()).ok);
+    QVERIFY(PLANDATA.loadGame(small.dir()).ok);
+    QCOMPARE(firstDifference(PLANDATA, fresh), QString());
+    QCOMPARE(PLANDATA.GameDir, small.dir());
+    // And once more: the large game's set, with its edits, refilled.
+    QVERIFY(PLANDATA.loadGame(small.dir()).ok);
+    QCOMPARE(firstDifference(PLANDATA, fresh), QString());
+    QCOMPARE(PLANDATA.ShipCount, StandardShipSlots);
+    QCOMPARE(PLANDATA.StormListMap[3], qint16(0));
+    QVERIFY(PLANDATA.ShipIndex[900] == (std::array<qint16, 4>{}));
+    // What the host works in besides the tables stays.
+    QCOMPARE(PLANDATA.CurrentRecord, 9);
+    QCOMPARE(PLANDATA.GameLoaded, 1);
+    QCOMPARE(PLANDATA.EngineName, before.EngineName);
 }
 
 void TestLoader::shortFilesLoadAsEmptyWithOneWarning()

@@ -54,8 +54,7 @@ void TestHistoryInMainWindow::undoFromTheToolsMenu()
     GameFixture game;
     QTemporaryDir root;
     resetPlanData();
-    PLANDATA.GameDir = game.dir();
-    QVERIFY(Orvanel::loadTables().ok);
+    QVERIFY(Orvanel::loadTables(game.dir()).ok);
     GameHistory::start(game.dir(), root.path());
     const auto original = game.snapshot();
 

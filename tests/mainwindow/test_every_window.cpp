@@ -234,8 +234,7 @@ public:
     {
         writeWidestValues(game);
         resetPlanData();
-        PLANDATA.GameDir = game.dir();
-        if (!Orvanel::loadTables().ok)
+        if (!Orvanel::loadTables(game.dir()).ok)
             qFatal("the sample game does not load");
     }
 
@@ -336,12 +335,11 @@ void TestEveryWindow::mainWindowAndMapOpenOnScreen()
     second.showInPlace(gone);
     QVERIFY(available(&second).contains(second.frameGeometry()));
 
-    showStarMap(&window);
-    Map* map = openStarMap();
+    Map* map = window.showStarMap();
     QVERIFY(map);
     QVERIFY(available(map).contains(map->frameGeometry()));
     keepPicture(map);
-    closeStarMap();
+    map->close();
 }
 
 void TestEveryWindow::mainWindowComesBackWhereItStood()
@@ -365,11 +363,11 @@ void TestEveryWindow::mainWindowComesBackWhereItStood()
         QCOMPARE(first.geometry(), place);
         first.raceButtonClicked(race);
         control<QTabWidget>(&first, QStringLiteral("SSTab1"))->setCurrentIndex(ShipsTab);
-        showStarMap(&first);
+        Map* map = first.showStarMap();
         // Narrower; as tall as it is, which is as short as it goes.
-        mapSize = QSize(500, openStarMap()->height());
-        openStarMap()->resize(mapSize);
-        closeStarMap();
+        mapSize = QSize(500, map->height());
+        map->resize(mapSize);
+        map->close();
         rememberWindows([&](WindowState& s) { first.rememberPlace(s); });
     }
     {
@@ -381,9 +379,8 @@ void TestEveryWindow::mainWindowComesBackWhereItStood()
         QCOMPARE(second.raceFilter(), race);
         QCOMPARE(second.currentTab(), int(ShipsTab));
         QVERIFY(second.list(ShipsTab)->count() > 0);
-        showStarMap(&second);
-        QCOMPARE(openStarMap()->size(), mapSize);
-        closeStarMap();
+        QCOMPARE(second.showStarMap()->size(), mapSize);
+        second.starMap()->close();
         second.showMaximized();
         rememberWindows([&](WindowState& s) { second.rememberPlace(s); });
     }

@@ -58,8 +58,7 @@ void TestKeyboard::tabMovesInScreenOrder()
     QFETCH(int, tab);
     GameFixture game;
     resetPlanData();
-    PLANDATA.GameDir = game.dir();
-    QVERIFY(Orvanel::loadTables().ok);
+    QVERIFY(Orvanel::loadTables(game.dir()).ok);
     Orvanel window;
     window.resize(1000, 800);
     window.show();
@@ -87,8 +86,7 @@ void TestKeyboard::everyMenuHasAMnemonic()
 {
     GameFixture game;
     resetPlanData();
-    PLANDATA.GameDir = game.dir();
-    QVERIFY(Orvanel::loadTables().ok);
+    QVERIFY(Orvanel::loadTables(game.dir()).ok);
     Orvanel window;
     for (QAction* menu : window.menuBar()->actions())
         QVERIFY2(menu->text().contains(QLatin1Char('&')), qPrintable(menu->text()));

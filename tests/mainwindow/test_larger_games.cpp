@@ -64,9 +64,8 @@ struct Window {
     explicit Window(const GameFixture& game)
     {
         resetPlanData();
-        PLANDATA.GameDir = game.dir();
         PLANDATA.ShipXyPresent = 1;
-        if (!Orvanel::loadTables().ok)
+        if (!Orvanel::loadTables(game.dir()).ok)
             qFatal("the game does not load");
         GameHistory::start(game.dir(), historyRoot.path());
         window.show();
@@ -139,7 +138,7 @@ void TestLargerGames::countsComeFromTheFileLengths()
         game.setBytes(HostFile::Ufo, ufo);
     }
     PlanData d;
-    QVERIFY(loadGameTablesInto(game.dir(), d).ok);
+    QVERIFY(d.loadGame(game.dir()).ok);
     QCOMPARE(d.ShipCount, ships);
     QCOMPARE(d.MarkerCount, markers);
     // Slots past the count stay empty in the table.

@@ -46,8 +46,7 @@ public:
     Game()
     {
         resetPlanData();
-        PLANDATA.GameDir = game.dir();
-        if (!Orvanel::loadTables().ok)
+        if (!Orvanel::loadTables(game.dir()).ok)
             qFatal("the sample game does not load");
         window.show();
         QApplication::setActiveWindow(&window);

@@ -97,7 +97,6 @@ void TestOrvanel::init()
 
 void TestOrvanel::cleanup()
 {
-    closeStarMap();
     window_.reset();
     game_.reset();
 }
@@ -384,7 +383,7 @@ void TestOrvanel::starMapAndMainWindowTogether()
     clickLine(listOf(&w, PlanetsTab), 2);
     const qint32 shownPlanet = PLANDATA.CurrentRecord;
     action(&w, QStringLiteral("Menu_Map"))->trigger();
-    Map* map = openStarMap();
+    Map* map = w.starMap();
     QVERIFY(map);
     auto* picture = control<MapPicture>(map, QStringLiteral("Picture1"));
     const PlanetPositions planets = readPlanetPositions(PLANDATA.GameDir);

@@ -39,7 +39,7 @@ QStringList linesOf(QListWidget* list)
 void compareTablesWithFreshLoad(const QString& dir)
 {
     PlanData fresh;
-    QVERIFY(loadGameTablesInto(dir, fresh).ok);
+    QVERIFY(fresh.loadGame(dir).ok);
     QCOMPARE(PLANDATA.ShipCount, fresh.ShipCount);
     QCOMPARE(PLANDATA.MarkerCount, fresh.MarkerCount);
     for (size_t i = 1; i <= 500; ++i)
@@ -56,7 +56,7 @@ void compareListWithFreshLoad(Orvanel& window, const QString& dir)
     QListWidget* list = window.list(window.currentTab());
     const QStringList shown = linesOf(list);
     const int line = window.selectedListLine(window.currentTab());
-    QVERIFY(loadGameTablesInto(dir, PLANDATA).ok);
+    QVERIFY(PLANDATA.loadGame(dir).ok);
     window.refreshAfterGameChange();
     QCOMPARE(linesOf(list), shown);
     QCOMPARE(window.selectedListLine(window.currentTab()), line);
@@ -120,8 +120,7 @@ void TestTablesAndLists::tablesAndListsFollowEveryWrite()
     GameFixture game;
     QTemporaryDir historyRoot;
     resetPlanData();
-    PLANDATA.GameDir = game.dir();
-    QVERIFY(Orvanel::loadTables().ok);
+    QVERIFY(Orvanel::loadTables(game.dir()).ok);
     GameHistory::start(game.dir(), historyRoot.path());
     const auto original = game.snapshot();
 
@@ -222,8 +221,7 @@ void TestTablesAndLists::showItAsItNowIsMovesTheListLine()
     GameFixture game;
     QTemporaryDir historyRoot;
     resetPlanData();
-    PLANDATA.GameDir = game.dir();
-    QVERIFY(Orvanel::loadTables().ok);
+    QVERIFY(Orvanel::loadTables(game.dir()).ok);
     GameHistory::start(game.dir(), historyRoot.path());
 
     Orvanel window;

@@ -54,8 +54,7 @@ struct Session {
     Session()
     {
         resetPlanData();
-        PLANDATA.GameDir = game.dir();
-        if (!Orvanel::loadTables().ok)
+        if (!Orvanel::loadTables(game.dir()).ok)
             qFatal("the sample game does not load");
         GameHistory::start(game.dir(), historyRoot.path());
         window = std::make_unique<Orvanel>();
@@ -313,8 +312,8 @@ private slots:
 
         // Ctrl+M shows the star map; F1 the About window.
         QTest::keyClick(s.window.get(), Qt::Key_M, Qt::ControlModifier);
-        QVERIFY(openStarMap());
-        closeStarMap();
+        QVERIFY(s.window->starMap());
+        s.window->starMap()->close();
         bool aboutShown = false;
         onNextModal([&aboutShown](QWidget* w) {
             aboutShown = w->objectName() == QStringLiteral("frmAbout");

@@ -3,6 +3,7 @@
 #include "data/PlanData.h"
 #include "map/Map.h"
 #include "map/MapDrawing.h"
+#include "map/StarMapHolder.h"
 #include "support/GameFixture.h"
 #include "support/ModalHelpers.h"
 
@@ -150,11 +151,15 @@ private slots:
     void legendAndLayerBoxesFitTheColumn();
     void infoLinesNameTheirObjectsAndTheShownOneIsRinged();
     void namesStandBesideTheirDotsAndAreCutAtTheEdges();
+
+private:
+    // The map of a window-less owner: it opens in the middle of the screen.
+    StarMapHolder starMap_;
 };
 
 void TestMapWindow::cleanup()
 {
-    closeStarMap();
+    starMap_.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     resetPlanData();
 }
@@ -163,8 +168,7 @@ void TestMapWindow::opensWithPlanetsAndShipsDrawn()
 {
     GameFixture game;
     game.loadIntoPlanData();
-    showStarMap(nullptr);
-    Map* map = openStarMap();
+    Map* map = starMap_.show();
     QVERIFY(map);
     QCOMPARE(map->objectName(), QStringLiteral("Map"));
     QCOMPARE(map->windowTitle(), QStringLiteral("Planet and Ship Locations - Click Screen to display info"));
@@ -202,8 +206,7 @@ void TestMapWindow::zoomButtonsStopAtTheirLimits()
 {
     GameFixture game;
     game.loadIntoPlanData();
-    showStarMap(nullptr);
-    Map* map = openStarMap();
+    Map* map = starMap_.show();
     clickButton(map, QStringLiteral("Zoom_Command"), 20);
     QCOMPARE(scaleShown(map), QStringLiteral(" 100"));
     clickButton(map, QStringLiteral("Zoom_Command"), 3);
@@ -222,8 +225,7 @@ void TestMapWindow::clicksListMarkAndRecentre()
 {
     GameFixture game;
     game.loadIntoPlanData();
-    showStarMap(nullptr);
-    Map* map = openStarMap();
+    Map* map = starMap_.show();
 
     // Left click on planet 120 with a ship parked on it: planets are listed
     // first, then ships, and the point is marked.
@@ -273,8 +275,7 @@ void TestMapWindow::zoomGoesToTheMark()
 {
     GameFixture game;
     game.loadIntoPlanData();
-    showStarMap(nullptr);
-    Map* map = openStarMap();
+    Map* map = starMap_.show();
     clickButton(map, QStringLiteral("Zoom_Command"));
     QCOMPARE(picture(map)->square(), QRectF(1000, 1000, 2000, 2000));
 
@@ -291,8 +292,7 @@ void TestMapWindow::aMovedShipShowsAtTheNextRedraw()
 {
     GameFixture game;
     game.loadIntoPlanData();
-    showStarMap(nullptr);
-    Map* map = openStarMap();
+    Map* map = starMap_.show();
     // The far corner of the visible square holds nothing in the sample game.
     const QPointF corner(3030, 3030);
     QCOMPARE(pixelColour(map, corner), Black);
@@ -311,14 +311,14 @@ void TestMapWindow::creationWithoutThePlanetMapShowsTheMessage()
     game.loadIntoPlanData();
     QVERIFY(QFile::remove(game.path(HostFile::XYPlan)));
     auto seen = answerNextMessageBox(QMessageBox::Ok);
-    showStarMap(nullptr);
+    starMap_.show();
     QVERIFY(seen->shown);
     QCOMPARE(seen->title, QStringLiteral("MAP Error"));
     QCOMPARE(seen->text, QStringLiteral("An error has occurred in MAP\nMaybe a custom Planet Map?"));
     QCOMPARE(seen->icon, QMessageBox::Critical);
     QCOMPARE(seen->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     // The window stays open, showing what was drawn before loading stopped.
-    Map* map = openStarMap();
+    Map* map = starMap_.open();
     QVERIFY(map && map->isVisible());
     QVERIFY(!layerHolds(map, White));
     QVERIFY(!layerHolds(map, Red) && !layerHolds(map, Green));
@@ -328,8 +328,7 @@ void TestMapWindow::planetMapVanishingWhileOpenIsReported()
 {
     GameFixture game;
     game.loadIntoPlanData();
-    showStarMap(nullptr);
-    Map* map = openStarMap();
+    Map* map = starMap_.show();
     const QByteArray xyplan = game.bytes(HostFile::XYPlan);
     QVERIFY(QFile::remove(game.path(HostFile::XYPlan)));
 
@@ -373,26 +372,24 @@ void TestMapWindow::viewMapReusesTheWindowAndCloseUnloadsIt()
 {
     GameFixture game;
     game.loadIntoPlanData();
-    showStarMap(nullptr);
-    Map* first = openStarMap();
+    Map* first = starMap_.show();
     clickButton(first, QStringLiteral("Zoom_Command"));
-    showStarMap(nullptr);
-    QCOMPARE(openStarMap(), first);
+    QCOMPARE(starMap_.show(), first);
+    QCOMPARE(starMap_.open(), first);
     QCOMPARE(scaleShown(first), QStringLiteral(" 2000"));
 
     QPointer<Map> gone(first);
     clickButton(first, QStringLiteral("Menu_Close"));
-    QVERIFY(!openStarMap());
+    QVERIFY(!starMap_.open());
     QTRY_VERIFY(gone.isNull());
 
     // The close box unloads it too; the next View Map starts afresh.
-    showStarMap(nullptr);
-    Map* second = openStarMap();
+    Map* second = starMap_.show();
     QCOMPARE(scaleShown(second), QStringLiteral(" 2100"));
     QCOMPARE(second->view().MarkSet, 0);
     gone = second;
     QVERIFY(second->close());
-    QVERIFY(!openStarMap());
+    QVERIFY(!starMap_.open());
     QTRY_VERIFY(gone.isNull());
 }
 
@@ -400,8 +397,7 @@ void TestMapWindow::wheelZoomsAroundThePointer()
 {
     GameFixture game;
     game.loadIntoPlanData();
-    showStarMap(nullptr);
-    Map* map = openStarMap();
+    Map* map = starMap_.show();
     const QPointF pointer(140.5, 90.25);
     const QPointF under = picture(map)->transform().toMap(pointer);
     turnWheel(map, pointer, 120);
@@ -424,8 +420,7 @@ void TestMapWindow::leftDragPansAndAShortOneIsAClick()
 {
     GameFixture game;
     game.loadIntoPlanData();
-    showStarMap(nullptr);
-    Map* map = openStarMap();
+    Map* map = starMap_.show();
     clickButton(map, QStringLiteral("Zoom_Command"), 10);   // side 1100
     const double scale = picture(map)->transform().scale();
     const QPointF from(200, 150);
@@ -463,8 +458,7 @@ void TestMapWindow::hoverNamesTheNearestPlanetOrShip()
 {
     GameFixture game;
     game.loadIntoPlanData();
-    showStarMap(nullptr);
-    Map* map = openStarMap();
+    Map* map = starMap_.show();
     const PlanetPositionRecord vendara = planet(120);
     const PlanetPositions planets = readPlanetPositions(game.dir());
     for (int zooms : {0, 12, 20}) {
@@ -496,8 +490,7 @@ void TestMapWindow::layersAreOffAndDrawFromTheFiles()
 {
     GameFixture game;
     game.loadIntoPlanData();
-    showStarMap(nullptr);
-    Map* map = openStarMap();
+    Map* map = starMap_.show();
     QCOMPARE(layerBox(map, 0)->text(), QStringLiteral("Minefields"));
     QCOMPARE(layerBox(map, 1)->text(), QStringLiteral("Ion Storms"));
     QCOMPARE(layerBox(map, 2)->text(), QStringLiteral("Planet Names"));
@@ -546,8 +539,7 @@ void TestMapWindow::legendAndLayerBoxesFitTheColumn()
 {
     GameFixture game;
     game.loadIntoPlanData();
-    showStarMap(nullptr);
-    Map* map = openStarMap();
+    Map* map = starMap_.show();
     map->resize(map->minimumSize());
     QCoreApplication::processEvents();
     const int pictureLeft = picture(map)->geometry().left();
@@ -567,8 +559,7 @@ void TestMapWindow::infoLinesNameTheirObjectsAndTheShownOneIsRinged()
 {
     GameFixture game;
     game.loadIntoPlanData();
-    showStarMap(nullptr);
-    Map* map = openStarMap();
+    Map* map = starMap_.show();
     QSignalSpy chosen(map, &Map::objectChosen);
     const PlanetPositionRecord vendara = planet(120);
     const int parked = someShip();

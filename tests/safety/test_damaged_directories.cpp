@@ -297,7 +297,7 @@ private slots:
                     continue;
                 const auto before = snapshotOf(game);
                 PlanData data;
-                const LoadOutcome out = loadGameTablesInto(game.dir(), data);
+                const LoadOutcome out = data.loadGame(game.dir());
                 const QString said = out.error + out.warnings.join(QLatin1Char('\n'));
                 if (how == Damage::Longer || how == Damage::ReadOnly) {
                     QVERIFY2(out.ok, qPrintable(label + ": " + out.error));

@@ -3,6 +3,7 @@
 #include "data/PlanData.h"
 #include "data/Records.h"
 #include "mainwindow/Orvanel.h"
+#include "map/Map.h"
 #include "startup/SettingsFile.h"
 #include "startup/Startup.h"
 #include "startup/frmFileOpen.h"
@@ -63,6 +64,7 @@ private slots:
     void reopenedChooserCancelledReturnsToTheSameGame_data();
     void reopenedChooserCancelledReturnsToTheSameGame();
     void secondGameInTheSameRunReplacesTheWindow();
+    void failedLoadOverAGameKeepsItAndItsStarMap();
     void loadWarningsAreShownOnce();
     void exitAndCloseBoxEndTheProgram_data();
     void exitAndCloseBoxEndTheProgram();
@@ -262,16 +264,23 @@ void TestStartup::secondGameInTheSameRunReplacesTheWindow()
     QPointer<Orvanel> oldMain = loadFrom(first);
     QVERIFY(oldMain);
     QVERIFY(!oldMain->findChild<QPushButton*>(QStringLiteral("cmdsRaceCheck(8)"))->isEnabled());
+    // The star map shows the first game: it goes with its window.
+    menuItem(oldMain, "Menu_Map")->trigger();
+    QPointer<Map> oldMap = oldMain->starMap();
+    QVERIFY(oldMap && oldMap->isVisible());
     menuItem(oldMain, "mnuLoadGame")->trigger();
     QTRY_VERIFY(chooserWindow() && chooserWindow()->isVisible());
     frmFileOpen* chooser = chooserWindow();
     chooser->findChild<QWidget*>(QStringLiteral("dirDir"))->setProperty("path", second.dir());
     clickLoadGame(chooser);
+    QVERIFY(!oldMap || oldMap->isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     QVERIFY(!oldMain);
+    QVERIFY(!oldMap);
     Orvanel* main = mainWindow();
     QVERIFY(main && main->isVisible());
+    QVERIFY(!main->starMap());
     QCOMPARE(PLANDATA.GameDir, second.dir());
     QVERIFY(!main->findChild<QPushButton*>(QStringLiteral("cmdsRaceCheck(3)"))->isEnabled());
     QVERIFY(main->findChild<QPushButton*>(QStringLiteral("cmdsRaceCheck(8)"))->isEnabled());
@@ -281,6 +290,46 @@ void TestStartup::secondGameInTheSameRunReplacesTheWindow()
     QCOMPARE(PLANDATA.ShipXyPresent, 0);
     QCOMPARE(PLANDATA.StormFilesMissing, 1);
     QCOMPARE(readGamePath(), withoutSlash(second.dir()));
+}
+
+void TestStartup::failedLoadOverAGameKeepsItAndItsStarMap()
+{
+    GameFixture first;
+    GameFixture second(2);
+    Orvanel* main = loadFrom(first);
+    QVERIFY(main);
+    menuItem(main, "Menu_Map")->trigger();
+    QPointer<Map> map = main->starMap();
+    QVERIFY(map);
+    const PlanData before = PLANDATA;
+
+    menuItem(main, "mnuLoadGame")->trigger();
+    QTRY_VERIFY(chooserWindow() && chooserWindow()->isVisible());
+    frmFileOpen* chooser = chooserWindow();
+    // A host file the chooser's look sees but the load cannot read: a link
+    // whose target is gone.
+    QVERIFY(QFile::remove(second.path(HostFile::TrueHull)));
+    QVERIFY(QFile::link(second.dir() + QStringLiteral("gone"), second.path(HostFile::TrueHull)));
+    chooser->findChild<QWidget*>(QStringLiteral("dirDir"))->setProperty("path", second.dir());
+    if (!control<QPushButton>(chooser, QStringLiteral("cmdLoadGame"))->isEnabled())
+        QSKIP("this file system does not list a dangling link");
+    auto seen = answerNextMessageBox();
+    clickLoadGame(chooser);
+    QTRY_VERIFY(seen->shown);
+    QVERIFY2(seen->text.contains(QStringLiteral("TRUEHULL.DAT")), qPrintable(seen->text));
+    QCOMPARE(chooserWindow(), chooser);
+    QCOMPARE(PLANDATA.GameDir, first.dir());
+    QVERIFY(PLANDATA.PlanetName == before.PlanetName);
+    QVERIFY(PLANDATA.ShipIndex == before.ShipIndex);
+    QVERIFY(PLANDATA.RaceHull == before.RaceHull);
+
+    // Back to the first game, its map still open.
+    QTest::mouseClick(control<QPushButton>(chooser, QStringLiteral("cmdCancel")), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(mainWindow(), main);
+    QVERIFY(map && main->starMap() == map);
+    QVERIFY(map->isVisible());
+    QCOMPARE(readGamePath(), withoutSlash(first.dir()));
 }
 
 void TestStartup::loadWarningsAreShownOnce()
@@ -313,13 +362,19 @@ void TestStartup::exitAndCloseBoxEndTheProgram()
     GameFixture game;
     QPointer<Orvanel> main = loadFrom(game);
     QVERIFY(main);
+    menuItem(main, "Menu_Map")->trigger();
+    QPointer<Map> map = main->starMap();
+    QVERIFY(map);
     if (closeBox)
         main->close();
     else
         menuItem(main, "mnuExit")->trigger();
     QTRY_COMPARE(ends_, 1);
+    // The star map closed as the program ended.
+    QVERIFY(!map || map->isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!main);
+    QVERIFY(!map);
     QVERIFY(!mainWindow());
 }
 

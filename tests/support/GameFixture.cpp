@@ -49,9 +49,8 @@ std::map<HostFile, QByteArray> GameFixture::snapshot() const
 
 void GameFixture::loadIntoPlanData() const
 {
-    PLANDATA.GameDir = dir_;
     FillNameTables();
-    const LoadOutcome outcome = LoadGameTables();
+    const LoadOutcome outcome = PLANDATA.loadGame(dir_);
     QVERIFY2(outcome.ok, qPrintable(outcome.error));
 }
 
