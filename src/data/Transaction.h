@@ -17,7 +17,7 @@
 // 5. Done: the journal marks the transaction done. A transaction without its
 //    mark is put back when the game is next loaded (see History.h).
 
-#include "data/Baseline.h"
+#include "data/ChangedOnDisk.h"
 #include "data/HostFiles.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 // editor shows of a race's 20 slots, what choosing a hull for a slot does,
 // and writing a race's list (plain code, no windows).
 
-#include "data/Baseline.h"
+#include "data/ChangedOnDisk.h"
 #include "data/PlanData.h"
 #include "data/Transaction.h"
 

@@ -12,7 +12,7 @@
 // the outcome ShowCurrent. The record handed back keeps the bytes written as
 // its `raw`, so a following Update of it asks nothing.
 
-#include "data/Baseline.h"
+#include "data/ChangedOnDisk.h"
 #include "data/NumberEntry.h"
 #include "data/Records.h"
 #include "data/Transaction.h"

@@ -9,7 +9,7 @@
 // refusal or a failed write leaves the files, the record buffers and
 // PlanetIndex as they were.
 
-#include "data/Baseline.h"
+#include "data/ChangedOnDisk.h"
 #include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Transaction.h"

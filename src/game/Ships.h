@@ -6,7 +6,7 @@
 // SHIPXY.HST). The ship editor gathers the boxes' texts, calls these and
 // shows what they return.
 
-#include "data/Baseline.h"
+#include "data/ChangedOnDisk.h"
 #include "data/PlanData.h"
 #include "data/Transaction.h"
 

@@ -10,7 +10,7 @@
 #include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
-#include "shell/ChangedOnDisk.h"
+#include "shell/ChangedOnDiskBox.h"
 #include "shell/Widgets.h"
 
 #include <QGridLayout>

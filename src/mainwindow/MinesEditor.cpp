@@ -9,7 +9,7 @@
 #include "data/PlanData.h"
 #include "data/Text.h"
 #include "pickers/Pickers.h"
-#include "shell/ChangedOnDisk.h"
+#include "shell/ChangedOnDiskBox.h"
 #include "shell/Widgets.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "mainwindow/EditorHost.h"
 #include "game/MinorRecords.h"
 #include "data/Transaction.h"
-#include "shell/ChangedOnDisk.h"
+#include "shell/ChangedOnDiskBox.h"
 
 #include <functional>
 

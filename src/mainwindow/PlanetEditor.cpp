@@ -8,7 +8,7 @@
 #include "data/Transaction.h"
 #include "game/Planets.h"
 #include "pickers/Pickers.h"
-#include "shell/ChangedOnDisk.h"
+#include "shell/ChangedOnDiskBox.h"
 #include "shell/Widgets.h"
 
 #include <QAbstractButton>

@@ -11,7 +11,7 @@
 #include "game/Ships.h"
 #include "mainwindow/Editors.h"
 #include "pickers/Pickers.h"
-#include "shell/ChangedOnDisk.h"
+#include "shell/ChangedOnDiskBox.h"
 #include "shell/Widgets.h"
 
 #include <QFrame>

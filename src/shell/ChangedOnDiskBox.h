@@ -3,7 +3,7 @@
 // message box titled "Changed on Disk" that names the object; Yes writes over
 // it, No shows it as it now is.
 
-#include "data/Baseline.h"
+#include "data/ChangedOnDisk.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "shell/ChangedOnDisk.h"
+#include "shell/ChangedOnDiskBox.h"
 
 #include "shell/Widgets.h"
 

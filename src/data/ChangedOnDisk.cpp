@@ -1,4 +1,4 @@
-#include "data/Baseline.h"
+#include "data/ChangedOnDisk.h"
 
 namespace orvanel {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A record changed on disk since it was shown. The host program may run while
 // the editor is open; an Update must not write over what it wrote without the
-// user saying so. The baseline of a record is the bytes the editor last read
-// for it (the display, a refit's re-read) or last wrote itself. The write
+// user saying so. What a record was shown as is the bytes the editor last
+// read for it (the display, a refit's re-read) or last wrote itself. The write
 // transaction (data/Transaction.h) reads the record again and compares, on
 // the descriptor it then writes with.
 
@@ -13,7 +13,7 @@
 
 namespace orvanel {
 
-// Asked when a record about to be written no longer holds its baseline.
+// Asked when a record about to be written no longer holds what was shown.
 class ChangedOnDiskQuestion {
 public:
     virtual ~ChangedOnDiskQuestion() = default;
@@ -23,7 +23,7 @@ public:
 };
 
 enum class DiskCheck {
-    Unchanged,    // the record holds its baseline: write
+    Unchanged,    // the record holds what was shown: write
     Overwrite,    // it changed and the user chose to write over it
     ShowCurrent,  // it changed and the user chose to see it as it now is: write nothing
     Refused,      // it changed and there was nobody to ask: write nothing
