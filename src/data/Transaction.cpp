@@ -139,9 +139,10 @@ QString Transaction::subject() const
 
 WriteOutcome Transaction::commit(ChangedOnDiskQuestion* question)
 {
-    const WriteOutcome out = commitUnreported(question);
+    WriteOutcome out = commitUnreported(question);
     if (!reporter() || changes_.isEmpty())
         return out;
+    out.reported = true;
     if (out.written()) {
         QList<HostFile> files;
         for (const Change& c : std::as_const(changes_))

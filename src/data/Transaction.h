@@ -53,6 +53,8 @@ struct WriteOutcome {
     // After a write of many records: one line per host file that could not be
     // fully processed (missing, or shorter than its records); the rest was written.
     QStringList problems;
+    // The write's transaction has already told the editor's status line.
+    bool reported = false;
 
     bool written() const { return kind == Kind::Written; }
     bool complete() const { return written() && problems.isEmpty(); }
@@ -60,9 +62,9 @@ struct WriteOutcome {
     static WriteOutcome done() { return {}; }
     static WriteOutcome refused(const QString& message, const QString& title = {})
     {
-        return {Kind::Refused, message, title, {}};
+        return {Kind::Refused, message, title, {}, false};
     }
-    static WriteOutcome showCurrent() { return {Kind::ShowCurrent, {}, {}, {}}; }
+    static WriteOutcome showCurrent() { return {Kind::ShowCurrent, {}, {}, {}, false}; }
 };
 
 // Where a transaction journals its intent; the history of the loaded game.

@@ -203,7 +203,7 @@ bool EditHull::updateClicked()
         return false;
     case WriteOutcome::Kind::Refused:
         // The changes stay pending, so the host can try again.
-        showRefusal(this, written.message);
+        showRefused(this, raceHullListObjectName(PLANDATA, EditRace), written);
         return false;
     }
     return false;

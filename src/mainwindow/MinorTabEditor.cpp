@@ -77,8 +77,7 @@ void MinorTabEditor::showOutcome(qint32 shown, const WriteOutcome& outcome)
         showAsItNowIs(shown);
         return;
     case WriteOutcome::Kind::Refused:
-        reportNotWritten(shownTitle(), outcome.message);
-        refuse(outcome.message);
+        showRefused(host_.hostWindow(), shownTitle(), outcome);
         return;
     }
 }

@@ -554,11 +554,7 @@ bool PlanetEditor::pressUpdate()
         return false;
     }
     if (!outcome.written()) {
-        // An empty refusal is the host's own No: nothing more to say.
-        if (!outcome.message.isEmpty()) {
-            reportNotWritten(shownTitle(), outcome.message);
-            showRefusal(host_.hostWindow(), outcome.message);
-        }
+        showRefused(host_.hostWindow(), shownTitle(), outcome);
         return false;
     }
     // Show what was stored (the climate as the code gives it back, the

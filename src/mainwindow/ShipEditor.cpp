@@ -51,7 +51,6 @@ private:
     void ownerClicked();
     void clearPanel();
     void showCaptions(const ShipCaptions& c);
-    void showRefused(const WriteOutcome& refused);
     QWidget* window() const { return host_.hostWindow(); }
 
     EditorHost& host_;
@@ -373,16 +372,6 @@ void ShipEditor::GetHullSpec(qint16 hullspecNum)
             command_[k]->setEnabled(*refit->commandEnabled[k]);
 }
 
-// A refusal in its own box ("Fuel Error") or the editor's usual one.
-void ShipEditor::showRefused(const WriteOutcome& refused)
-{
-    reportNotWritten(shownTitle(), refused.message);
-    if (refused.title.isEmpty())
-        showRefusal(window(), refused.message);
-    else
-        showMessage(window(), refused.title, refused.message, QMessageBox::Warning);
-}
-
 bool ShipEditor::pressUpdate()
 {
     if (!hasPendingMark(update_)) {
@@ -412,7 +401,7 @@ bool ShipEditor::pressUpdate()
         return false;
     }
     if (!result.written()) {
-        showRefused(result);
+        showRefused(window(), shownTitle(), result);
         return false;
     }
     setPendingMark(update_, false);

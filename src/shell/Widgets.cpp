@@ -289,6 +289,18 @@ void showRefusal(QWidget* parent, const QString& text)
     showMessage(parent, QStringLiteral("Error"), text, QMessageBox::Warning);
 }
 
+void showRefused(QWidget* parent, const QString& subject, const WriteOutcome& outcome)
+{
+    if (outcome.kind != WriteOutcome::Kind::Refused || outcome.message.isEmpty())
+        return;
+    if (!outcome.reported)
+        reportNotWritten(subject, outcome.message);
+    if (outcome.title.isEmpty())
+        showRefusal(parent, outcome.message);
+    else
+        showMessage(parent, outcome.title, outcome.message, QMessageBox::Warning);
+}
+
 QString arrayName(const QString& name, int index)
 {
     return QStringLiteral("%1(%2)").arg(name).arg(index);

@@ -1,6 +1,8 @@
 #pragma once
 // Small widgets every window shares.
 
+#include "data/Transaction.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,6 +164,12 @@ QMessageBox::StandardButton askSaveChanges(QWidget* parent, const QString& objec
 
 // A refused value or a failed write: title "Error", exclamation icon.
 void showRefusal(QWidget* parent, const QString& text);
+
+// A write refused: told to the status line in the words naming `subject`
+// (unless its transaction already did) and shown in its own box ("Fuel
+// Error") or the usual one. A refusal without a message is the host's own
+// No or Cancel: nothing more is said.
+void showRefused(QWidget* parent, const QString& subject, const WriteOutcome& outcome);
 
 // The object name of the control at `index` of a control array: "PlanText(5)".
 QString arrayName(const QString& name, int index);
