@@ -417,20 +417,24 @@ private:
 // stands at. Laying out and painting text costs many times what copying its
 // hundred or two pixels does, and the map shows the same names at every
 // redraw.
-struct NamePixel {
-    int x;
-    QRgb rgb;          // the name's colour times its cover, opaque
-    quint32 through;   // how much of what lies below shows through, of 255
-};
-struct NameLine {
-    int y;
-    int from, to;   // its pixels: pixels[from] to pixels[to - 1]
+//
+// Each line of the name is one run from its first covered pixel to its last,
+// four pixels at a time: a pixel of the run the name does not cover lets
+// everything below show through and adds nothing, so it leaves the picture
+// as it was. Four pixels are laid over the picture in one step.
+struct NameRun {
+    int y, x;    // where the run starts, from the point the name stands at
+    int count;   // its pixels, a multiple of four
+    int at;      // its first pixel in the sprite's colour and through
 };
 struct NameSprite {
-    QString name;   // as the names table holds it
-    std::vector<NamePixel> pixels;
-    std::vector<NameLine> lines;
-    QRect bounds;   // of the pixels
+    QString name;                 // as the names table holds it
+    std::vector<QRgb> colour;     // each pixel: the name's colour times its cover, opaque
+    // Each pixel four times, once for each channel: how much of what lies
+    // below shows through, of 256 (256 where the name does not cover it).
+    std::vector<quint16> through;
+    std::vector<NameRun> runs;
+    QRect bounds;   // of the runs' pixels
 };
 
 // The font of the names and where a name stands beside its dot.
@@ -470,18 +474,28 @@ NameSprite drawName(const QString& name)
         painter.drawStaticText(QPointF(Margin, Margin), text);
     }
     settleAfterQtPainting();
-    NameSprite sprite{name, {}, {}, {}};
+    NameSprite sprite{name, {}, {}, {}, {}};
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        const int from = static_cast<int>(sprite.pixels.size());
-        for (int x = 0; x < image.width(); ++x) {
-            if (line[x] != 0) {
-                sprite.pixels.push_back({x - Margin, line[x] | 0xff000000u, 255u - qAlpha(line[x])});
-                sprite.bounds |= QRect(x - Margin, y - Margin, 1, 1);
-            }
+        int first = 0, last = image.width() - 1;
+        while (first <= last && line[first] == 0)
+            ++first;
+        while (last >= first && line[last] == 0)
+            --last;
+        if (first > last)
+            continue;
+        const int count = (last - first + 4) / 4 * 4;
+        sprite.runs.push_back({y - Margin, first - Margin, count, static_cast<int>(sprite.colour.size())});
+        for (int x = first; x < first + count; ++x) {
+            const QRgb pixel = x < image.width() ? line[x] : 0;
+            // Dividing by 256 rather than 255 leaves what lies below at most
+            // one step darker in each channel; where the name does not
+            // cover a pixel, 256 leaves it exactly as it is.
+            const quint16 through = pixel != 0 ? quint16(255 - qAlpha(pixel)) : quint16(256);
+            sprite.colour.push_back(pixel | 0xff000000u);
+            sprite.through.insert(sprite.through.end(), 4, through);
         }
-        if (static_cast<int>(sprite.pixels.size()) > from)
-            sprite.lines.push_back({y - Margin, from, static_cast<int>(sprite.pixels.size())});
+        sprite.bounds |= QRect(first - Margin, y - Margin, count, 1);
     }
     return sprite;
 }
@@ -496,15 +510,38 @@ const NameSprite& nameSprite(int i, const QString& name)
     return sprite;
 }
 
-// A name's pixel over what lies below: its colour plus what shows through,
-// two channels at a time. Dividing by 256 rather than 255 leaves each channel
-// of the colour below at most one step darker, and never carries into the
-// next channel (a channel of the name is at most its cover).
-QRgb over(const NamePixel& name, QRgb below)
+// A name's pixel over what lies below: its colour plus each channel of what
+// lies below times `through` (of 256), two channels at a time. A channel of
+// the name is at most its cover, so no channel carries into the next.
+QRgb over(QRgb colour, quint32 through, QRgb below)
 {
-    const quint32 rb = (((below & 0xff00ff) * name.through) >> 8) & 0xff00ff;
-    const quint32 g = (((below & 0x00ff00) * name.through) >> 8) & 0x00ff00;
-    return name.rgb + (rb | g);
+    const quint32 rb = (((below & 0xff00ff) * through) >> 8) & 0xff00ff;
+    const quint32 g = (((below & 0x00ff00) * through) >> 8) & 0x00ff00;
+    return colour + (rb | g);
+}
+
+// A run of a name over the pixels from `line` on, every one in the picture:
+// four pixels a step, each channel widened to 16 bits (what lies below times
+// through fits them), exactly as over() gives each pixel.
+void overWholeRun(QRgb* line, const QRgb* colour, const quint16* through, int count)
+{
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), channels = _mm_set1_epi32(0x00ffffff);
+    for (int k = 0; k < count; k += 4, line += 4, colour += 4, through += 16) {
+        const __m128i below =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line)), channels);
+        const __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(below, zero),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(through)));
+        const __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(below, zero),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(through + 8)));
+        const __m128i shown = _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line),
+                         _mm_add_epi8(shown, _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour))));
+    }
+#else
+    for (int k = 0; k < count; ++k)
+        line[k] = over(colour[k], through[4 * k], line[k]);
+#endif
 }
 
 void drawNames(Pixels& pixels, const MapTransform& transform, const MapScene& scene)
@@ -528,23 +565,20 @@ void drawNames(Pixels& pixels, const MapTransform& transform, const MapScene& sc
         if (!bounds.intersects(picture))
             continue;
         const bool whole = picture.contains(bounds);
-        for (const NameLine& line : sprite.lines) {
-            const int y = corner.y() + line.y;
+        for (const NameRun& run : sprite.runs) {
+            const int y = corner.y() + run.y;
             if (y < 0 || y >= picture.height())
                 continue;
-            QRgb* const row = pixels.row(y);
-            const NamePixel* n = sprite.pixels.data() + line.from;
-            const NamePixel* const end = sprite.pixels.data() + line.to;
-            const int left = corner.x(), width = picture.width();
+            QRgb* const line = pixels.row(y);
+            const int x = corner.x() + run.x;
+            const QRgb* const colour = sprite.colour.data() + run.at;
+            const quint16* const through = sprite.through.data() + 4 * qsizetype(run.at);
             if (whole) {
-                for (; n != end; ++n)
-                    row[left + n->x] = over(*n, row[left + n->x]);
-            } else {
-                for (; n != end; ++n) {
-                    if (static_cast<unsigned>(left + n->x) < static_cast<unsigned>(width))
-                        row[left + n->x] = over(*n, row[left + n->x]);
-                }
+                overWholeRun(line + x, colour, through, run.count);
+                continue;
             }
+            for (int k = std::max(0, -x); k < std::min(run.count, picture.width() - x); ++k)
+                line[x + k] = over(colour[k], through[4 * k], line[x + k]);
         }
     }
 }

@@ -151,6 +151,7 @@ private slots:
     void legendAndLayerBoxesFitTheColumn();
     void infoLinesNameTheirObjectsAndTheShownOneIsRinged();
     void namesStandBesideTheirDotsAndAreCutAtTheEdges();
+    void aNameCutByAnEdgeKeepsThePixelsItHasWhole();
 
 private:
     // The map of a window-less owner: it opens in the middle of the screen.
@@ -647,6 +648,48 @@ void TestMapWindow::namesStandBesideTheirDotsAndAreCutAtTheEdges()
     QCOMPARE(nameIn(named.rect()), nameIn(QRect(124, 30, 60, 20)) + nameIn(QRect(44, 60, 40, 20))
                                        + nameIn(QRect(200, 0, 100, 20)) + nameIn(QRect(154, 0, 40, 5))
                                        + nameIn(QRect(0, 15, 30, 16)));
+}
+
+void TestMapWindow::aNameCutByAnEdgeKeepsThePixelsItHasWhole()
+{
+    // The picture of the test above: strips of one colour left (pixels 0 to
+    // 99) and right (200 to 299) of the square. A name is laid over the
+    // picture a run of pixels at a time when it lies wholly inside and pixel
+    // by pixel when an edge cuts it; moved by whole pixels over the same
+    // strip, what shows of it is the same.
+    const QRectF square(0, 0, 100, 100);
+    std::array<QString, 501> names;
+    names[1] = QStringLiteral("Quaorqua");
+    auto drawnWithItsDotAt = [&](int pixelX) {
+        PlanetPositionRecord p;
+        p.X = static_cast<qint16>(pixelX - 100);
+        p.Y = static_cast<qint16>(4000 - 50);
+        MapScene scene;
+        scene.planets = {p};
+        scene.planetNames = &names;
+        scene.layers.planetNames = true;
+        QImage picture(300, 100, QImage::Format_RGB32);
+        drawMapLayer(picture, square, scene);
+        return picture;
+    };
+    struct Case {
+        const char* edge;
+        int whole, cut;             // the dot's pixel
+        int firstCutX, lastCutX;    // columns compared, in the cut picture
+    };
+    for (const Case c : {Case{"right", 205, 250, 248, 299}, Case{"left", 30, -10, 0, 59}}) {
+        const QImage whole = drawnWithItsDotAt(c.whole), cut = drawnWithItsDotAt(c.cut);
+        const int shift = c.cut - c.whole;
+        int named = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = c.firstCutX; x <= c.lastCutX; ++x) {
+                QVERIFY2(cut.pixel(x, y) == whole.pixel(x - shift, y),
+                         qPrintable(QStringLiteral("%1 edge: pixel (%2, %3)").arg(c.edge).arg(x).arg(y)));
+                named += cut.pixel(x, y) != cut.pixel(c.lastCutX, 0) ? 1 : 0;
+            }
+        }
+        QVERIFY2(named > 40, c.edge);   // the name (and its dot) is there to compare
+    }
 }
 
 QTEST_MAIN(TestMapWindow)
