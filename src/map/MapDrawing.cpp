@@ -430,8 +430,8 @@ struct NameRun {
 struct NameSprite {
     QString name;                 // as the names table holds it
     std::vector<QRgb> colour;     // each pixel: the name's colour times its cover, opaque
-    // Each pixel four times, once for each channel: how much of what lies
-    // below shows through, of 256 (256 where the name does not cover it).
+    // Each pixel: how much of what lies below shows through, of 256 (256
+    // where the name does not cover it).
     std::vector<quint16> through;
     std::vector<NameRun> runs;
     QRect bounds;   // of the runs' pixels
@@ -493,7 +493,7 @@ NameSprite drawName(const QString& name)
             // cover a pixel, 256 leaves it exactly as it is.
             const quint16 through = pixel != 0 ? quint16(255 - qAlpha(pixel)) : quint16(256);
             sprite.colour.push_back(pixel | 0xff000000u);
-            sprite.through.insert(sprite.through.end(), 4, through);
+            sprite.through.push_back(through);
         }
         sprite.bounds |= QRect(first - Margin, y - Margin, count, 1);
     }
@@ -520,27 +520,35 @@ QRgb over(QRgb colour, quint32 through, QRgb below)
     return colour + (rb | g);
 }
 
+// Pixels `from` to `to` - 1 of a run of a name over a line of the picture,
+// the run starting at its pixel `x`, one at a time.
+void overPixels(QRgb* line, int x, const QRgb* colour, const quint16* through, int from, int to)
+{
+    for (int k = from; k < to; ++k)
+        line[x + k] = over(colour[k], through[k], line[x + k]);
+}
+
 // A run of a name over the pixels from `line` on, every one in the picture:
 // four pixels a step, each channel widened to 16 bits (what lies below times
 // through fits them), exactly as over() gives each pixel.
 void overWholeRun(QRgb* line, const QRgb* colour, const quint16* through, int count)
 {
-#ifdef __SSE2__
+#if defined(ORVANEL_MAP_X86) && defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), channels = _mm_set1_epi32(0x00ffffff);
-    for (int k = 0; k < count; k += 4, line += 4, colour += 4, through += 16) {
+    for (int k = 0; k < count; k += 4, line += 4, colour += 4, through += 4) {
+        // Each pixel's through for its four channels: t0 t0 t0 t0 t1 ... t3.
+        const __m128i pairs = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(through)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(through)));
         const __m128i below =
             _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line)), channels);
-        const __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(below, zero),
-                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(through)));
-        const __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(below, zero),
-                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(through + 8)));
+        const __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(below, zero), _mm_unpacklo_epi32(pairs, pairs));
+        const __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(below, zero), _mm_unpackhi_epi32(pairs, pairs));
         const __m128i shown = _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(line),
                          _mm_add_epi8(shown, _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour))));
     }
 #else
-    for (int k = 0; k < count; ++k)
-        line[k] = over(colour[k], through[4 * k], line[k]);
+    overPixels(line, 0, colour, through, 0, count);
 #endif
 }
 
@@ -572,13 +580,11 @@ void drawNames(Pixels& pixels, const MapTransform& transform, const MapScene& sc
             QRgb* const line = pixels.row(y);
             const int x = corner.x() + run.x;
             const QRgb* const colour = sprite.colour.data() + run.at;
-            const quint16* const through = sprite.through.data() + 4 * qsizetype(run.at);
-            if (whole) {
+            const quint16* const through = sprite.through.data() + run.at;
+            if (whole)
                 overWholeRun(line + x, colour, through, run.count);
-                continue;
-            }
-            for (int k = std::max(0, -x); k < std::min(run.count, picture.width() - x); ++k)
-                line[x + k] = over(colour[k], through[4 * k], line[x + k]);
+            else
+                overPixels(line, x, colour, through, std::max(0, -x), std::min(run.count, picture.width() - x));
         }
     }
 }
