@@ -6,6 +6,7 @@
 #include "game/Edits.h"
 #include "game/Export.h"
 
+#include "data/GameLock.h"
 #include "data/History.h"
 
 #include <QDir>
@@ -33,7 +34,14 @@ constexpr const char* ProgramHelp =
     "  check DIR        problems the host program would trip over, with --fix\n"
     "\n"
     "Every command takes --encoding latin1|cp437 (the game text's encoding,\n"
-    "latin1 unless told) and --help.\n"
+    "latin1 unless told), --wait SECONDS and --help.\n"
+    "\n"
+    "A command that writes (apply, check --fix) holds the game's lock from\n"
+    "before it reads the game until its write is done, so Orvanel processes\n"
+    "never write one game at once; while another holds it, the command waits\n"
+    "up to --wait SECONDS (10 unless told) and then gives up with exit status 2.\n"
+    "It writes only when the game's journal and a backup can be kept, unless\n"
+    "given --no-history.\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -83,8 +91,14 @@ constexpr const char* ApplyHelp =
     "status is 2.\n"
     "Otherwise the records are written together as one action of the game's\n"
     "history (the editor's History can undo it) and the changes are listed.\n"
+    "When the game's history is off or no backup can be made, nothing is\n"
+    "written and the exit status is 2.\n"
     "\n"
     "  --dry-run           list the changes and write nothing\n"
+    "  --no-history        write even without the game's history: no journal\n"
+    "                      entry and no backup are kept (said on stderr)\n"
+    "  --wait SECONDS      wait this long for another Orvanel process writing the\n"
+    "                      game (10 unless told), then give up with exit status 2\n"
     "  --encoding latin1|cp437  the game text's encoding\n"
     "  -h, --help          show this help and exit\n";
 
@@ -100,7 +114,13 @@ constexpr const char* CheckHelp =
     "  --format text|json  text (the default) or a JSON array of\n"
     "                      {\"code\",\"kind\",\"number\",\"message\",\"fix\"}\n"
     "  --fix               write every available fix as one action of the game's\n"
-    "                      history, then check again and list what is left\n"
+    "                      history, then check again and list what is left;\n"
+    "                      refused (exit status 2) when the history is off or no\n"
+    "                      backup can be made\n"
+    "  --no-history        with --fix: write even without the game's history (no\n"
+    "                      journal entry and no backup; said on stderr)\n"
+    "  --wait SECONDS      wait this long for another Orvanel process writing the\n"
+    "                      game (10 unless told), then give up with exit status 2\n"
     "  --encoding latin1|cp437  the game text's encoding\n"
     "  -h, --help          show this help and exit\n";
 
@@ -116,10 +136,10 @@ struct CommandSyntax {
 const QList<CommandSyntax>& commands()
 {
     static const QList<CommandSyntax> syntaxes = {
-        {"export", ExportHelp, 1, {"--kind", "--format", "--output", "--encoding"}, {"--raw"}},
-        {"diff", DiffHelp, 2, {"--format", "--encoding"}, {}},
-        {"apply", ApplyHelp, 2, {"--encoding"}, {"--dry-run"}},
-        {"check", CheckHelp, 1, {"--format", "--encoding"}, {"--fix"}},
+        {"export", ExportHelp, 1, {"--kind", "--format", "--output", "--encoding", "--wait"}, {"--raw"}},
+        {"diff", DiffHelp, 2, {"--format", "--encoding", "--wait"}, {}},
+        {"apply", ApplyHelp, 2, {"--encoding", "--wait"}, {"--dry-run", "--no-history"}},
+        {"check", CheckHelp, 1, {"--format", "--encoding", "--wait"}, {"--fix", "--no-history"}},
     };
     return syntaxes;
 }
@@ -154,7 +174,7 @@ public:
 
     CliOutcome run(const QStringList& arguments)
     {
-        if (!parse(arguments) || !chooseEncoding())
+        if (!parse(arguments) || !chooseEncoding() || !chooseWait())
             return outcome_;
         const QString name = QString::fromLatin1(syntax_.name);
         if (name == QLatin1String("export"))
@@ -173,6 +193,7 @@ private:
     std::function<QByteArray(qint64)> readInput_;
     Arguments args_;
     CliOutcome outcome_;
+    GameLock lock_;
 
     bool fail(const QString& message)
     {
@@ -238,6 +259,40 @@ private:
         return true;
     }
 
+    bool chooseWait()
+    {
+        const QString given = args_.value(QStringLiteral("--wait"), QStringLiteral("10"));
+        bool ok = false;
+        const double seconds = given.toDouble(&ok);
+        if (!ok || !(seconds >= 0) || seconds > 86400)
+            return fail(QStringLiteral("--wait takes a number of seconds from 0 to 86400, not '%1'").arg(given));
+        GameLock::setDefaultWait(static_cast<int>(seconds * 1000));
+        return true;
+    }
+
+    // The game's lock for a command that writes, held until the command
+    // ends; false (and said) when another process keeps it past --wait.
+    bool lockForWriting(const QString& dir)
+    {
+        if (!QFileInfo(dir).isDir())
+            return fail(QStringLiteral("%1 is not a directory").arg(dir));
+        lock_ = GameLock::take(dir);
+        if (!lock_.held())
+            return fail(lock_.error() + QStringLiteral("; nothing was written"));
+        return true;
+    }
+
+    HistoryUse historyUse() const
+    {
+        return args_.flags.contains(QStringLiteral("--no-history")) ? HistoryUse::Skipped : HistoryUse::Required;
+    }
+
+    void sayWithoutHistory()
+    {
+        if (historyUse() == HistoryUse::Skipped)
+            say(QStringLiteral("written with --no-history: no journal entry and no backup were kept"));
+    }
+
     QString format(const QStringList& allowed)
     {
         const QString f = args_.value(QStringLiteral("--format"), allowed.first());
@@ -253,8 +308,9 @@ private:
         if (!QFileInfo(dir).isDir())
             return fail(QStringLiteral("%1 is not a directory").arg(dir));
         // A write a crash interrupted is put back before the game is read,
-        // as the editor does at Load Game.
-        const QString recovered = recoverInterruptedWrites(dir);
+        // as the editor does at Load Game; a command that only reads never
+        // waits for the lock and leaves another process's write alone.
+        const QString recovered = recoverInterruptedWrites(dir, QString(), lock_.held() ? -1 : 0);
         if (!recovered.isEmpty())
             say(recovered);
         QString problem;
@@ -320,14 +376,22 @@ private:
             return;
         }
         // The export never takes the place of a game file, also not through a
-        // link whose target is one.
-        const QFileInfo target(output);
-        const QString resolved = target.exists() ? QFileInfo(target.canonicalFilePath()).fileName() : QString();
+        // link whose target is one, nor creates one through a link that
+        // leads to a host file's name that is not there yet.
+        QStringList names{QFileInfo(output).fileName()};
+        QFileInfo step(output);
+        for (int hops = 0; step.isSymLink() && hops < 40; ++hops) {
+            step = QFileInfo(step.symLinkTarget());
+            names << step.fileName();
+        }
+        if (step.exists())
+            names << QFileInfo(step.canonicalFilePath()).fileName();
         for (HostFile f : AllHostFiles) {
-            if (target.fileName().compare(hostFileName(f), Qt::CaseInsensitive) == 0
-                || resolved.compare(hostFileName(f), Qt::CaseInsensitive) == 0) {
-                fail(QStringLiteral("%1 is or leads to a host file; choose another name for the export").arg(output));
-                return;
+            for (const QString& name : std::as_const(names)) {
+                if (name.compare(hostFileName(f), Qt::CaseInsensitive) == 0) {
+                    fail(QStringLiteral("%1 is or leads to a host file; choose another name for the export").arg(output));
+                    return;
+                }
             }
         }
         QSaveFile file(output);
@@ -365,22 +429,21 @@ private:
             return;
         }
         text.clear();
+        const bool dryRun = args_.flags.contains(QStringLiteral("--dry-run"));
+        if (!dryRun && !lockForWriting(args_.operands.at(0)))
+            return;
         GameFiles game;
         if (!readGame(args_.operands.at(0), &game))
             return;
         const QString action = QStringLiteral("Edits applied from %1")
                                    .arg(source == QLatin1String("-") ? QStringLiteral("standard input") : QFileInfo(source).fileName());
-        writeEdits(game, edits, action, args_.flags.contains(QStringLiteral("--dry-run")));
+        const EditsOutcome written = orvanel::writeEdits(game, edits, action, dryRun, historyUse());
+        if (reportEdits(game, written, true) && !dryRun && !written.planned.isEmpty())
+            sayWithoutHistory();
     }
 
-    // Plans, prints and (unless a dry run) writes edits; false on trouble.
-    bool writeEdits(const GameFiles& game, const QList<Edit>& edits, const QString& action, bool dryRun)
-    {
-        const EditsOutcome written = orvanel::writeEdits(game, edits, action, dryRun);
-        return reportEdits(game, written, true);
-    }
-
-    // Says what was refused or failed; prints the changes when asked.
+    // Says what was refused or failed; prints the changes when asked and
+    // only when they were written (or a dry run plans them).
     bool reportEdits(const GameFiles& game, const EditsOutcome& written, bool print)
     {
         if (written.refused > 0) {
@@ -388,25 +451,29 @@ private:
                 say(r);
             return fail(QStringLiteral("%1 refused; nothing was written").arg(written.refused == 1 ? QStringLiteral("1 edit") : QStringLiteral("%1 edits").arg(written.refused)));
         }
-        if (print)
-            outcome_.out += differencesText(plannedDifferences(game, written.planned)).toUtf8();
         if (!written.error.isEmpty())
             return fail(written.error);
+        if (print)
+            outcome_.out += differencesText(plannedDifferences(game, written.planned)).toUtf8();
         return true;
     }
 
     void runCheck()
     {
         const QString f = format({QStringLiteral("text"), QStringLiteral("json")});
+        const bool fix = args_.flags.contains(QStringLiteral("--fix"));
+        if (f.isEmpty() || (fix && !lockForWriting(args_.operands.first())))
+            return;
         GameFiles game;
-        if (f.isEmpty() || !readGame(args_.operands.first(), &game, checkedFiles()))
+        if (!readGame(args_.operands.first(), &game, checkedFiles()))
             return;
         QList<Finding> findings = checkGame(game);
-        if (args_.flags.contains(QStringLiteral("--fix"))) {
+        if (fix) {
             const int fixed = fixableCount(findings);
             if (fixed > 0) {
-                if (!reportEdits(game, writeFixes(game, findings), false))
+                if (!reportEdits(game, writeFixes(game, findings, historyUse()), false))
                     return;
+                sayWithoutHistory();
                 say(QStringLiteral("%1 fixed; what is left:").arg(fixed == 1 ? QStringLiteral("1 problem") : QStringLiteral("%1 problems").arg(fixed)));
                 if (!readGame(args_.operands.first(), &game, checkedFiles()))
                     return;

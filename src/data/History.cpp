@@ -54,12 +54,19 @@ std::optional<HostFile> fileNamed(const QString& name)
 struct JournalLine {
     enum class Kind { Intent, Done, Dropped, Entry } kind = Kind::Entry;
     qint64 id = 0;
+    // On a done or dropped mark written when every entry before it was
+    // finished: the next free entry number then. A reading backwards stops
+    // there, so finding the unfinished entries and the next number costs the
+    // same however long the journal is.
+    qint64 clean = 0;
     JournalEntry entry;  // Intent and Entry
 };
 
-QByteArray encodeMark(const char* kind, qint64 id)
+QByteArray encodeMark(const char* kind, qint64 id, qint64 clean = 0)
 {
     QJsonObject o{{QStringLiteral("version"), kJournalVersion}, {QString::fromLatin1(kind), QString::number(id)}};
+    if (clean > 0)
+        o.insert(QStringLiteral("clean"), QString::number(clean));
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -98,6 +105,7 @@ std::optional<JournalLine> decodeLine(const QByteArray& line, bool withEntry = t
         if (o.contains(QLatin1String(key))) {
             l.kind = kind;
             l.id = o.value(QLatin1String(key)).toString().toLongLong(&ok);
+            l.clean = o.value(QStringLiteral("clean")).toString().toLongLong();
             return ok ? std::optional(l) : std::nullopt;
         }
     }
@@ -269,9 +277,9 @@ bool appendLine(const QString& folder, const QByteArray& line, QString* error)
     }
     const int fd = sys::open(QFile::encodeName(path).constData(),
                              O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
-    auto fail = [&](int err) {
+    auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("the journal %1 cannot be written: %2").arg(path, systemReason(err));
+            *error = QStringLiteral("the journal %1 cannot be written: %2").arg(path, why);
         if (fd >= 0) {
             ::ftruncate(fd, end);
             ::close(fd);
@@ -279,10 +287,10 @@ bool appendLine(const QString& folder, const QByteArray& line, QString* error)
         return false;
     };
     if (fd < 0)
-        return fail(errno);
+        return fail(systemReason(errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0 || (isNew && ::fchmod(fd, 0600) != 0))
-        return fail(errno);
+        return fail(systemReason(errno));
     if (!S_ISREG(info.st_mode)) {
         // Nothing is cut from what is not the program's own journal.
         ::close(fd);
@@ -291,12 +299,12 @@ bool appendLine(const QString& folder, const QByteArray& line, QString* error)
         return false;
     }
     if (info.st_size != end && sys::ftruncate(fd, end) != 0)
-        return fail(errno);
-    const ssize_t n = sys::pwrite(fd, line.constData(), static_cast<size_t>(line.size()), end);
+        return fail(systemReason(errno));
+    const qint64 n = static_cast<qint64>(sys::pwriteAll(fd, line.constData(), static_cast<size_t>(line.size()), end));
     if (n != line.size())
-        return fail(n < 0 ? errno : ENOSPC);
+        return fail(writeFailure(n, line.size()));
     if (sys::fsync(fd) != 0)
-        return fail(errno);
+        return fail(systemReason(errno));
     ::close(fd);
     if (isNew && !syncFolder(folder)) {
         if (error)
@@ -306,11 +314,12 @@ bool appendLine(const QString& folder, const QByteArray& line, QString* error)
     return true;
 }
 
-// What the end of a journal says: the next free entry number, and an intent
-// whose done mark is missing.
+// What the end of a journal says: the next free entry number, and the
+// intents whose done mark is missing (a crash or a power loss cut their
+// writes short), newest first.
 struct JournalTail {
     qint64 nextId = 1;
-    std::optional<JournalEntry> unfinished;
+    QList<JournalEntry> unfinished;
 };
 
 JournalTail readTail(const QString& folder)
@@ -319,26 +328,24 @@ JournalTail readTail(const QString& folder)
     LinesBackwards lines(journalPath(folder));
     QSet<qint64> marked;
     QByteArray text;
-    bool numbered = false;
     while (lines.next(&text)) {
         auto line = decodeLine(text, false);
         if (!line)
             continue;
-        if (!numbered) {
-            // Numbers only grow, so the last readable line holds the highest.
-            t.nextId = line->id + 1;
-            numbered = true;
-        }
+        // A mark may name an older entry than the lines before it (an
+        // interrupted entry put back later), so the highest number is kept.
+        t.nextId = std::max({t.nextId, line->id + 1, line->clean});
         if (line->kind == JournalLine::Kind::Done || line->kind == JournalLine::Kind::Dropped) {
             marked.insert(line->id);
+            if (line->clean > 0)
+                break;
             continue;
         }
         if (line->kind == JournalLine::Kind::Intent && !marked.contains(line->id)) {
             line = decodeLine(text);
             if (line)
-                t.unfinished = line->entry;
+                t.unfinished << line->entry;
         }
-        break;
     }
     return t;
 }
@@ -348,9 +355,6 @@ QString defaultHistoryRoot()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("history"));
 }
 
-// Puts back the unfinished intent of the journal in `folder`, if there is
-// one, and marks it dropped once every record of it was dealt with. `next`,
-// when given, receives the next free entry number.
 // A journal as it was when its tail was last read and found finished: a
 // load runs recovery and then starts the history of the same game, and the
 // second look need not read the tail again while the file is unchanged.
@@ -370,30 +374,49 @@ std::optional<std::pair<qint64, qint64>> journalStamp(const QString& path)
                      static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
-QString recoverIn(const QString& gameDir, const QString& folder, qint64* next = nullptr)
+// What a look for interrupted writes found.
+struct Recovery {
+    QString report;     // for the host; empty when nothing was put back
+    qint64 nextId = 1;  // the next free entry number
+    bool clean = true;  // every entry of the journal is finished now
+};
+
+// Puts back every unfinished intent of the journal in `folder`, newest
+// first, and marks each dropped once every record of it was dealt with. The
+// caller holds the game's lock, so no intent found is another process's
+// write in progress.
+Recovery recoverIn(const QString& gameDir, const QString& folder)
 {
     static FinishedJournal lastFinished;
+    Recovery r;
     const QString path = journalPath(folder);
     const auto stamp = journalStamp(path);
     if (stamp && lastFinished.path == path && lastFinished.size == stamp->first
         && lastFinished.modified == stamp->second) {
-        if (next)
-            *next = lastFinished.nextId;
-        return {};
+        r.nextId = lastFinished.nextId;
+        return r;
     }
     const JournalTail tail = readTail(folder);
-    if (next)
-        *next = tail.nextId;
-    if (!tail.unfinished) {
-        if (stamp)
-            lastFinished = {path, stamp->first, stamp->second, tail.nextId};
-        return {};
+    r.nextId = tail.nextId;
+    QStringList reports;
+    for (qsizetype i = 0; i < tail.unfinished.size(); ++i) {
+        const JournalEntry& e = tail.unfinished.at(i);
+        bool complete = false;
+        const QString report = putBackInterrupted(gameDir, e.action, e.changes, &complete);
+        if (!report.isEmpty())
+            reports << report;
+        r.clean = r.clean && complete;
+        // The last mark written says the whole journal is finished, when it is.
+        const bool last = i + 1 == tail.unfinished.size();
+        if (complete)
+            appendLine(folder, encodeMark("dropped", e.id, last && r.clean ? r.nextId : 0), nullptr);
     }
-    bool complete = false;
-    const QString report = putBackInterrupted(gameDir, tail.unfinished->action, tail.unfinished->changes, &complete);
-    if (complete)
-        appendLine(folder, encodeMark("dropped", tail.unfinished->id), nullptr);
-    return report;
+    if (r.clean) {
+        if (const auto now = journalStamp(path))
+            lastFinished = {path, now->first, now->second, r.nextId};
+    }
+    r.report = reports.join(QLatin1Char('\n'));
+    return r;
 }
 
 QByteArray sha1Of(const QByteArray& bytes)
@@ -401,31 +424,59 @@ QByteArray sha1Of(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
 }
 
-// Writes a new file whole, readable by its owner alone, and flushes it;
-// false with errno set.
-bool writeNewFile(const QString& path, const QByteArray& bytes)
+// Writes a new file, readable by its owner alone, from `next` (which fills
+// its buffer and returns how many bytes it gave, 0 at the end, -1 with
+// *why set on trouble), and flushes it; empty, or why it was not written.
+QString writeNewFileFrom(const QString& path, const std::function<qint64(QByteArray*, QString*)>& next)
 {
     const int fd = sys::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        return false;
-    if (::fchmod(fd, 0600) != 0) {
-        const int err = errno;
-        ::close(fd);
-        errno = err;
-        return false;
+        return systemReason(errno);
+    QString why;
+    if (::fchmod(fd, 0600) != 0)
+        why = systemReason(errno);
+    QByteArray chunk;
+    while (why.isEmpty()) {
+        const qint64 n = next(&chunk, &why);
+        if (n <= 0)
+            break;
+        const qint64 written = static_cast<qint64>(sys::writeAll(fd, chunk.constData(), static_cast<size_t>(n)));
+        if (written != n)
+            why = writeFailure(written, n);
     }
-    const ssize_t n = sys::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
-    const bool ok = n == bytes.size() && sys::fsync(fd) == 0;
-    const int err = n >= 0 && n != bytes.size() ? ENOSPC : errno;
+    if (why.isEmpty() && sys::fsync(fd) != 0)
+        why = systemReason(errno);
     ::close(fd);
-    errno = err;
-    return ok;
+    return why;
+}
+
+QString writeNewFile(const QString& path, const QByteArray& bytes)
+{
+    bool given = false;
+    return writeNewFileFrom(path, [&](QByteArray* chunk, QString*) -> qint64 {
+        if (given)
+            return 0;
+        given = true;
+        *chunk = bytes;
+        return bytes.size();
+    });
 }
 
 constexpr auto kContents = "contents.txt";
 // A backup's list names eleven files and a game folder: a few kilobytes.
 constexpr qint64 kMaxContents = 64 * 1024;
-// The line of a backup's list that names the game folder it was made from.
+// A restore is one entry of the journal, whose lines are read back up to
+// kMaxLine (the bytes before and after, in hex): files up to kWholeRestore
+// are one change, larger ones give back the blocks that differ, up to
+// kMaxRestoredBytes in all.
+constexpr qint64 kWholeRestore = 1 << 20;
+constexpr qint64 kRestoreBlock = 64 * 1024;
+constexpr qint64 kMaxRestoredBytes = kMaxLine / 5;
+constexpr qint64 kMaxRestoredFile = 1LL << 30;
+// The line of a backup's list that names the game folder it was made from:
+// the path percent-encoded, so a path holding a line break stays one line.
+constexpr auto kGamePathLine = "gamepath ";
+// Backups made before kept the path as it is.
 constexpr auto kGameLine = "game ";
 
 // Takes what other users may do away from every folder and file under
@@ -448,7 +499,8 @@ bool narrowPrivate(const QString& path)
 }
 
 // Why the history of the game folder `folder` (below its root) cannot be
-// used, empty when it can.
+// used, empty when it can: one of its folders or its journal is not the
+// user's own.
 QString untrustedHistory(const QString& folder)
 {
     const QString root = QFileInfo(folder).path();
@@ -457,36 +509,81 @@ QString untrustedHistory(const QString& folder)
         if (!why.isEmpty())
             return why;
     }
+    return untrustedFile(journalPath(folder));
+}
+
+// Why a folder or file found at `path` may not be trusted with a history,
+// given what lstat() says of it.
+QString untrustedEntry(const QString& path, const struct stat& info, bool folder)
+{
+    const QString what = folder ? QStringLiteral("the folder %1").arg(path) : QStringLiteral("the file %1").arg(path);
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("%1 is a symbolic link").arg(what);
+    if (folder && !S_ISDIR(info.st_mode))
+        return QStringLiteral("%1 is not a folder").arg(path);
+    // A file that is not a regular one is never read as a journal or list,
+    // and a write that needs it is refused where it is opened.
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("%1 belongs to another user").arg(what);
+    if ((info.st_mode & 022) != 0)
+        return QStringLiteral("%1 can be written by other users").arg(what);
     return {};
+}
+
+// Where a backup's name puts it among the others: "2026-12-12 13-05-02 (10)"
+// was made after "... (2)" of the same second, which was made after the
+// unnumbered one (counted as 1).
+std::pair<QString, int> backupOrder(const QString& name)
+{
+    const qsizetype open = name.lastIndexOf(QStringLiteral(" ("));
+    bool numbered = false;
+    const int n = open > 0 && name.endsWith(QLatin1Char(')')) ? name.mid(open + 2).chopped(1).toInt(&numbered) : 0;
+    return numbered ? std::pair{name.left(open), n} : std::pair{name, 1};
 }
 
 } // namespace
 
 // The history holds every player's secrets: its folders are for their owner
-// alone, and a folder that is a symbolic link or belongs to another user is
-// not used, since that user could read the backups or plant journal entries
-// that recovery would write into the game. Empty when `path` is missing or
-// fit for a history.
+// alone, and a folder that is a symbolic link, belongs to another user or
+// can be written by others is not used, since another user could read the
+// backups or plant journal entries that recovery would write into the game.
+// Empty when `path` is missing or fit for a history.
 QString untrustedFolder(const QString& path)
 {
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return {};
-    if (S_ISLNK(info.st_mode))
-        return QStringLiteral("the folder %1 is a symbolic link").arg(path);
-    if (!S_ISDIR(info.st_mode))
-        return QStringLiteral("%1 is not a folder").arg(path);
-    if (info.st_uid != ::geteuid())
-        return QStringLiteral("the folder %1 belongs to another user").arg(path);
-    return {};
+    return untrustedEntry(path, info, true);
+}
+
+QString untrustedFile(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return untrustedEntry(path, info, false);
 }
 
 bool makePrivateFolder(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
-    if (::mkdir(name.constData(), 0700) == 0)
+    if (::mkdir(name.constData(), 0700) == 0) {
+        // The new folder's name reaches the disk with its parent.
+        syncFolder(QFileInfo(path).path());
         return ::chmod(name.constData(), 0700) == 0;
+    }
     return errno == EEXIST;
+}
+
+bool makePrivatePath(const QString& path)
+{
+    const QString absolute = QDir(path).absolutePath();
+    if (QFileInfo(absolute).isDir())
+        return true;
+    const QString parent = QFileInfo(absolute).path();
+    if (parent == absolute || !makePrivatePath(parent))
+        return false;
+    return makePrivateFolder(absolute);
 }
 
 bool replacePrivateFile(const QString& path, const QByteArray& bytes)
@@ -495,8 +592,10 @@ bool replacePrivateFile(const QString& path, const QByteArray& bytes)
     // so a crash leaves the old file or the new one, never half of either.
     const QString fresh = path + QStringLiteral(".new");
     ::unlink(QFile::encodeName(fresh).constData());
-    if (!writeNewFile(fresh, bytes))
+    if (const QString why = writeNewFile(fresh, bytes); !why.isEmpty()) {
+        errno = errno != 0 ? errno : EIO;
         return false;
+    }
     if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
         const int err = errno;
         ::unlink(QFile::encodeName(fresh).constData());
@@ -509,8 +608,13 @@ bool replacePrivateFile(const QString& path, const QByteArray& bytes)
 struct GameHistory::Impl : TransactionJournal {
     QString gameDir;
     QString folder;
+    QString offReason;
     bool enabled = true;
     bool backedUp = false;
+    bool backupRequired = false;
+    // Every entry of the journal was finished when the game's lock was
+    // last taken: the done mark of the write under it says so.
+    bool clean = false;
     qint64 nextId = 1;
     QString recovery;
     GameHistory* owner = nullptr;
@@ -519,10 +623,27 @@ struct GameHistory::Impl : TransactionJournal {
     {
         return enabled && QDir(dir).absolutePath() == QDir(gameDir).absolutePath();
     }
-    void beforeIntent() override
+    void recover() override
     {
-        if (!backedUp)
-            owner->backUp();
+        // Under the lock: what is unfinished now was left by a process that
+        // is gone, and the next entry number is the journal's own.
+        const Recovery r = recoverIn(gameDir, folder);
+        nextId = r.nextId;
+        clean = r.clean;
+        if (!r.report.isEmpty() && problemHandler())
+            problemHandler()(r.report);
+    }
+    bool beforeIntent(QString* error) override
+    {
+        if (backedUp)
+            return true;
+        const QString why = owner->backUp();
+        if (why.isEmpty() || !backupRequired)
+            return true;
+        backedUp = false;
+        if (error)
+            *error = QStringLiteral("no backup of the game could be made: %1").arg(why);
+        return false;
     }
     bool intent(const QString& action, const QList<JournalChange>& changes, qint64* id, QString* error) override
     {
@@ -534,8 +655,11 @@ struct GameHistory::Impl : TransactionJournal {
         *id = e.id;
         return appendLine(folder, encodeEntry(e), error);
     }
-    bool done(qint64 id, QString* error) override { return appendLine(folder, encodeMark("done", id), error); }
-    void dropped(qint64 id) override { appendLine(folder, encodeMark("dropped", id), nullptr); }
+    bool done(qint64 id, QString* error) override
+    {
+        return appendLine(folder, encodeMark("done", id, clean ? nextId : 0), error);
+    }
+    void dropped(qint64 id) override { appendLine(folder, encodeMark("dropped", id, clean ? nextId : 0), nullptr); }
 };
 
 QString historyFolderFor(const QString& gameDir, const QString& historyRoot)
@@ -552,14 +676,19 @@ QList<HostFile> backedUpFiles()
             HostFile::Ufo,    HostFile::JumpGate, HostFile::Asteroid};
 }
 
-QString recoverInterruptedWrites(const QString& gameDir, const QString& historyRoot)
+QString recoverInterruptedWrites(const QString& gameDir, const QString& historyRoot, int waitMs)
 {
     const QString root = historyRoot.isEmpty() ? defaultHistoryRoot() : historyRoot;
     const QString folder = historyFolderFor(gameDir, root);
     // Starting the history tells the host why it is off.
     if (!untrustedHistory(folder).isEmpty())
         return {};
-    return recoverIn(gameDir, folder);
+    // Only under the game's lock: an unfinished entry of a process still
+    // writing is that process's write in progress, never put back.
+    GameLock lock = GameLock::take(gameDir, waitMs < 0 ? GameLock::defaultWait() : waitMs);
+    if (!lock.held())
+        return lock.busy() ? lock.error() + QStringLiteral("; its files are read as they are now.") : QString();
+    return recoverIn(gameDir, folder).report;
 }
 
 GameHistory::GameHistory(const QString& gameDir, const QString& folder) : d(new Impl)
@@ -572,7 +701,7 @@ GameHistory::GameHistory(const QString& gameDir, const QString& folder) : d(new 
         turnOff(why);
         return;
     }
-    if (!QDir().mkpath(QFileInfo(root).path()) || !makePrivateFolder(root) || !makePrivateFolder(folder)) {
+    if (!makePrivatePath(root) || !makePrivateFolder(folder)) {
         turnOff(QStringLiteral("the folder %1 cannot be created").arg(folder));
         return;
     }
@@ -590,11 +719,15 @@ GameHistory::GameHistory(const QString& gameDir, const QString& folder) : d(new 
             qWarning("The name of the game could not be written into its history folder");
         ::close(about);
     }
-    d->recovery = recoverIn(gameDir, folder, &d->nextId);
-    // Backups a crash or a full disk left half-built are not backups.
-    const QDir backupsDir(QDir(folder).filePath(QStringLiteral("backups")));
-    for (const QString& partial : backupsDir.entryList({QStringLiteral(".partial-*")}, QDir::Dirs | QDir::Hidden))
-        QDir(backupsDir.filePath(partial)).removeRecursively();
+    // Put back what a crash left unfinished, when no other process is
+    // writing the game; a write of this one puts it back otherwise.
+    GameLock lock = GameLock::take(gameDir, 0);
+    if (lock.held()) {
+        const Recovery r = recoverIn(gameDir, folder);
+        d->recovery = r.report;
+        d->nextId = r.nextId;
+        removeHalfBuiltBackups();
+    }
 }
 
 GameHistory::~GameHistory() = default;
@@ -633,21 +766,51 @@ void GameHistory::turnOff(const QString& why)
     if (!d->enabled)
         return;
     d->enabled = false;
+    d->offReason = why;
     if (problemHandler())
         problemHandler()(QStringLiteral("History is off for this game: %1. Editing goes on without it.").arg(why));
 }
 
-void GameHistory::backUp()
+void GameHistory::setBackupRequired(bool required)
+{
+    d->backupRequired = required;
+}
+
+QString GameHistory::offReason() const
+{
+    return d->offReason;
+}
+
+void GameHistory::removeHalfBuiltBackups()
+{
+    // Backups are built under the game's lock, so one found half-built by
+    // a holder of the lock was left by a crash or a full disk: not a backup.
+    const QDir backupsDir(QDir(d->folder).filePath(QStringLiteral("backups")));
+    for (const QString& partial : backupsDir.entryList({QStringLiteral(".partial-*")}, QDir::Dirs | QDir::Hidden))
+        QDir(backupsDir.filePath(partial)).removeRecursively();
+}
+
+QString GameHistory::backUp()
 {
     // Built in a hidden folder and renamed into place only when every file
     // and the list of their sizes and checksums are on disk, so a backup cut
-    // short by a crash or a full disk is never listed.
+    // short by a crash or a full disk is never listed. The caller holds the
+    // game's lock.
     d->backedUp = true;
+    removeHalfBuiltBackups();
     const QDir backupsDir(QDir(d->folder).filePath(QStringLiteral("backups")));
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    // A second backup of the same second is "(2)", then "(3)": always one
+    // past the highest kept, so a name freed by pruning is never taken again.
     QString name = stamp;
-    for (int n = 2; backupsDir.exists(name); ++n)
-        name = stamp + QStringLiteral(" (%1)").arg(n);
+    int highest = 0;
+    for (const QString& kept : backupsDir.entryList({stamp + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const auto [madeAt, n] = backupOrder(kept);
+        if (madeAt == stamp)
+            highest = std::max(highest, n);
+    }
+    if (highest > 0)
+        name = stamp + QStringLiteral(" (%1)").arg(highest + 1);
     const QString partial = backupsDir.filePath(QStringLiteral(".partial-") + name);
     auto failed = [&](const QString& why) {
         QDir(partial).removeRecursively();
@@ -655,33 +818,55 @@ void GameHistory::backUp()
             problemHandler()(QStringLiteral("No backup of the game could be made: %1. Editing goes on; "
                                             "the journal still keeps every change.")
                                  .arg(why));
+        return why;
     };
     if (const QString why = untrustedHistory(d->folder); !why.isEmpty())
         return failed(why);
     if (!makePrivateFolder(backupsDir.path()) || !makePrivateFolder(partial))
         return failed(QStringLiteral("the folder %1 cannot be created").arg(partial));
     // The game the backup was made from: it is restored into no other.
-    QByteArray contents = kGameLine + QDir(d->gameDir).absolutePath().toUtf8() + '\n';
+    QByteArray contents = kGamePathLine + QDir(d->gameDir).absolutePath().toUtf8().toPercentEncoding() + '\n';
     for (HostFile f : backedUpFiles()) {
         if (hostFilePath(d->gameDir, f).isEmpty())
             continue;
+        // Whole files, whatever their length: the bytes past the records a
+        // game uses belong to it too.
         QString error;
-        const QByteArray bytes = readWholeHostFile(d->gameDir, f, &error);
-        if (!error.isEmpty())
+        qint64 size = 0;
+        const int fd = openHostFile(d->gameDir, f, O_RDONLY, &error, &size);
+        if (fd < 0)
             return failed(error);
-        if (!writeNewFile(QDir(partial).filePath(hostFileName(f)), bytes))
-            return failed(QStringLiteral("%1 could not be copied: %2").arg(hostFileName(f), systemReason(errno)));
-        contents += hostFileName(f).toLatin1() + ' ' + QByteArray::number(bytes.size()) + ' ' + sha1Of(bytes) + '\n';
+        QCryptographicHash sum(QCryptographicHash::Sha1);
+        qint64 copied = 0;
+        const QString why = writeNewFileFrom(QDir(partial).filePath(hostFileName(f)), [&](QByteArray* chunk, QString* readError) -> qint64 {
+            constexpr qint64 kCopyChunk = 1 << 20;
+            chunk->resize(kCopyChunk);
+            const ssize_t n = sys::preadAll(fd, chunk->data(), kCopyChunk, copied);
+            if (n < 0) {
+                *readError = QStringLiteral("%1 cannot be read: %2").arg(hostFileName(f), systemReason(errno));
+                return -1;
+            }
+            sum.addData(QByteArrayView(chunk->constData(), n));
+            copied += n;
+            return n;
+        });
+        sys::close(fd);
+        if (!why.isEmpty())
+            return failed(QStringLiteral("%1 could not be copied: %2").arg(hostFileName(f), why));
+        contents += hostFileName(f).toLatin1() + ' ' + QByteArray::number(copied) + ' ' + sum.result().toHex() + '\n';
     }
-    if (!writeNewFile(QDir(partial).filePath(QLatin1String(kContents)), contents) || !syncFolder(partial))
+    if (const QString why = writeNewFile(QDir(partial).filePath(QLatin1String(kContents)), contents); !why.isEmpty())
+        return failed(QStringLiteral("its list of files could not be written: %1").arg(why));
+    if (!syncFolder(partial))
         return failed(QStringLiteral("its list of files could not be written: %1").arg(systemReason(errno)));
     if (sys::rename(QFile::encodeName(partial).constData(), QFile::encodeName(backupsDir.filePath(name)).constData()) != 0)
         return failed(QStringLiteral("it could not be put in place: %1").arg(systemReason(errno)));
     syncFolder(backupsDir.path());
-    // Keep the newest ten.
-    QStringList all = backupsDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    // Keep the newest ten, in the order they were made.
+    QStringList all = backups();
     while (all.size() > kBackupsKept)
-        QDir(backupsDir.filePath(all.takeFirst())).removeRecursively();
+        QDir(backupsDir.filePath(all.takeLast())).removeRecursively();
+    return {};
 }
 
 JournalReading GameHistory::readNewest(int count, qint64 olderThan) const
@@ -721,7 +906,7 @@ QStringList GameHistory::backups() const
 {
     QStringList all = QDir(QDir(d->folder).filePath(QStringLiteral("backups")))
                           .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    std::reverse(all.begin(), all.end());
+    std::stable_sort(all.begin(), all.end(), [](const QString& a, const QString& b) { return backupOrder(b) < backupOrder(a); });
     return all;
 }
 
@@ -769,19 +954,28 @@ bool GameHistory::restoreBackup(const QString& backup, QString* message)
     const QDir source(folder);
     QByteArray list;
     QString why;
+    // Only a backup of the user's own is read: another user could have put
+    // files there that the restore would write into the game.
+    if (const QString untrusted = untrustedHistory(d->folder) + untrustedFolder(folder)
+            + untrustedFile(source.filePath(QLatin1String(kContents)));
+        !untrusted.isEmpty())
+        return refuse(QStringLiteral("The backup %1 cannot be trusted (%2); nothing was written.").arg(backup, untrusted));
     if (!readSmallFile(source.filePath(QLatin1String(kContents)), kMaxContents, &list, &why))
         return refuse(QStringLiteral("The backup %1 has no list of its files that can be read (%2), so it cannot be "
                                      "checked; nothing was written.")
                           .arg(backup, why));
     Transaction restore(d->gameDir, QStringLiteral("Backup of %1 restored").arg(backup));
     int listed = 0;
+    qint64 changing = 0;
     for (const QByteArray& row : list.split('\n')) {
         const QList<QByteArray> parts = row.split(' ');
         if (row.isEmpty())
             continue;
         // Backups made before the list named their game have no such line.
-        if (row.startsWith(kGameLine)) {
-            const QString madeFrom = QString::fromUtf8(row.mid(qstrlen(kGameLine)));
+        const bool encoded = row.startsWith(kGamePathLine);
+        if (encoded || row.startsWith(kGameLine)) {
+            const QString madeFrom = encoded ? QString::fromUtf8(QByteArray::fromPercentEncoding(row.mid(qstrlen(kGamePathLine))))
+                                             : QString::fromUtf8(row.mid(qstrlen(kGameLine)));
             if (madeFrom != QDir(d->gameDir).absolutePath())
                 return refuse(QStringLiteral("The backup %1 was made of the game in %2, not of this one; "
                                              "nothing was written.")
@@ -791,9 +985,11 @@ bool GameHistory::restoreBackup(const QString& backup, QString* message)
         const QString name = QString::fromLatin1(parts[0]);
         const auto known = parts.size() == 3 ? fileNamed(name) : std::nullopt;
         const HostFile file = known.value_or(HostFile::RaceNm);
+        bool sized = false;
+        const qint64 listedSize = parts.value(1).toLongLong(&sized);
         QByteArray bytes;
-        if (!known || !backedUpFiles().contains(file)
-            || !readSmallFile(source.filePath(name), hostFileReadLimit(file), &bytes, &why))
+        if (!known || !backedUpFiles().contains(file) || !sized || !untrustedFile(source.filePath(name)).isEmpty()
+            || !readSmallFile(source.filePath(name), std::min(listedSize, kMaxRestoredFile), &bytes, &why))
             return refuse(QStringLiteral("The backup %1 does not match its list of files (%2); nothing was written.")
                               .arg(backup, name));
         if (QByteArray::number(bytes.size()) != parts[1] || sha1Of(bytes) != parts[2])
@@ -803,11 +999,25 @@ bool GameHistory::restoreBackup(const QString& backup, QString* message)
         if (hostFileSize(d->gameDir, file) != bytes.size())
             return refuse(QStringLiteral("%1 is no longer the length it had in the backup %2; nothing was written.")
                               .arg(name, backup));
-        // Files that already hold the backup's bytes are left alone.
-        if (readHostBytes(d->gameDir, file, 0, bytes.size()).bytes != bytes)
-            restore.add(file, 0, bytes);
+        // Files that already hold the backup's bytes are left alone; a large
+        // file gives back only the blocks that differ, so its entry in the
+        // journal stays of a size the journal can read back.
+        const QByteArray now = readHostBytes(d->gameDir, file, 0, bytes.size()).bytes;
+        const qint64 block = bytes.size() <= kWholeRestore ? std::max<qint64>(bytes.size(), 1) : kRestoreBlock;
+        for (qint64 at = 0; at < bytes.size(); at += block) {
+            const QByteArray want = bytes.mid(at, block);
+            if (now.mid(at, block) != want) {
+                restore.add(file, at, want);
+                changing += want.size();
+            }
+        }
         ++listed;
     }
+    if (changing > kMaxRestoredBytes)
+        return refuse(QStringLiteral("The backup %1 differs from the game in %2 bytes, more than one write can "
+                                     "journal; nothing was written.")
+                          .arg(backup)
+                          .arg(changing));
     // A list that names no file checks nothing: no backup is restored by it.
     if (listed == 0)
         return refuse(QStringLiteral("The backup %1 lists no files; nothing was written.").arg(backup));

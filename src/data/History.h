@@ -11,6 +11,7 @@
 // folder that cannot be written switches history off for the game (the host
 // is told once) and editing goes on.
 
+#include "data/GameLock.h"
 #include "data/HostFiles.h"
 #include "data/Transaction.h"
 
@@ -48,6 +49,11 @@ public:
     static GameHistory* current();
     // Told once per game when history cannot be kept.
     static void setProblemHandler(std::function<void(const QString&)> handler);
+    // Whether a write may go on when no backup of the game can be made
+    // before it (the editor says so and goes on; the command line refuses).
+    void setBackupRequired(bool required);
+    // Why history is off for this game; empty while it is kept.
+    QString offReason() const;
 
     QString gameDir() const;
     QString folder() const;
@@ -82,7 +88,9 @@ public:
 private:
     GameHistory(const QString& gameDir, const QString& folder);
     void turnOff(const QString& why);
-    void backUp();
+    // Empty, or why no backup was made.
+    QString backUp();
+    void removeHalfBuiltBackups();
 
     struct Impl;
     std::unique_ptr<Impl> d;
@@ -91,7 +99,10 @@ private:
 // Puts back a write transaction to the game in `gameDir` that a crash
 // interrupted (its journal below `historyRoot`, the standard place when
 // empty). Returns what the host should be told, empty when there was nothing.
-QString recoverInterruptedWrites(const QString& gameDir, const QString& historyRoot = QString());
+// The recovery holds the game's lock, waiting up to `waitMs` for it (-1: the
+// process's usual wait); while another process holds it nothing is put back
+// and the answer says that a write is in progress.
+QString recoverInterruptedWrites(const QString& gameDir, const QString& historyRoot = QString(), int waitMs = -1);
 
 // The folder of a game's history below `historyRoot`.
 QString historyFolderFor(const QString& gameDir, const QString& historyRoot);
@@ -105,9 +116,15 @@ QList<HostFile> backedUpFiles();
 // Why `path` may not hold private files: a symbolic link, not a folder, or
 // another user's folder. Empty when it is fit, or not there.
 QString untrustedFolder(const QString& path);
+// The same for a file: a symbolic link, not a regular file, another user's
+// or one others can write. Empty when it is fit, or not there.
+QString untrustedFile(const QString& path);
 // Makes `path` (its parent must exist) a folder only its owner can enter,
-// whatever the umask; true when it is there. An existing folder is left as it is.
+// whatever the umask, and flushes its parent; true when it is there. An
+// existing folder is left as it is.
 bool makePrivateFolder(const QString& path);
+// makePrivateFolder() for `path` and every missing folder above it.
+bool makePrivatePath(const QString& path);
 // Replaces the file `path` with `bytes`, readable by its owner alone
 // (0600 whatever the umask), by a rename: a crash leaves the old text or the
 // new one. False with errno set when it cannot be written.

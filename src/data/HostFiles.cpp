@@ -127,6 +127,13 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+QString writeFailure(qint64 written, qint64 count)
+{
+    if (errno != 0)
+        return systemReason(errno);
+    return QStringLiteral("short write (%1 of %2 bytes)").arg(written).arg(count);
+}
+
 bool readSmallFile(const QString& path, qint64 limit, QByteArray* bytes, QString* error)
 {
     auto fail = [&](const QString& why) {

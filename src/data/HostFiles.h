@@ -76,6 +76,9 @@ int openHostFile(const QString& dir, HostFile file, int access, QString* error, 
 
 // The system's own words for an error number ("No space left on device").
 QString systemReason(int error);
+// Why a write of `count` bytes stopped after `written`: the system's reason
+// in errno where there is one, else "short write (N of M bytes)".
+QString writeFailure(qint64 written, qint64 count);
 
 // Reads the whole of a small file the program keeps (a list, a setting):
 // only a regular file (or a link to one) of at most `limit` bytes, opened so

@@ -21,6 +21,13 @@ long& calls()
     return n;
 }
 
+// After a planned short write, the write of the rest fails as well.
+bool& restFails()
+{
+    static bool r = false;
+    return r;
+}
+
 // Counts one call; true when it is the one planned to fail (errno is set).
 bool failsNow()
 {
@@ -35,6 +42,12 @@ bool failsNow()
 template <class Write>
 ssize_t faultyWrite(size_t count, Write write)
 {
+    if (restFails()) {
+        restFails() = false;
+        ++calls();
+        errno = plan().error;
+        return -1;
+    }
     if (!failsNow())
         return write(count);
     // Only the planned call itself stops part way; a disk that stays full
@@ -42,9 +55,8 @@ ssize_t faultyWrite(size_t count, Write write)
     if (!plan().shortWrite || count < 2 || calls() != plan().failAt)
         return -1;
     // A disk that fills part way takes some bytes and reports how many.
-    const int error = errno;
     const ssize_t half = write(count / 2);
-    errno = error;
+    restFails() = half > 0;
     return half;
 }
 
@@ -94,11 +106,15 @@ ssize_t write(int fd, const void* buffer, size_t count)
 
 int fsync(int fd)
 {
+    if (plan().flushDelayUs > 0)
+        ::usleep(static_cast<useconds_t>(plan().flushDelayUs));
     return failsNow() ? -1 : ::fsync(fd);
 }
 
 int fdatasync(int fd)
 {
+    if (plan().flushDelayUs > 0)
+        ::usleep(static_cast<useconds_t>(plan().flushDelayUs));
     return failsNow() ? -1 : ::fdatasync(fd);
 }
 
@@ -121,6 +137,40 @@ void planFault(const FaultPlan& p)
 {
     plan() = p;
     calls() = 0;
+    restFails() = false;
+}
+
+template <class Write>
+size_t writeAllWith(size_t count, Write write)
+{
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = write(done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return done;
+        if (n == 0) {
+            errno = 0;
+            return done;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+size_t pwriteAll(int fd, const void* buffer, size_t count, off_t offset)
+{
+    return writeAllWith(count, [&](size_t done) {
+        return sys::pwrite(fd, static_cast<const char*>(buffer) + done, count - done, offset + static_cast<off_t>(done));
+    });
+}
+
+size_t writeAll(int fd, const void* buffer, size_t count)
+{
+    return writeAllWith(count, [&](size_t done) {
+        return sys::write(fd, static_cast<const char*>(buffer) + done, count - done);
+    });
 }
 
 long countedCalls()

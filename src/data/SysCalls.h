@@ -24,9 +24,17 @@ int close(int fd);
 // reads; returns the bytes read (fewer at the end of the file) or -1.
 ssize_t preadAll(int fd, void* buffer, size_t count, off_t offset);
 
+// Writes all `count` bytes (at `offset`), going on after a partial write
+// or an interrupted call; returns how many bytes were written. Fewer than
+// `count` when a call failed (errno holds the system's reason) or took no
+// byte without one (errno 0).
+size_t pwriteAll(int fd, const void* buffer, size_t count, off_t offset);
+size_t writeAll(int fd, const void* buffer, size_t count);
+
 // A planned failure: the `failAt`-th counted call from now fails with
 // `error`; with `shortWrite`, that write first writes half its bytes and
-// reports that count, as a disk that fills part way does. 0 plans none.
+// reports that count, and the write of the rest fails, as a disk that fills
+// part way does. 0 plans none.
 // Counted calls: open for writing, pwrite, write, fsync, fdatasync,
 // ftruncate and rename.
 struct FaultPlan {
@@ -34,6 +42,9 @@ struct FaultPlan {
     int error = 0;
     bool shortWrite = false;
     bool everyCallAfter = false;  // the disk stays full: every later call fails too
+    // A slow disk: every flush (fsync, fdatasync) takes this long first, so
+    // writers of one game overlap in tests as they would on a real disk.
+    int flushDelayUs = 0;
 };
 void planFault(const FaultPlan& plan);
 // Counted calls since the last planFault().

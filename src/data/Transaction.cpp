@@ -1,6 +1,7 @@
 #include "data/Transaction.h"
 
 #include "data/FieldLayouts.h"
+#include "data/GameLock.h"
 #include "data/SysCalls.h"
 
 #include <QHash>
@@ -66,16 +67,14 @@ private:
     QHash<HostFile, qint64> sizes_;
 };
 
-// Writes `bytes` at `position` whole; false with errno set on a failed or
-// short write (a short write is reported as no space, the usual cause).
-bool writeWhole(int fd, const QByteArray& bytes, qint64 position)
+// Writes `bytes` at `position` whole; empty, or why not. `touched`, when
+// given, tells whether any byte was written.
+QString writeWhole(int fd, const QByteArray& bytes, qint64 position, bool* touched = nullptr)
 {
-    const ssize_t n = sys::pwrite(fd, bytes.constData(), static_cast<size_t>(bytes.size()), position);
-    if (n == bytes.size())
-        return true;
-    if (n >= 0)
-        errno = ENOSPC;
-    return false;
+    const qint64 n = static_cast<qint64>(sys::pwriteAll(fd, bytes.constData(), static_cast<size_t>(bytes.size()), position));
+    if (touched)
+        *touched = n > 0;
+    return n == bytes.size() ? QString() : writeFailure(n, bytes.size());
 }
 
 bool readWhole(int fd, QByteArray& into, qint64 position)
@@ -171,6 +170,14 @@ QList<JournalChange> Transaction::planned() const
 
 WriteOutcome Transaction::commitUnreported(ChangedOnDiskQuestion* question)
 {
+    // 0. The game's lock, then what another process left unfinished.
+    GameLock lock = GameLock::take(dir_);
+    if (!lock.held())
+        return refused(lock.error() + QStringLiteral("; nothing was written."));
+    TransactionJournal* j = journal() && journal()->keeps(dir_) ? journal() : nullptr;
+    if (j)
+        j->recover();
+
     // 1. Check every record before any is written.
     OpenFiles files;
     for (Change& c : changes_) {
@@ -195,6 +202,10 @@ WriteOutcome Transaction::commitUnreported(ChangedOnDiskQuestion* question)
             changedObject = c.object.isEmpty() ? recordTitle(c.file, c.position) : c.object;
     }
     if (!changedObject.isEmpty()) {
+        // Nobody waits for the host's answer: the lock is let go while the
+        // question is open, and each record is read again before it is
+        // written, so a write in between still stops this one.
+        lock.release();
         const DiskCheck check = confirmOverwrite(true, changedObject, question);
         if (!mayWrite(check))
         {
@@ -203,6 +214,11 @@ WriteOutcome Transaction::commitUnreported(ChangedOnDiskQuestion* question)
             notWritten.message = changedOnDiskMessage(changedObject, check);
             return notWritten;
         }
+        lock = GameLock::take(dir_);
+        if (!lock.held())
+            return refused(lock.error() + QStringLiteral("; nothing was written."));
+        if (j)
+            j->recover();
         for (Change& c : changes_)
             if (c.rebase && !c.shown.isEmpty() && c.shown != c.before)
                 c.after = c.rebase(c.before);
@@ -216,28 +232,31 @@ WriteOutcome Transaction::commitUnreported(ChangedOnDiskQuestion* question)
         return {};
 
     // 3. The intent reaches the disk before the first byte of a game file changes.
-    TransactionJournal* j = journal() && journal()->keeps(dir_) ? journal() : nullptr;
     qint64 id = 0;
     if (j) {
-        j->beforeIntent();
+        QString error;
+        if (!j->beforeIntent(&error))
+            return refused(QStringLiteral("Nothing was written: %1.").arg(error));
         QList<JournalChange> intent;
         for (const Change* c : toWrite)
             intent << JournalChange{c->file, c->position, c->before, c->after};
-        QString error;
         if (!j->intent(action_, intent, &id, &error))
             return refused(QStringLiteral("Nothing was written: %1").arg(error));
     }
 
     // 4. Write, each record read again first on the descriptor it is written on.
+    // The records whose bytes may have changed: every one written so far,
+    // and the one being written when any of its bytes reached the file.
     int written = 0;
+    QList<HostFile> touchedFiles;
     auto putBack = [&](const QString& why) {
         QStringList notPutBack;
         for (int i = written - 1; i >= 0; --i) {
             const Change& c = *toWrite[i];
-            if (!writeWhole(files.fd(c.file), c.before, c.position))
-                notPutBack << QStringLiteral("%1: %2").arg(where(c.file, c.position), systemReason(errno));
+            if (const QString failed = writeWhole(files.fd(c.file), c.before, c.position); !failed.isEmpty())
+                notPutBack << QStringLiteral("%1: %2").arg(where(c.file, c.position), failed);
         }
-        for (HostFile f : files.files())
+        for (HostFile f : std::as_const(touchedFiles))
             if (sys::fdatasync(files.fd(f)) != 0)
                 notPutBack << QStringLiteral("%1: %2").arg(hostFileName(f), systemReason(errno));
         if (notPutBack.isEmpty()) {
@@ -258,11 +277,17 @@ WriteOutcome Transaction::commitUnreported(ChangedOnDiskQuestion* question)
             return putBack(QStringLiteral("%1 changed on disk while it was being written (the host program may "
                                           "have written it).")
                                .arg(where(c.file, c.position)));
-        ++written;  // from here on this record may hold some of its new bytes
-        if (!writeWhole(fd, c.after, c.position))
-            return putBack(QStringLiteral("%1 was not written: %2.").arg(hostFileName(c.file), systemReason(errno)));
+        bool touched = false;
+        const QString failed = writeWhole(fd, c.after, c.position, &touched);
+        if (touched) {
+            ++written;
+            if (!touchedFiles.contains(c.file))
+                touchedFiles << c.file;
+        }
+        if (!failed.isEmpty())
+            return putBack(QStringLiteral("%1 was not written: %2.").arg(hostFileName(c.file), failed));
     }
-    for (HostFile f : files.files())
+    for (HostFile f : std::as_const(touchedFiles))
         if (sys::fdatasync(files.fd(f)) != 0)
             return putBack(QStringLiteral("%1 was not written: %2.").arg(hostFileName(f), systemReason(errno)));
 
@@ -306,10 +331,13 @@ QString putBackInterrupted(const QString& dir, const QString& action, const QLis
         if (!mixedOnly) {
             leftAlone << where(c.file, c.position);
         } else if (now != c.before) {
-            if (writeWhole(fd, c.before, c.position) && sys::fdatasync(fd) == 0)
+            QString why = writeWhole(fd, c.before, c.position);
+            if (why.isEmpty() && sys::fdatasync(fd) != 0)
+                why = systemReason(errno);
+            if (why.isEmpty())
                 putBack << where(c.file, c.position);
             else
-                failed << QStringLiteral("%1: %2").arg(where(c.file, c.position), systemReason(errno));
+                failed << QStringLiteral("%1: %2").arg(where(c.file, c.position), why);
         }
         sys::close(fd);
     }

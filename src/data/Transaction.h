@@ -2,6 +2,10 @@
 // Every write the program makes is one transaction: all its records are
 // written, or none is.
 //
+// 0. Lock: the game's lock (data/GameLock.h) is held from here to the done
+//    mark, so no other Orvanel process writes or recovers the game
+//    meanwhile; what one left unfinished is put back first.
+//
 // 1. Check: every record's file is a regular file, there, long enough and
 //    writable; nothing is written if any is not.
 // 2. Compare: the records are read; any that no longer holds what the user
@@ -73,8 +77,13 @@ public:
     virtual ~TransactionJournal() = default;
     // True when writes to the game in `dir` are journaled here.
     virtual bool keeps(const QString& dir) const = 0;
-    // Runs once the transaction is checked, before its intent (the backup).
-    virtual void beforeIntent() = 0;
+    // Runs once the game's lock is held, before anything is read: puts back
+    // what a process that is gone left unfinished, and learns the journal's
+    // next entry number.
+    virtual void recover() = 0;
+    // Runs once the transaction is checked, before its intent (the backup);
+    // false with the reason when the write may not go on without it.
+    virtual bool beforeIntent(QString* error) = 0;
     // Appends and flushes the intent; false with the system's reason.
     virtual bool intent(const QString& action, const QList<JournalChange>& changes, qint64* id,
                         QString* error) = 0;

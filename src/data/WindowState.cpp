@@ -131,7 +131,7 @@ WindowState readWindowState(const QString& path)
 bool writeWindowState(const WindowState& state, const QString& path)
 {
     const QString folder = QFileInfo(path).path();
-    if (!QDir().mkpath(QFileInfo(folder).path()) || !untrustedFolder(folder).isEmpty() || !makePrivateFolder(folder))
+    if (!makePrivatePath(QFileInfo(folder).path()) || !untrustedFolder(folder).isEmpty() || !makePrivateFolder(folder))
         return false;
     return replacePrivateFile(path, formatWindowState(state));
 }

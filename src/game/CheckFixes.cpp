@@ -16,12 +16,12 @@ QString fixesAction(int fixed)
                       : QStringLiteral("Check fixes: %1 problems fixed").arg(fixed);
 }
 
-EditsOutcome writeFixes(const GameFiles& game, const QList<Finding>& findings)
+EditsOutcome writeFixes(const GameFiles& game, const QList<Finding>& findings, HistoryUse use)
 {
     QList<Edit> edits;
     for (const Finding& f : findings)
         edits << f.edits;
-    return writeEdits(game, edits, fixesAction(fixableCount(findings)));
+    return writeEdits(game, edits, fixesAction(fixableCount(findings)), false, use);
 }
 
 } // namespace orvanel

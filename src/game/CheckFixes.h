@@ -18,6 +18,6 @@ QString fixesAction(int fixed);
 // entry of the history; nothing is written when one is refused or the
 // write fails. `game` is the game as the findings were made from it: a
 // record changed since is not written over.
-EditsOutcome writeFixes(const GameFiles& game, const QList<Finding>& findings);
+EditsOutcome writeFixes(const GameFiles& game, const QList<Finding>& findings, HistoryUse use = HistoryUse::Required);
 
 } // namespace orvanel

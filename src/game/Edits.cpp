@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QJsonObject>
 
 #include <QFile>
@@ -593,9 +594,15 @@ std::optional<QJsonValue> wholeNumber(const QJsonValue& value)
 
 QString valueForMessage(const QJsonValue& v)
 {
-    if (v.isString())
-        return QLatin1Char('"') + v.toString() + QLatin1Char('"');
-    return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    const QString whole = v.isString()
+        ? QLatin1Char('"') + v.toString() + QLatin1Char('"')
+        : QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    // A refusal names the value, not all of it: a value of megabytes would
+    // make a line no one can read.
+    constexpr qsizetype kShown = 60;
+    if (whole.size() <= 2 * kShown)
+        return whole;
+    return whole.left(kShown) + QStringLiteral("\u2026, %1 characters in all").arg(QLocale(QLocale::English).toString(whole.size()));
 }
 
 } // namespace
@@ -751,7 +758,8 @@ QList<Difference> plannedDifferences(const GameFiles& game, const QList<PlannedW
     return out;
 }
 
-bool writeRecords(const QString& dir, const QList<RecordWrite>& writes, const QString& action, QString* error)
+bool writeRecords(const QString& dir, const QList<RecordWrite>& writes, const QString& action, QString* error,
+                  HistoryUse use)
 {
     if (writes.isEmpty())
         return true;
@@ -771,22 +779,35 @@ bool writeRecords(const QString& dir, const QList<RecordWrite>& writes, const QS
     // the bytes read once more, right before writing it.
     // In the editor the game's history is already kept; the command line
     // keeps it for this one write.
-    const GameHistory* running = GameHistory::current();
+    // Outside the editor nothing is written blind: with no journal or no
+    // backup the write is refused, unless it was asked to go without.
+    GameHistory* running = GameHistory::current();
     const bool ownHistory = !running || QDir(running->gameDir()).absolutePath() != QDir(dir).absolutePath();
-    if (ownHistory)
+    if (ownHistory && use == HistoryUse::Required) {
         GameHistory::start(dir);
+        running = GameHistory::current();
+        if (!running->enabled()) {
+            *error = QStringLiteral("history is off for this game: %1; nothing was written (--no-history writes "
+                                    "without a journal or a backup)")
+                         .arg(running->offReason());
+            GameHistory::stop();
+            return false;
+        }
+        running->setBackupRequired(true);
+    }
     Transaction transaction(dir, action);
     for (const RecordWrite& w : writes)
         transaction.add(w.file, w.position, w.after, w.before, recordTitle(w.file, w.position));
     const WriteOutcome outcome = transaction.commit();
-    if (ownHistory)
+    if (ownHistory && use == HistoryUse::Required)
         GameHistory::stop();
     if (!outcome.written())
         *error = outcome.message;
     return outcome.written();
 }
 
-EditsOutcome writeEdits(const GameFiles& game, const QList<Edit>& edits, const QString& action, bool dryRun)
+EditsOutcome writeEdits(const GameFiles& game, const QList<Edit>& edits, const QString& action, bool dryRun,
+                        HistoryUse use)
 {
     EditsOutcome out;
     out.planned = planEdits(game, edits, &out.refusals, &out.refused);
@@ -795,7 +816,7 @@ EditsOutcome writeEdits(const GameFiles& game, const QList<Edit>& edits, const Q
     QList<RecordWrite> writes;
     for (const PlannedWrite& p : out.planned)
         writes << p.write;
-    writeRecords(game.dir(), writes, action, &out.error);
+    writeRecords(game.dir(), writes, action, &out.error, use);
     return out;
 }
 

@@ -68,11 +68,20 @@ QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, Q
 // The changes the planned writes make, as diff shows them.
 QList<Difference> plannedDifferences(const GameFiles& game, const QList<PlannedWrite>& writes);
 
+// What a write outside the editor does about the game's history (the
+// editor's writes go to the history it keeps, and it says when that is off).
+enum class HistoryUse {
+    Required,  // refused when no journal or backup can be kept
+    Skipped,   // written without a journal or a backup, as asked
+};
+
 // The one place the command line writes: every record of `writes` (file,
 // position, the bytes read, the new bytes) together, as one entry of the
 // game's history named `action`. Nothing is written when any record cannot
-// be, or no longer holds the bytes read. False with a message on failure.
-bool writeRecords(const QString& dir, const QList<RecordWrite>& writes, const QString& action, QString* error);
+// be, or no longer holds the bytes read, or (`use` Required) when the game's
+// history cannot be kept. False with a message on failure.
+bool writeRecords(const QString& dir, const QList<RecordWrite>& writes, const QString& action, QString* error,
+                  HistoryUse use = HistoryUse::Required);
 
 // What became of edits checked and written together.
 struct EditsOutcome {
@@ -86,6 +95,7 @@ struct EditsOutcome {
 // The one way edits reach a game: checks every edit (planEdits) and writes
 // the records they change as one entry `action` of the game's history
 // (writeRecords). With `dryRun` nothing is written.
-EditsOutcome writeEdits(const GameFiles& game, const QList<Edit>& edits, const QString& action, bool dryRun = false);
+EditsOutcome writeEdits(const GameFiles& game, const QList<Edit>& edits, const QString& action, bool dryRun = false,
+                        HistoryUse use = HistoryUse::Required);
 
 } // namespace orvanel

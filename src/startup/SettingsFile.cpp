@@ -1,5 +1,6 @@
 #include "startup/SettingsFile.h"
 
+#include "data/History.h"
 #include "data/HostFiles.h"
 #include "data/Text.h"
 
@@ -162,7 +163,9 @@ bool writeProfileString(const QString& path, const QString& section, const QStri
     }
     setProfileString(lines, section, key, value);
 
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Folders made for it are the user's alone, whatever the umask, as is
+    // the file (it names the game last loaded).
+    makePrivatePath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -170,6 +173,7 @@ bool writeProfileString(const QString& path, const QString& section, const QStri
                          .arg(path, file.errorString());
         return false;
     }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     if (!file.commit()) {
         if (error)

@@ -40,6 +40,10 @@ private slots:
     void untrustedHistoryFolderIsNotUsed_data();
     void untrustedHistoryFolderIsNotUsed();
     void backupOfAnotherGameIsRefused();
+    void plantedJournalNeverReachesTheGame_data();
+    void plantedJournalNeverReachesTheGame();
+    void everyUnfinishedEntryIsPutBack();
+    void backupsKeepWholeFilesAndAnyGamePath();
 };
 
 namespace {
@@ -156,6 +160,7 @@ void TestHistory::backupOncePerLoadAndKeepsTen()
     GameFixture game;
     QTemporaryDir root;
     const QByteArray pdata = game.bytes(HostFile::PData);
+    QStringList made;  // newest first
     for (int load = 0; load < 12; ++load) {
         GameHistory::start(game.dir(), root.path());
         QString error;
@@ -166,7 +171,11 @@ void TestHistory::backupOncePerLoadAndKeepsTen()
             QVERIFY(writeRecord(game.dir(), n, s, &error));
         }
         QCOMPARE(GameHistory::current()->backups().size(), qMin(load + 1, 10));
+        made.prepend(GameHistory::current()->backups().first());
     }
+    // The ten made last are kept, newest first, though "... (10)" sorts
+    // before "... (2)" by name.
+    QCOMPARE(GameHistory::current()->backups(), made.mid(0, 10));
     const QString newest = GameHistory::current()->backups().first();
     const QString backupDir = GameHistory::current()->folder() + QStringLiteral("/backups/") + newest;
     QFile saved(backupDir + QStringLiteral("/PDATA.HST"));
@@ -401,7 +410,8 @@ void TestHistory::privateWhateverTheUmask()
     ::umask(saved);
     QVERIFY(written);
     QCOMPARE(GameHistory::current()->backups().size(), 1);
-    verifyPrivate(root);
+    // The data folder above the history too.
+    verifyPrivate(base.path() + QStringLiteral("/orvanel"));
 }
 
 void TestHistory::widerHistoryIsNarrowedOnce()
@@ -496,6 +506,153 @@ void TestHistory::backupOfAnotherGameIsRefused()
              qPrintable(message));
     QVERIFY(other.snapshot() == before);
     QVERIFY(GameHistory::current()->read().entries.isEmpty());
+}
+
+namespace {
+
+// A journal line of entry `id` writing `after` over `before` at `position`
+// of PDATA.HST, without its done mark: as a crash leaves it.
+QByteArray unfinishedIntent(qint64 id, qint64 position, const QByteArray& before, const QByteArray& after)
+{
+    return QStringLiteral(R"({"action":"Entry %4","changes":[{"after":"%1","before":"%2","file":"PDATA.HST","position":"%3"}],"id":"%4","state":"intent","time":"2026-12-13T10:00:00.000","version":1})")
+               .arg(QString::fromLatin1(after.toHex()), QString::fromLatin1(before.toHex()))
+               .arg(position)
+               .arg(id)
+               .toUtf8()
+        + '\n';
+}
+
+// Owner bytes of planet n as PDATA.HST holds them.
+QByteArray ownerOf(const GameFixture& game, int n)
+{
+    return game.bytes(HostFile::PData).mid(PlanetRecord::position(n), 2);
+}
+
+} // namespace
+
+void TestHistory::plantedJournalNeverReachesTheGame_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("another user's journal") << QStringLiteral("owner") << QStringLiteral("belongs to another user");
+    QTest::newRow("a journal others can write") << QStringLiteral("file mode") << QStringLiteral("can be written by other users");
+    QTest::newRow("a folder others can write") << QStringLiteral("folder mode") << QStringLiteral("can be written by other users");
+}
+
+void TestHistory::plantedJournalNeverReachesTheGame()
+{
+    // A journal whose unfinished entry would give planet 1 to race 7, put
+    // where this user's history of the game lives by someone who could.
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    GameFixture game;
+    QTemporaryDir root;
+    const QString folder = historyFolderFor(game.dir(), root.path());
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+    const QString journal = folder + QStringLiteral("/journal.jsonl");
+    {
+        QFile f(journal);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(unfinishedIntent(1, PlanetRecord::position(1), QByteArray("\x07\x00", 2), ownerOf(game, 1)));
+    }
+    QVERIFY(::chmod(QFile::encodeName(journal).constData(), 0600) == 0);
+    if (how == QLatin1String("owner")) {
+        if (::geteuid() != 0)
+            QSKIP("Only root can give a file to another user");
+        QVERIFY(::chown(QFile::encodeName(journal).constData(), 4242, 4242) == 0);
+    } else if (how == QLatin1String("file mode")) {
+        QVERIFY(::chmod(QFile::encodeName(journal).constData(), 0666) == 0);
+    } else {
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+    }
+    const auto before = game.snapshot();
+    QCOMPARE(recoverInterruptedWrites(game.dir(), root.path()), QString());
+    QStringList told;
+    GameHistory::setProblemHandler([&](const QString& m) { told << m; });
+    GameHistory::start(game.dir(), root.path());
+    GameHistory::setProblemHandler({});
+    QVERIFY(game.snapshot() == before);
+    QVERIFY(!GameHistory::current()->enabled());
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(reason), qPrintable(told[0]));
+    // Editing goes on without it, and still puts nothing of it back.
+    QVERIFY(editShip(game, 9, 1));
+    QCOMPARE(ownerOf(game, 1), before.at(HostFile::PData).mid(PlanetRecord::position(1), 2));
+}
+
+void TestHistory::everyUnfinishedEntryIsPutBack()
+{
+    // A journal as older versions left it: two writes cut short by crashes,
+    // one of them older than a finished entry. Both are put back, newest
+    // first, and the next entry takes a number none of them has.
+    GameFixture game;
+    QTemporaryDir root;
+    const QByteArray one = ownerOf(game, 1), two = ownerOf(game, 2), three = ownerOf(game, 3);
+    const QByteArray changed("\x05\x00", 2);
+    QByteArray pdata = game.bytes(HostFile::PData);
+    for (int n : {1, 2, 3})
+        pdata.replace(PlanetRecord::position(n), 2, changed);
+    game.setBytes(HostFile::PData, pdata);
+    const QString folder = historyFolderFor(game.dir(), root.path());
+    QVERIFY(makePrivatePath(folder));
+    QVERIFY(replacePrivateFile(folder + QStringLiteral("/journal.jsonl"),
+                               unfinishedIntent(1, PlanetRecord::position(1), one, changed)
+                                   + unfinishedIntent(2, PlanetRecord::position(3), three, changed)
+                                   + "{\"done\":\"2\",\"version\":1}\n"
+                                   + unfinishedIntent(3, PlanetRecord::position(2), two, changed)));
+
+    const QString told = recoverInterruptedWrites(game.dir(), root.path());
+    QVERIFY2(told.indexOf(QStringLiteral("Entry 3")) >= 0 && told.indexOf(QStringLiteral("Entry 3")) < told.indexOf(QStringLiteral("Entry 1")),
+             qPrintable(told));
+    QCOMPARE(ownerOf(game, 1), one);
+    QCOMPARE(ownerOf(game, 2), two);
+    QCOMPARE(ownerOf(game, 3), changed);  // finished: left as written
+    GameHistory::start(game.dir(), root.path());
+    QVERIFY(editShip(game, 10, 2));
+    QCOMPARE(GameHistory::current()->readNewest(1).entries.last().id, qint64(4));
+    // Nothing is left to put back at the next load.
+    QCOMPARE(recoverInterruptedWrites(game.dir(), root.path()), QString());
+}
+
+void TestHistory::backupsKeepWholeFilesAndAnyGamePath()
+{
+    // A game folder whose name holds a line break, and a SHIP.HST longer
+    // than the records the game uses: the backup keeps every byte and
+    // restores into that folder.
+    QTemporaryDir base;
+    GameFixture made;
+    const QString dir = base.path() + QStringLiteral("/two\nlines");
+    QVERIFY(QDir().mkpath(dir));
+    for (HostFile f : AllHostFiles) {
+        if (made.path(f).isEmpty() || !QFile::exists(made.path(f)))
+            continue;
+        QVERIFY(QFile::copy(made.path(f), dir + QLatin1Char('/') + hostFileName(f)));
+    }
+    QFile ships(dir + QStringLiteral("/SHIP.HST"));
+    QVERIFY(ships.open(QIODevice::ReadWrite | QIODevice::Append));
+    ships.write(QByteArray(200000, '\x5a'));
+    ships.close();
+    QVERIFY(ships.open(QIODevice::ReadOnly));
+    const QByteArray whole = ships.readAll();
+    ships.close();
+
+    QTemporaryDir root;
+    GameHistory::start(dir, root.path());
+    ShipRecord s;
+    readRecord(dir, 9, s);
+    const qint32 money = s.Money;
+    s.Money = money + 1;
+    QString error;
+    QVERIFY2(writeRecord(dir, 9, s, &error), qPrintable(error));
+    const QString backup = GameHistory::current()->backups().value(0);
+    QFile kept(GameHistory::current()->backupFolder(backup) + QStringLiteral("/SHIP.HST"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), whole);
+    QString message;
+    QVERIFY2(GameHistory::current()->restoreBackup(backup, &message), qPrintable(message));
+    readRecord(dir, 9, s);
+    QCOMPARE(s.Money, money);
 }
 
 QTEST_GUILESS_MAIN(TestHistory)
