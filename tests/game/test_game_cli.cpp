@@ -6,6 +6,7 @@
 #include "cli/Cli.h"
 #include "data/History.h"
 #include "data/Records.h"
+#include "data/SysCalls.h"
 #include "data/Text.h"
 #include "game/Edits.h"
 #include "game/Checks.h"
@@ -23,6 +24,8 @@
 #include <QtTest>
 
 #include <functional>
+
+#include <cerrno>
 
 using namespace orvanel;
 using orvanel::test::GameFixture;
@@ -204,6 +207,70 @@ private slots:
             QCOMPARE(game.bytes(HostFile::PData), planets);
         }
         QVERIFY(QFileInfo(link).isSymLink());
+
+        // Nor through a link to a host file's name that is not there yet.
+        const QString missing = game.path(HostFile::Asteroid);
+        QVERIFY(QFile::remove(missing));
+        const QString dangling = QDir(game.dir()).filePath(QStringLiteral("export.json"));
+        QVERIFY(QFile::link(QFileInfo(missing).path() + QLatin1Char('/') + QFileInfo(missing).fileName().toLower(), dangling));
+        const CliOutcome out = cli({QStringLiteral("export"), game.dir(), QStringLiteral("-o"), dangling});
+        QCOMPARE(out.exitCode, 2);
+        QVERIFY2(out.err.contains("leads to a host file"), out.err.constData());
+        QCOMPARE(hostFilePath(game.dir(), HostFile::Asteroid), QString());
+    }
+
+    void writesNeverBlind_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("history off") << QStringLiteral("off") << QStringLiteral("history is off for this game");
+        QTest::newRow("no room for the backup") << QStringLiteral("full") << QStringLiteral("no backup of the game could be made");
+    }
+
+    void writesNeverBlind()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        GameFixture game;
+        QTemporaryDir elsewhere;
+        const QString history = historyFolderFor(
+            game.dir(), QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("history")));
+        if (how == QLatin1String("off")) {
+            QVERIFY(makePrivatePath(QFileInfo(history).path()));
+            QVERIFY(QFile::link(elsewhere.path(), history));
+        }
+        // The disk is full once the game file was opened twice (checked,
+        // then opened to write): the backup is the first thing not written.
+        const sys::FaultPlan full{3, ENOSPC, false, true};
+        const bool fill = how != QLatin1String("off");
+        if (fill)
+            QVERIFY(makePrivatePath(history));
+        // A problem that check --fix would mend.
+        patch<ShipXYRecord>(game, first<ShipRecord>(game, ownedShip), [](ShipXYRecord& xy) { xy.X = static_cast<qint16>(xy.X + 1); });
+        const auto before = game.snapshot();
+        const QByteArray edits = "kind,number,field,value\nplanets,1,Mines,77\n";
+        sys::planFault(fill ? full : sys::FaultPlan{});
+        const CliOutcome refused = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")}, edits);
+        sys::planFault(fill ? full : sys::FaultPlan{});
+        const CliOutcome fixRefused = cli({QStringLiteral("check"), game.dir(), QStringLiteral("--fix")});
+        sys::planFault({});
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains(reason.toUtf8()) && refused.err.toLower().contains("nothing was written"), refused.err.constData());
+        QVERIFY2(refused.out.isEmpty(), refused.out.constData());
+        QCOMPARE(fixRefused.exitCode, 2);
+        QVERIFY2(fixRefused.err.contains(reason.toUtf8()), fixRefused.err.constData());
+        QVERIFY(game.snapshot() == before);
+        if (how != QLatin1String("off"))
+            return;
+
+        // Asked to, it writes and says what was not kept.
+        const CliOutcome written = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-"), QStringLiteral("--no-history")}, edits);
+        QCOMPARE(written.exitCode, 0);
+        QVERIFY2(written.err.contains("no journal entry and no backup were kept"), written.err.constData());
+        PlanetRecord p;
+        readRecord(game.dir(), 1, p);
+        QCOMPARE(p.Mines, qint16(77));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     void recordCountsComeFromTheFilesLengths()
