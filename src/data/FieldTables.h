@@ -210,7 +210,9 @@ struct Fields<ShipRecord> {
         v.word({"TorpType", "Torp Type"}, 27, r.TorpType, FieldRange{0, 10});
         v.word({"Ammo", "Ammo"}, 29, r.Ammo, AnyWord);
         v.word({"TorpLaunchers", "Torp Launchers"}, 31, r.TorpLaunchers, AnyWord);
-        v.word({"Mission", "Mission"}, 33, r.Mission, FieldRange{0, 15});
+        // 0 to 15 name the classic missions; hosts number their extended
+        // missions from 20 up.
+        v.word({"Mission", "Mission"}, 33, r.Mission, FieldRange{0, 999});
         v.word({"Enemy", "Enemy"}, 35, r.Enemy, RaceNumber);
         v.word({"Word37", "Word 37"}, 37, r.Word37, AnyWord);
         v.word({"Damage", "Damage"}, 39, r.Damage, AnyWord);
@@ -235,7 +237,8 @@ struct Fields<ShipXYRecord> {
     {
         v.word({"X", "X"}, 0, r.X, AnyWord);
         v.word({"Y", "Y"}, 2, r.Y, AnyWord);
-        v.raw(4, 4);
+        v.word({"Owner", "Owner"}, 4, r.Owner, AnyWord);  // entered as a plain number
+        v.raw(6, 2);
     }
 };
 

@@ -158,7 +158,8 @@ struct ShipXYRecord {
 
     qint16 X = 0;
     qint16 Y = 0;
-    // bytes 4..7 are not interpreted
+    qint16 Owner = 0;  // the host programs read the ship's owner here; the editor writes it back as read
+    // bytes 6..7 are not interpreted
 
     QByteArray raw;  // the bytes as read; empty for a record made in code (encoded as zeros)
     static ShipXYRecord decode(const QByteArray& bytes);

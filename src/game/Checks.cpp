@@ -88,6 +88,39 @@ qint16 wordOf(const GameFiles& game, qint64 n, int offset)
     return getWord(game.bytes(R::File), static_cast<int>(R::position(n) + offset));
 }
 
+// The characters hosts take in a friendly code.
+constexpr int LowestCodeCharacter = 32;
+constexpr int HighestCodeCharacter = 122;
+
+// The friendly code of record n of kind R, when it holds a byte hosts do
+// not take in one. The editor stores such a code as given, so that games
+// holding one load and edit; the finding names the bytes by number, as they
+// may be no printable character at all.
+template <class R>
+void checkFriendlyCode(CheckedGame& g, const char* kind, qint64 n)
+{
+    static const FieldSpec& code = *fieldTable<R>().field(u"FCode");
+    const auto* bytes = reinterpret_cast<const uchar*>(g.game.bytes(R::File).constData() + R::position(n) + code.offset);
+    if (std::all_of(bytes, bytes + code.width, [](int c) { return c >= LowestCodeCharacter && c <= HighestCodeCharacter; }))
+        return;
+    QStringList bad;
+    for (int i = 0; i < code.width; ++i)
+        if (bytes[i] < LowestCodeCharacter || bytes[i] > HighestCodeCharacter)
+            bad << QStringLiteral("%1 (character %2)").arg(int(bytes[i])).arg(i + 1);
+    g.add("friendly-code-characters", kind, n,
+          QStringLiteral("the friendly code holds byte %1, outside the characters %2 to %3 hosts take")
+              .arg(bad.join(QStringLiteral(", byte ")))
+              .arg(LowestCodeCharacter)
+              .arg(HighestCodeCharacter));
+}
+
+// Missions 0 to 15 are the classic ones and hosts number their extended
+// missions from 20 to 999; 16 to 19 are no mission of either.
+bool knownMission(qint64 mission)
+{
+    return (mission >= 0 && mission <= 15) || (mission >= 20 && mission <= 999);
+}
+
 void checkOwner(CheckedGame& g, const char* kind, qint64 n, qint16 owner)
 {
     if (owner >= 1 && owner <= 11 && !g.raceTakesPart(owner))
@@ -106,6 +139,8 @@ void checkPlanetsAndStarbases(CheckedGame& g)
         planetOwners[n] = p.Owner;
         checkOwner(g, "planets", n, p.Owner);
         checkNamed(g, "planets", n, p, named);
+        if (p.Owner >= 1)
+            checkFriendlyCode<PlanetRecord>(g, "planets", n);
     }
     const qint64 starbases = game.count<StarbaseRecord>();
     for (qint64 n = 1; n <= starbases; ++n) {
@@ -145,15 +180,20 @@ void checkShips(CheckedGame& g)
     const GameFiles& game = g.game;
     const qint64 ships = game.count<ShipRecord>();
     const qint64 positions = game.count<ShipXYRecord>();
-    static const QList<int> named = fieldIndices<ShipRecord>({"Owner", "Engine", "BeamType", "TorpType", "Mission"});
+    static const QList<int> named = fieldIndices<ShipRecord>({"Owner", "Engine", "BeamType", "TorpType"});
     // Each hull decoded once, not once per ship.
     QList<std::optional<HullRecord>> hulls(g.hullCount() + 1);
     for (qint64 n = 1; n <= ships; ++n) {
         const ShipRecord s = game.decoded<ShipRecord>(n);
-        if (s.Owner == 0)
+        // A slot owned by nobody is empty, whatever else its record holds.
+        if (s.Owner < 1)
             continue;
         checkOwner(g, "ships", n, s.Owner);
         checkNamed(g, "ships", n, s, named);
+        if (!knownMission(s.Mission))
+            g.add("value-out-of-table", "ships", n,
+                  QStringLiteral("Mission %1 is outside its table (0 to 15, 20 to 999)").arg(s.Mission));
+        checkFriendlyCode<ShipRecord>(g, "ships", n);
         if (n <= positions) {
             const ShipXYRecord xy = game.decoded<ShipXYRecord>(n);
             if (xy.X != s.X || xy.Y != s.Y)
@@ -163,6 +203,14 @@ void checkShips(CheckedGame& g)
                       QStringLiteral("the position record takes (%1, %2)").arg(s.X).arg(s.Y),
                       {Edit{QStringLiteral("ship-positions"), n, QStringLiteral("X"), s.X},
                        Edit{QStringLiteral("ship-positions"), n, QStringLiteral("Y"), s.Y}});
+            // Hosts take the owner from the position record too; the editor
+            // writes that word back as read, so an owner change leaves it behind.
+            if (xy.Owner != s.Owner)
+                g.add("ship-position-owner-mismatch", "ships", n,
+                      QStringLiteral("the ship is owned by race %1, its position record names race %2")
+                          .arg(s.Owner).arg(xy.Owner),
+                      QStringLiteral("the position record takes owner %1").arg(s.Owner),
+                      {Edit{QStringLiteral("ship-positions"), n, QStringLiteral("Owner"), s.Owner}});
         }
         if (s.Hull < 1 || s.Hull > g.hullCount()) {
             g.add("hull-out-of-table", "ships", n,
@@ -254,11 +302,12 @@ QList<HostFile> checkedFiles()
 
 QStringList checkCodes()
 {
-    return {QStringLiteral("ship-position-mismatch"), QStringLiteral("ship-fuel-over-tank"),
-            QStringLiteral("ship-cargo-over-hold"),   QStringLiteral("starbase-owner-mismatch"),
-            QStringLiteral("starbase-on-unowned-planet"), QStringLiteral("inactive-race-assets"),
-            QStringLiteral("hull-out-of-table"),      QStringLiteral("race-hull-gap"),
-            QStringLiteral("build-slot-empty"),       QStringLiteral("marker-without-record"),
+    return {QStringLiteral("ship-position-mismatch"), QStringLiteral("ship-position-owner-mismatch"),
+            QStringLiteral("ship-fuel-over-tank"),    QStringLiteral("ship-cargo-over-hold"),
+            QStringLiteral("starbase-owner-mismatch"), QStringLiteral("starbase-on-unowned-planet"),
+            QStringLiteral("inactive-race-assets"),   QStringLiteral("hull-out-of-table"),
+            QStringLiteral("race-hull-gap"),          QStringLiteral("build-slot-empty"),
+            QStringLiteral("marker-without-record"),  QStringLiteral("friendly-code-characters"),
             QStringLiteral("value-out-of-table")};
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/FieldLayouts.h"
 #include "data/History.h"
+#include "data/Records.h"
 #include "data/Transaction.h"
 
 #include <QDir>
@@ -605,6 +606,45 @@ QString valueForMessage(const QJsonValue& v)
     return whole.left(kShown) + QStringLiteral("\u2026, %1 characters in all").arg(QLocale(QLocale::English).toString(whole.size()));
 }
 
+using PlannedAt = std::map<std::pair<HostFile, qint64>, qsizetype>;
+
+// The ship editor's Update writes a ship's position record with the ship, at
+// the same X and Y; a ship the edits move takes its position record along in
+// the same write. A position word the edits themselves change keeps their
+// value. A slot past the end of SHIPXY.HST (or a game without it) has no
+// record to move.
+void moveShipPositions(const GameFiles& game, QList<PlannedWrite>& planned, PlannedAt& plannedAt)
+{
+    const RecordKind& positionKind = *findRecordKind(u"ship-positions");
+    const RecordSource& positions = positionKind.sources.first();
+    const qint64 positionCount = game.recordCount(positions);
+    static const int shipX = fieldTable<ShipRecord>().field(u"X")->offset;
+    static const int shipY = fieldTable<ShipRecord>().field(u"Y")->offset;
+    static const int positionX = positions.table.field(u"X")->offset;
+    static const int positionY = positions.table.field(u"Y")->offset;
+    const qsizetype planCount = planned.size();  // position records are added below
+    for (qsizetype i = 0; i < planCount; ++i) {
+        if (planned.at(i).source->table.file != ShipRecord::File)
+            continue;
+        const qint64 n = planned.at(i).number;
+        const QByteArray before = planned.at(i).write.before, after = planned.at(i).write.after;
+        const qint16 x = getWord(after, shipX), y = getWord(after, shipY);
+        if ((x == getWord(before, shipX) && y == getWord(before, shipY)) || n > positionCount)
+            continue;
+        const qint64 position = positions.position(n);
+        auto at = plannedAt.find({ShipXYRecord::File, position});
+        if (at == plannedAt.end()) {
+            const QByteArray bytes = game.record(positions, n);
+            planned << PlannedWrite{&positionKind, &positions, n, RecordWrite{game.dir(), ShipXYRecord::File, position, bytes, bytes}};
+            at = plannedAt.insert({{ShipXYRecord::File, position}, planned.size() - 1}).first;
+        }
+        RecordWrite& moved = planned[at->second].write;
+        for (const auto& [offset, value] : {std::pair{positionX, x}, std::pair{positionY, y}})
+            if (getWord(moved.after, offset) == getWord(moved.before, offset))
+                putWord(moved.after, offset, value);
+    }
+}
+
 } // namespace
 
 bool readEdits(const QByteArray& text, QList<Edit>* edits, QString* error)
@@ -670,7 +710,7 @@ QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, Q
                               qsizetype* refused)
 {
     QList<PlannedWrite> planned;
-    std::map<std::pair<HostFile, qint64>, qsizetype> plannedAt;
+    PlannedAt plannedAt;
     // Each field of each record once: the edit that gave it first.
     std::map<std::tuple<const RecordKind*, qint64, QString>, const Edit*> seen;
     qsizetype count = 0;
@@ -742,6 +782,7 @@ QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, Q
         *refusals << QStringLiteral("%1 more refused edits are not listed").arg(count - MaxListedRefusals);
     if (count > 0)
         return {};
+    moveShipPositions(game, planned, plannedAt);
     QList<PlannedWrite> changing;
     for (const PlannedWrite& p : planned)
         if (p.write.before != p.write.after)

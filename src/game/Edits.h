@@ -60,7 +60,9 @@ struct PlannedWrite {
 // that change. Any refused edit is counted in `refused` and listed in
 // `refusals` (where the file gives it, kind, number, field, what it
 // accepts; the first MaxListedRefusals of them), and then nothing is to be
-// written. A value the record already holds writes nothing.
+// written. A value the record already holds writes nothing. A ship whose X
+// or Y changes takes its SHIPXY.HST record along, as the ship editor's
+// Update does.
 inline constexpr int MaxListedRefusals = 100;
 QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, QStringList* refusals,
                               qsizetype* refused = nullptr);

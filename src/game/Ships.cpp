@@ -162,7 +162,10 @@ QString shipMissionCaption(const PlanData& d, const ShipRecord& s)
     // Mission 9 is the owner's special mission.
     if (s.Mission == 9)
         return nameOrNumber(d.SpecialMissionName, s.Owner);
-    return nameOrNumber(d.MissionName, s.Mission);
+    // The hosts' extended missions (20 and up) have no name here.
+    if (s.Mission < 0 || s.Mission >= static_cast<qint16>(d.MissionName.size()))
+        return QStringLiteral("Mission %1").arg(s.Mission);
+    return d.MissionName[static_cast<std::size_t>(s.Mission)];
 }
 
 ShipCaptions shipCaptions(const PlanData& d, const ShipRecord& s)

@@ -65,6 +65,26 @@ qint64 first(const GameFixture& game, const std::function<bool(const R&)>& wante
 
 bool ownedShip(const ShipRecord& s) { return s.Owner > 0; }
 
+// Puts `bytes` at byte `at` of record n of kind R, past what encode() would write.
+template <class R>
+void putBytes(const GameFixture& game, qint64 n, qint64 at, const QByteArray& bytes)
+{
+    QByteArray all = game.bytes(R::File);
+    all.replace(R::position(n) + at, bytes.size(), bytes);
+    game.setBytes(R::File, all);
+}
+
+// The number of changes of each entry of the journal of the game in `dir`.
+QList<qsizetype> journalChanges(const QString& dir)
+{
+    GameHistory::start(dir);
+    QList<qsizetype> changes;
+    for (const auto& entry : GameHistory::current()->read().entries)
+        changes << entry.changes.size();
+    GameHistory::stop();
+    return changes;
+}
+
 // The journal an apply of the game in `dir` would write.
 QString journalOf(const QString& dir)
 {
@@ -659,6 +679,19 @@ private slots:
         QTest::newRow("value-out-of-table") << Plant([](const GameFixture& g) {
             patch<PlanetRecord>(g, 5, [](PlanetRecord& p) { p.Species = 10; });
         }) << "value-out-of-table" << "planets" << false;
+        QTest::newRow("value-out-of-table: a mission between the named and the extended") << Plant([](const GameFixture& g) {
+            patch<ShipRecord>(g, first<ShipRecord>(g, ownedShip), [](ShipRecord& s) { s.Mission = 17; });
+        }) << "value-out-of-table" << "ships" << false;
+        QTest::newRow("ship-position-owner-mismatch: the owner changed, the position record not") << Plant([](const GameFixture& g) {
+            patch<ShipRecord>(g, first<ShipRecord>(g, ownedShip), [](ShipRecord& s) { s.Owner = static_cast<qint16>(s.Owner == 1 ? 2 : 1); });
+        }) << "ship-position-owner-mismatch" << "ships" << true;
+        QTest::newRow("friendly-code-characters: a ship's") << Plant([](const GameFixture& g) {
+            putBytes<ShipRecord>(g, first<ShipRecord>(g, ownedShip), 4, QByteArray("a{\0", 3));
+        }) << "friendly-code-characters" << "ships" << false;
+        QTest::newRow("friendly-code-characters: a planet's") << Plant([](const GameFixture& g) {
+            const qint64 n = first<PlanetRecord>(g, [](const PlanetRecord& p) { return p.Owner > 0; });
+            putBytes<PlanetRecord>(g, n, 4, QByteArray("\x1f" "12"));
+        }) << "friendly-code-characters" << "planets" << false;
     }
     void checkFindsEachPlantedProblem()
     {
@@ -682,6 +715,10 @@ private slots:
         QCOMPARE(findings.first().code, code);
         QCOMPARE(findings.first().kind, kind);
         QCOMPARE(QJsonDocument::fromJson(found.out).array().first().toObject().value(QStringLiteral("fix")).isNull(), !fixable);
+        QVERIFY(checkCodes().contains(code));
+        QVERIFY(QByteArray(cliHelp(QStringLiteral("check"))).contains(code.toLatin1()));
+        // A byte of the game is named by its number, never printed raw.
+        QVERIFY(!cli({QStringLiteral("check"), game.dir()}).out.contains('\0'));
 
         // --fix repairs exactly the fixable ones; the rest stay, nothing else moves.
         const auto before = game.snapshot();
@@ -690,6 +727,138 @@ private slots:
         QCOMPARE(findingsOf(fixed), fixable ? QList<Found>() : findings);
         QCOMPARE(test::changedFiles(before, game.snapshot()).size(), fixable ? 1 : 0);
         QCOMPARE(cli(asJson).exitCode, fixable ? 0 : 1);
+    }
+
+    // Hosts number extended missions from 20 to 999: apply takes any mission
+    // from 0 to 999, and check names only 16 to 19, which no host uses.
+    void extendedMissions_data()
+    {
+        QTest::addColumn<int>("mission");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("the last named one") << 15 << true << true;
+        QTest::newRow("an extended one") << 25 << true << true;
+        QTest::newRow("the last extended one") << 999 << true << true;
+        QTest::newRow("between them") << 17 << true << false;
+        QTest::newRow("beyond them") << 1000 << false << false;
+        QTest::newRow("below them") << -1 << false << false;
+    }
+    void extendedMissions()
+    {
+        QFETCH(int, mission);
+        QFETCH(bool, taken);
+        QFETCH(bool, named);
+        GameFixture game;
+        makeClean(game);
+        const qint64 n = first<ShipRecord>(game, ownedShip);
+        const QByteArray edits = QStringLiteral("kind,number,field,value\nships,%1,Mission,%2\n").arg(n).arg(mission).toUtf8();
+        if (!taken) {
+            const QString err = refusedApply(game, QStringLiteral("-"), edits);
+            QVERIFY2(err.contains(QStringLiteral("it takes a whole number from 0 to 999")), qPrintable(err));
+            return;
+        }
+        QCOMPARE(cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")}, edits).exitCode, 0);
+        QCOMPARE(int(recordOf<ShipRecord>(game, n).Mission), mission);
+        const CliOutcome checked = cli({QStringLiteral("check"), game.dir(), QStringLiteral("--format"), QStringLiteral("json")});
+        const QList<Found> expected{Found{QStringLiteral("value-out-of-table"), QStringLiteral("ships"), n}};
+        QCOMPARE(findingsOf(checked), named ? QList<Found>() : expected);
+    }
+
+    // A ship that apply moves takes its SHIPXY.HST record along in the same
+    // write, as the editor's Update does; a position the edits set themselves
+    // keeps their value, and a game without SHIPXY.HST does not get one.
+    void applyMovesTheShipsPositionRecordAlong_data()
+    {
+        QTest::addColumn<QString>("alongside");  // further edits; %1 the ship, %2 its position record's X
+        QTest::addColumn<bool>("positions");     // whether the game has SHIPXY.HST
+        QTest::addColumn<int>("expectedX");      // of the position record
+        QTest::newRow("the ship alone") << QString() << true << 1000;
+        QTest::newRow("with its position record as exported") << QStringLiteral("ship-positions,%1,X,%2\n") << true << 1000;
+        QTest::newRow("with its position record set too") << QStringLiteral("ship-positions,%1,X,1234\n") << true << 1234;
+        QTest::newRow("a game without SHIPXY.HST") << QString() << false << 0;
+    }
+    void applyMovesTheShipsPositionRecordAlong()
+    {
+        QFETCH(QString, alongside);
+        QFETCH(bool, positions);
+        QFETCH(int, expectedX);
+        GameFixture game;
+        makeClean(game);
+        if (!positions)
+            QVERIFY(QFile::remove(game.path(HostFile::ShipXY)));
+        const qint64 n = first<ShipRecord>(game, ownedShip);
+        const ShipRecord ship = recordOf<ShipRecord>(game, n);
+        const QByteArray xyBefore = game.bytes(HostFile::ShipXY).mid(ShipXYRecord::position(n), ShipXYRecord::Size);
+        const auto before = game.snapshot();
+        QString edits = QStringLiteral("kind,number,field,value\nships,%1,X,1000\n").arg(n);
+        if (!alongside.isEmpty()) {
+            const QString extra = alongside.arg(n);
+            edits += extra.contains(QLatin1String("%2")) ? extra.arg(recordOf<ShipXYRecord>(game, n).X) : extra;
+        }
+        const CliOutcome applied = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")}, edits.toUtf8());
+        QCOMPARE(applied.exitCode, 0);
+        QCOMPARE(journalChanges(game.dir()), QList<qsizetype>{positions ? 2 : 1});
+        if (!positions) {
+            QCOMPARE(test::changedFiles(before, game.snapshot()), QStringList{QStringLiteral("SHIP.HST")});
+            QVERIFY(!QFileInfo::exists(game.dir() + QStringLiteral("SHIPXY.HST")));
+            return;
+        }
+        QCOMPARE(test::changedFiles(before, game.snapshot()), (QStringList{QStringLiteral("SHIP.HST"), QStringLiteral("SHIPXY.HST")}));
+        const ShipXYRecord xy = recordOf<ShipXYRecord>(game, n);
+        QCOMPARE(int(xy.X), expectedX);
+        QCOMPARE(xy.Y, ship.Y);
+        // The owner word and the bytes past it are written back as read.
+        QCOMPARE(game.bytes(HostFile::ShipXY).mid(ShipXYRecord::position(n) + 4, 4), xyBefore.mid(4));
+        QVERIFY2(applied.out.contains(QStringLiteral("Ship position %1: X: ").arg(n).toUtf8()), applied.out.constData());
+        const QList<Found> left = findingsOf(cli({QStringLiteral("check"), game.dir(), QStringLiteral("--format"), QStringLiteral("json")}));
+        const QList<Found> mismatch{Found{QStringLiteral("ship-position-mismatch"), QStringLiteral("ships"), n}};
+        QCOMPARE(left, expectedX == 1000 ? QList<Found>() : mismatch);
+    }
+
+    // A friendly code hosts would not take is stored as given and found by check.
+    void oddFriendlyCodesAreTakenAndFound()
+    {
+        GameFixture game;
+        makeClean(game);
+        const qint64 n = first<ShipRecord>(game, ownedShip);
+        const QByteArray edits = QStringLiteral("kind,number,field,value\nships,%1,FCode,a{~\n").arg(n).toUtf8();
+        QCOMPARE(cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")}, edits).exitCode, 0);
+        QCOMPARE(game.bytes(HostFile::Ship).mid(ShipRecord::position(n) + 4, 3), QByteArray("a{~"));
+        const CliOutcome checked = cli({QStringLiteral("check"), game.dir()});
+        QCOMPARE(checked.exitCode, 1);
+        QVERIFY2(checked.out.contains("friendly-code-characters: the friendly code holds byte 123 (character 2), "
+                                      "byte 126 (character 3), outside the characters 32 to 122 hosts take"),
+                 checked.out.constData());
+    }
+
+    // A slot owned by nobody (0 or below) is empty, whatever else its record
+    // and its position record hold: no finding, and --fix writes nothing there.
+    void emptySlotsAreNoShips()
+    {
+        GameFixture game;
+        makeClean(game);
+        const qint64 unowned = first<ShipRecord>(game, [](const ShipRecord& s) { return s.Owner == 0; });
+        const qint64 negative = first<ShipRecord>(game, ownedShip);
+        for (const qint64 n : {unowned, negative}) {
+            patch<ShipRecord>(game, n, [empty = qint16(n == unowned ? 0 : -1)](ShipRecord& s) {
+                s.Owner = empty;
+                s.Mission = 17;
+                s.Engine = 99;
+                s.Hull = 300;
+                s.Neutronium = 32000;
+                s.X = 1500;
+            });
+            putBytes<ShipRecord>(game, n, 4, QByteArray("\0\x7f\xff", 3));
+            patch<ShipXYRecord>(game, n, [](ShipXYRecord& xy) {
+                xy.X = 2500;
+                xy.Owner = 4;
+            });
+        }
+        const auto before = game.snapshot();
+        const CliOutcome fixed = cli({QStringLiteral("check"), game.dir(), QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--fix")});
+        QCOMPARE(fixed.exitCode, 0);
+        QCOMPARE(findingsOf(fixed), QList<Found>());
+        QVERIFY(game.snapshot() == before);
     }
 
     void sampleGameFindingsAreThePlantedOnes()

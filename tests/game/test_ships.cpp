@@ -216,7 +216,7 @@ void TestShips::panelShowsTheRecord()
           "The Fifth", "Patrol"}},
         {"values outside every name table",
          ship([](ShipRecord& s) { s.Owner = 40; s.Hull = 300; s.Engine = 12; s.Mission = 20; s.Enemy = -3; }),
-         {"Ship# 12", "300", "12", "", "", "", "", false, "40", "-3", "20"}},
+         {"Ship# 12", "300", "12", "", "", "", "", false, "40", "-3", "Mission 20"}},
         {"empty slot naming a hull", ship([](ShipRecord& s) { s.Owner = 0; s.Id = 0; }),
          {"Ship# 0", "Hull Type", "T10 - Transwarp Drive", "", "", "", "", false, "Unknown", "The Fifth",
           "Patrol"}},

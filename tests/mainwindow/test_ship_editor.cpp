@@ -292,7 +292,7 @@ void TestShipEditor::oddValuesShowAsNumbers()
     QCOMPARE(caption(QStringLiteral("ShipCommand(0)")), QStringLiteral("12"));
     QCOMPARE(caption(QStringLiteral("PlanCommand(3)")), QStringLiteral("40"));
     QCOMPARE(caption(QStringLiteral("ShipCommand(3)")), QStringLiteral("-3"));
-    QCOMPARE(caption(QStringLiteral("ShipCommand(4)")), QStringLiteral("20"));
+    QCOMPARE(caption(QStringLiteral("ShipCommand(4)")), QStringLiteral("Mission 20"));
     QCOMPARE(caption(QStringLiteral("ShipCommand(1)")), QString());
     QCOMPARE(caption(QStringLiteral("ShipLabel(4)")), QString());
     QVERIFY(!ctl<LimitedLineEdit>(QStringLiteral("ShipText(2)"))->isVisible());

@@ -325,6 +325,10 @@ bool GameWriter::writeShips(QString* error)
         ShipXYRecord xy = ShipXYRecord::decode(shipxy.mid(8 * (i - 1), 8));
         xy.X = s.X;
         xy.Y = s.Y;
+        // A host keeps the owner of each ship in its position record; an
+        // empty slot's record keeps whatever it held.
+        if (s.Owner > 0)
+            xy.Owner = s.Owner;
         place(shipxy, i, xy);
     }
     return save(QStringLiteral("SHIP.HST"), ships, error) && save(QStringLiteral("SHIPXY.HST"), shipxy, error);
