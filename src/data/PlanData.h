@@ -131,9 +131,9 @@ void resetPlanData();
 
 // Fills the fixed name tables (the part names are the game's, filled by its
 // load), sets the picker modes of the planet, starbase and ship editors to
-// none (-1). The SHIPXY flag is left as the host file
-// check of the chooser set it, so that ship positions in SHIPXY.HST follow
-// SHIP.HST after an ordinary Load Game.
+// none (-1). The SHIPXY flag is left as the host file check of the chooser
+// set it, so that ship positions in SHIPXY.HST follow SHIP.HST after an
+// ordinary Load Game.
 void FillNameTables();
 
 // The index entries of planet `n` (1..500) and ship slot `slot` (1..ShipCount)
