@@ -198,6 +198,42 @@ QString findFileNoCase(const QString& dir, const QString& upperName)
     return path;
 }
 
+QStringList findFilesNoCase(const QString& dir, const QStringList& upperNames)
+{
+    QStringList paths;
+    if (dir.isEmpty()) {
+        for (qsizetype i = 0; i < upperNames.size(); ++i)
+            paths << QString();
+        return paths;
+    }
+    const QString base = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+    int unfound = 0;
+    for (const QString& name : upperNames) {
+        struct stat info {};
+        const bool there = ::stat(QFile::encodeName(base + name).constData(), &info) == 0;
+        paths << (there ? base + name : QString());
+        unfound += there ? 0 : 1;
+    }
+    if (unfound == 0)
+        return paths;
+    DIR* listing = ::opendir(QFile::encodeName(base).constData());
+    if (!listing)
+        return paths;
+    while (unfound > 0) {
+        const dirent* entry = ::readdir(listing);
+        if (!entry)
+            break;
+        const QString name = QFile::decodeName(entry->d_name);
+        for (qsizetype i = 0; i < upperNames.size(); ++i)
+            if (paths[i].isEmpty() && name.compare(upperNames[i], Qt::CaseInsensitive) == 0) {
+                paths[i] = base + name;
+                --unfound;
+            }
+    }
+    ::closedir(listing);
+    return paths;
+}
+
 QString hostFilePath(const QString& dir, HostFile file)
 {
     return findFileNoCase(dir, hostFileName(file));

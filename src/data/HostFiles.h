@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -54,6 +55,11 @@ QString hostFileName(HostFile file);
 // whatever kind of entry it is; empty when the directory holds no such entry
 // or cannot be read.
 QString findFileNoCase(const QString& dir, const QString& upperName);
+
+// The same for several names at once, in their order: a name not there
+// under its own spelling is looked for in one listing of the directory, so
+// files a game may lack cost one listing between them, not one each.
+QStringList findFilesNoCase(const QString& dir, const QStringList& upperNames);
 
 // The path of a host file in `dir`, found without regard to case; empty when
 // it is not there.

@@ -176,6 +176,12 @@ LoadOutcome readGameTables(const QString& dir, GameTables& d)
             d.RaceHull[s][r] = trueHull.wordAt(TrueHullWord::position(r, s));
     d.StormListMap.fill(0);
 
+    // The ship list's own part names, when the game carries one.
+    PartNames parts = readPartNames(dir, outcome.warnings);
+    d.EngineName = std::move(parts.engines);
+    d.BeamName = std::move(parts.beams);
+    d.TorpedoName = std::move(parts.torpedoes);
+
     outcome.ok = true;
     return outcome;
 }

@@ -70,27 +70,6 @@ void FillNameTables()
         QStringLiteral("Build Fighters"), QStringLiteral("Rebel Ground Attack"),
         QStringLiteral("Build Fighters"), QStringLiteral("None"),
     };
-    d.EngineName = {
-        QString(), QStringLiteral("T1 - StarDrive 1"), QStringLiteral("T2 - StarDrive 2"),
-        QStringLiteral("T3 - StarDrive 3"), QStringLiteral("T4 - SuperStarDrive 4"),
-        QStringLiteral("T5 - Nova Drive 5"), QStringLiteral("T6 - HeavyNova Drive 6"),
-        QStringLiteral("T7 - Quantam Drive 7"), QStringLiteral("T9 - Hyper Drive 8"),
-        QStringLiteral("T10 - Transwarp Drive"), QString(),
-    };
-    d.TorpedoName = {
-        QString(), QStringLiteral("T1 - Mark 1 Photon"), QStringLiteral("T2 - Proton Torp"),
-        QStringLiteral("T3 - Mark 2 Photon"), QStringLiteral("T3 - Gamma Bomb"),
-        QStringLiteral("T4 - Mark 3 Photon"), QStringLiteral("T5 - Mark 4 Photon"),
-        QStringLiteral("T6 - Mark 5 Photon"), QStringLiteral("T7 - Mark 6 Photon"),
-        QStringLiteral("T8 - Mark 7 Photon"), QStringLiteral("T10 - Mark 8 Photon"),
-    };
-    d.BeamName = {
-        QString(), QStringLiteral("T1 - Laser"), QStringLiteral("T1 - X-Ray Laser"),
-        QStringLiteral("T2 - Plasma Bolt"), QStringLiteral("T3 - Blaster"),
-        QStringLiteral("T4 - Positron Beam"), QStringLiteral("T5 - Disrupter"),
-        QStringLiteral("T6 - Heavy Blaster"), QStringLiteral("T7 - Phaser"),
-        QStringLiteral("T8 - Heavy Disrupter"), QStringLiteral("T10 - Heavy Phaser"),
-    };
 }
 
 } // namespace orvanel

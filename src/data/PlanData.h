@@ -8,6 +8,7 @@
 // element 0 is unused unless noted. Two-dimensional tables are indexed
 // [row][column] as the host's (row, column) notation reads.
 
+#include "data/PartNames.h"
 #include "data/Records.h"
 
 #include <QString>
@@ -56,6 +57,11 @@ struct GameTables {
     std::array<std::array<qint16, 2>, 151> HullInfo{};     // [h][0] fuel tank, [h][1] cargo hold
     std::array<std::array<qint16, 12>, 21> RaceHull{};     // [slot 1..20][race 1..11]
     std::array<qint16, 52> StormListMap{};   // storm list line (from 1) to storm number
+    // The part names of the game's own ship list, or the built-in ones
+    // (data/PartNames.h); without trailing blanks.
+    PartNameTable EngineName = builtInEngineNames();    // engine types 1..9
+    PartNameTable TorpedoName = builtInTorpedoNames();  // torpedo types 1..10
+    PartNameTable BeamName = builtInBeamNames();        // beam types 1..10
 
     // The current-record buffers of these files hold their last records
     // after a load, as reading every record in turn leaves them.
@@ -93,9 +99,6 @@ struct PlanData : GameTables {
     std::array<QString, 10> GovernmentName;
     std::array<QString, 16> MissionName;
     std::array<QString, 13> SpecialMissionName;
-    std::array<QString, 11> EngineName;
-    std::array<QString, 11> TorpedoName;
-    std::array<QString, 11> BeamName;
 
     // Current-record buffers (those of the planet, starbase, ship and hull
     // files are among the tables)
@@ -126,10 +129,11 @@ extern PlanData PLANDATA;
 // start (tests start each case from here).
 void resetPlanData();
 
-// Fills the fixed name tables, sets the picker modes of the planet, starbase
-// and ship editors to none (-1). The SHIPXY flag is left as the host file
-// check of the chooser set it, so that ship positions in SHIPXY.HST follow
-// SHIP.HST after an ordinary Load Game.
+// Fills the fixed name tables (the part names are the game's, filled by its
+// load), sets the picker modes of the planet, starbase and ship editors to
+// none (-1). The SHIPXY flag is left as the host file check of the chooser
+// set it, so that ship positions in SHIPXY.HST follow SHIP.HST after an
+// ordinary Load Game.
 void FillNameTables();
 
 // The index entries of planet `n` (1..500) and ship slot `slot` (1..ShipCount)

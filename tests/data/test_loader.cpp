@@ -13,6 +13,7 @@
 
 using namespace orvanel;
 using orvanel::test::GameFixture;
+using orvanel::test::shipListFile;
 
 namespace {
 
@@ -37,6 +38,9 @@ QString firstDifference(const GameTables& a, const GameTables& b)
         {"HullInfo", a.HullInfo == b.HullInfo},
         {"RaceHull", a.RaceHull == b.RaceHull},
         {"StormListMap", a.StormListMap == b.StormListMap},
+        {"EngineName", a.EngineName == b.EngineName},
+        {"BeamName", a.BeamName == b.BeamName},
+        {"TorpedoName", a.TorpedoName == b.TorpedoName},
         {"CurPlanet", a.CurPlanet.encode() == b.CurPlanet.encode()},
         {"CurBase", a.CurBase.encode() == b.CurBase.encode()},
         {"CurShip", a.CurShip.encode() == b.CurShip.encode()},
@@ -71,6 +75,9 @@ private slots:
     void missingOrShortGameHeader();
     void loadingChangesNoFile();
     void garbageNeverCrashes();
+    void partNamesFromTheShipList_data();
+    void partNamesFromTheShipList();
+    void partNamesFollowEachLoadAndTheEncoding();
 };
 
 void TestLoader::tablesEqualTheFiles()
@@ -351,6 +358,111 @@ void TestLoader::garbageNeverCrashes()
         const LoadOutcome outcome = load(game);
         QVERIFY(outcome.ok || !outcome.error.isEmpty());
     }
+}
+
+void TestLoader::partNamesFromTheShipList_data()
+{
+    QTest::addColumn<QString>("file");        // written into the game folder under this name
+    QTest::addColumn<QByteArray>("bytes");    // null: a folder of that name
+    QTest::addColumn<QString>("table");       // the table the file names
+    QTest::addColumn<QString>("first");       // that table's type 1 and 6 after the load
+    QTest::addColumn<QString>("sixth");
+    QTest::addColumn<QString>("warning");     // what the one warning says; empty: none
+
+    const QByteArray engines = shipListFile(9, 66, QStringLiteral("Drive"), {{6, QByteArray("Test Drive\0junk", 15)}});
+    const QByteArray beams = shipListFile(10, 36, QStringLiteral("Ray"));
+    QTest::newRow("engines, a name ended by NUL") << "ENGSPEC.DAT" << engines << "engine" << "Drive 1" << "Test Drive" << "";
+    QTest::newRow("lower-case file name") << "engspec.dat" << engines << "engine" << "Drive 1" << "Test Drive" << "";
+    QTest::newRow("bytes after the records") << "ENGSPEC.DAT" << engines + QByteArray(100, 'x') << "engine"
+                                             << "Drive 1" << "Test Drive" << "";
+    QTest::newRow("beams") << "BEAMSPEC.DAT" << beams << "beam" << "Ray 1" << "Ray 6" << "";
+    QTest::newRow("torpedoes") << "TORPSPEC.DAT" << shipListFile(10, 38, QStringLiteral("Bolt")) << "torpedo"
+                               << "Bolt 1" << "Bolt 6" << "";
+    QTest::newRow("beams one byte short") << "BEAMSPEC.DAT" << beams.chopped(1) << "beam" << "T1 - Laser"
+                                          << "T5 - Disrupter" << "BEAMSPEC.DAT is shorter than its 10 beam records (359 of 360 bytes)";
+    QTest::newRow("empty engines") << "ENGSPEC.DAT" << QByteArray("") << "engine" << "T1 - StarDrive 1"
+                                   << "T6 - HeavyNova Drive 6" << "ENGSPEC.DAT is shorter";
+    QTest::newRow("torpedoes zero-filled") << "TORPSPEC.DAT" << QByteArray(380, '\0') << "torpedo" << "T1 - Mark 1 Photon"
+                                           << "T5 - Mark 4 Photon" << "TORPSPEC.DAT names no torpedo";
+    QTest::newRow("engines a folder") << "ENGSPEC.DAT" << QByteArray() << "engine" << "T1 - StarDrive 1"
+                                      << "T6 - HeavyNova Drive 6" << "ENGSPEC.DAT cannot be read (not a regular file)";
+}
+
+// The game's ship list names its parts; a file that cannot serve leaves the
+// built-in names with a warning, and the other tables are not touched.
+void TestLoader::partNamesFromTheShipList()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, table);
+    QFETCH(QString, first);
+    QFETCH(QString, sixth);
+    QFETCH(QString, warning);
+    GameFixture game;
+    if (bytes.isNull())
+        QVERIFY(QDir(game.dir()).mkdir(file));
+    else
+        game.addFile(file, bytes);
+    const auto before = game.snapshot();
+
+    const LoadOutcome outcome = load(game);
+    QVERIFY(outcome.ok);
+    if (warning.isEmpty()) {
+        QCOMPARE(outcome.warnings, QStringList());
+    } else {
+        QCOMPARE(outcome.warnings.size(), 1);
+        QVERIFY2(outcome.warnings[0].startsWith(warning), qPrintable(outcome.warnings[0]));
+        QVERIFY2(outcome.warnings[0].endsWith(QStringLiteral("the built-in %1 names are used.").arg(table)),
+                 qPrintable(outcome.warnings[0]));
+    }
+    const std::pair<QString, const PartNameTable*> tables[] = {
+        {QStringLiteral("engine"), &builtInEngineNames()},
+        {QStringLiteral("beam"), &builtInBeamNames()},
+        {QStringLiteral("torpedo"), &builtInTorpedoNames()},
+    };
+    const PartNameTable* loaded[] = {&PLANDATA.EngineName, &PLANDATA.BeamName, &PLANDATA.TorpedoName};
+    for (int t = 0; t < 3; ++t) {
+        if (tables[t].first != table) {
+            QVERIFY(*loaded[t] == *tables[t].second);
+            continue;
+        }
+        QCOMPARE((*loaded[t])[1], first);
+        QCOMPARE((*loaded[t])[6], sixth);
+        QVERIFY((*loaded[t])[0].isEmpty());
+    }
+    QVERIFY(PLANDATA.EngineName[10].isEmpty());
+    QVERIFY(orvanel::test::changedFiles(before, game.snapshot()).isEmpty());
+    if (!bytes.isNull()) {
+        QFile read(game.dir() + file);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        QCOMPARE(read.readAll(), bytes);
+    }
+}
+
+// Each load takes the part names of its own game, through the text encoding
+// of the moment; a load that fails keeps those of the game before.
+void TestLoader::partNamesFollowEachLoadAndTheEncoding()
+{
+    GameFixture own;
+    own.addFile(QStringLiteral("ENGSPEC.DAT"), shipListFile(9, 66, QStringLiteral("Drive"), {{6, "Dr\x81se"}}));
+    GameFixture plain(2);
+
+    QVERIFY(setTextEncoding(TextEncoding::CodePage437));
+    const bool loaded = load(own).ok;
+    const QString dos = PLANDATA.EngineName[6];
+    setTextEncoding(TextEncoding::Latin1);
+    QVERIFY(loaded);
+    QCOMPARE(dos, QStringLiteral("Dr\u00fcse"));
+    QVERIFY(load(own).ok);
+    QCOMPARE(PLANDATA.EngineName[6], QStringLiteral("Dr\u0081se"));
+
+    GameFixture broken(3);
+    QVERIFY(QFile::remove(broken.path(HostFile::PData)));
+    QVERIFY(!PLANDATA.loadGame(broken.dir()).ok);
+    QCOMPARE(PLANDATA.EngineName[6], QStringLiteral("Dr\u0081se"));
+
+    QVERIFY(load(plain).ok);
+    QVERIFY(PLANDATA.EngineName == builtInEngineNames());
 }
 
 QTEST_GUILESS_MAIN(TestLoader)

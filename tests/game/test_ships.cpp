@@ -108,6 +108,7 @@ private slots:
     void listLines();
     void listLinesShowOddValuesAsNumbers();
     void panelShowsTheRecord();
+    void panelNamesTheGamesOwnParts();
     void refitGivesTheHullsLoadout();
     void refitDecidesWhatThePanelShows();
     void refitReadsTheHullAndTheShip();
@@ -260,6 +261,34 @@ void TestShips::panelShowsTheRecord()
     QCOMPARE(QStringList(b.text.begin(), b.text.end()), expected);
     s.WaypointDX = 0;
     QCOMPARE(shipBoxesOf(s).text[BoxXWay], QString());
+}
+
+// A game with its own engine list names its engines so on the panel; its
+// damaged beam list leaves the built-in beam names.
+void TestShips::panelNamesTheGamesOwnParts()
+{
+    GameFixture g;
+    g.addFile(QStringLiteral("ENGSPEC.DAT"), shipListFile(9, 66, QStringLiteral("Drive"), {{6, "Test Drive"}}));
+    g.addFile(QStringLiteral("BEAMSPEC.DAT"), shipListFile(10, 36, QStringLiteral("Ray")).left(300));
+    patch<ShipRecord>(g, Slot, [](ShipRecord& s) {
+        s.Owner = 3;
+        s.Engine = 6;
+        s.BeamType = 3;
+        s.BeamCount = 4;
+        s.TorpType = 0;
+    });
+    resetPlanData();
+    FillNameTables();
+    const LoadOutcome outcome = PLANDATA.loadGame(g.dir());
+    QVERIFY(outcome.ok);
+    QCOMPARE(outcome.warnings.size(), 1);
+    QVERIFY2(outcome.warnings[0].startsWith(QStringLiteral("BEAMSPEC.DAT")), qPrintable(outcome.warnings[0]));
+
+    ShipRecord ship;
+    QVERIFY(readRecord(g.dir(), Slot, ship).ok());
+    const ShipCaptions c = shipCaptions(PLANDATA, ship);
+    QCOMPARE(c.engine, QStringLiteral("Test Drive"));
+    QCOMPARE(c.beams, QStringLiteral(" 4 - T2 - Plasma Bolt"));
 }
 
 void TestShips::refitGivesTheHullsLoadout()

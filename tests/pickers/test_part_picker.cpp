@@ -249,6 +249,32 @@ private slots:
         QCOMPARE(PLANDATA.CurBase.BeamStorage[10], qint16(2));
         QCOMPARE(PLANDATA.CurBase.BeamStorage[9], qint16(4));
     }
+
+    // A game with its own ship list: the picker offers its names, for the
+    // ship and for the starbase's stock alike.
+    void namesTheGamesOwnParts()
+    {
+        GameFixture own;
+        own.addFile(QStringLiteral("ENGSPEC.DAT"), shipListFile(9, 66, QStringLiteral("Drive"), {{6, "Test Drive"}}));
+        own.addFile(QStringLiteral("TORPSPEC.DAT"), shipListFile(10, 38, QStringLiteral("Bolt")));
+        resetPlanData();
+        own.loadIntoPlanData();
+
+        setRequest(0, -1);
+        onNextModal([](QWidget* w) {
+            QCOMPARE(partButton(w, 6)->text(), QStringLiteral("Test Drive"));
+            QCOMPARE(partButton(w, 9)->text(), QStringLiteral("Drive 9"));
+            QTest::mouseClick(partButton(w, 6), Qt::LeftButton);
+        });
+        QCOMPARE(showPartPicker(nullptr), std::optional<qint16>(6));
+        QCOMPARE(PLANDATA.CurShip.Engine, qint16(6));
+
+        for (int stock : {1, 3}) {
+            setRequest(-1, stock);
+            frmPopParts w;
+            QCOMPARE(w.partButton(6)->text(), stock == 1 ? QStringLiteral("Test Drive") : QStringLiteral("Bolt 6"));
+        }
+    }
 };
 
 QTEST_MAIN(TestPartPicker)

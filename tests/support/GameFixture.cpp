@@ -39,6 +39,29 @@ void GameFixture::setBytes(HostFile file, const QByteArray& bytes) const
         qFatal("cannot write %s", qPrintable(path(file)));
 }
 
+void GameFixture::addFile(const QString& name, const QByteArray& bytes) const
+{
+    QFile f(dir_ + name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(dir_ + name));
+}
+
+QByteArray shipListFile(int count, int recordSize, const QString& prefix, const std::map<int, QByteArray>& names)
+{
+    QByteArray file;
+    for (int k = 1; k <= count; ++k) {
+        const auto given = names.find(k);
+        QByteArray name = given != names.end() ? given->second
+                                               : (prefix + QLatin1Char(' ') + QString::number(k)).toLatin1();
+        name = name.leftJustified(20, given != names.end() ? '\0' : ' ', true);
+        QByteArray rest(recordSize - 20, '\0');
+        for (int i = 0; i < rest.size(); ++i)
+            rest[i] = static_cast<char>(k * 16 + i + 1);
+        file += name + rest;
+    }
+    return file;
+}
+
 std::map<HostFile, QByteArray> GameFixture::snapshot() const
 {
     std::map<HostFile, QByteArray> all;

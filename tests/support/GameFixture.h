@@ -23,6 +23,9 @@ public:
     QString path(HostFile file) const;
     QByteArray bytes(HostFile file) const;
     void setBytes(HostFile file, const QByteArray& bytes) const;
+    // Writes a file the game folder may hold besides the host files
+    // ("ENGSPEC.DAT"), under exactly this name.
+    void addFile(const QString& name, const QByteArray& bytes) const;
     // A copy of every file's bytes, to compare after an operation.
     std::map<HostFile, QByteArray> snapshot() const;
     // Loads the game into PLANDATA as the main window does (GameDir set,
@@ -58,6 +61,12 @@ QStringList fieldChangeLines(const std::map<HostFile, QByteArray>& before,
 
 // The byte positions at which two byte arrays of equal length differ.
 QList<qint64> differingBytes(const QByteArray& a, const QByteArray& b);
+
+// A ship list file of `count` records of `recordSize` bytes: record k named
+// "<prefix> k" padded with blanks, or by the 20 bytes `names` gives for it
+// (shorter ones zero-filled); the bytes after each name distinct.
+QByteArray shipListFile(int count, int recordSize, const QString& prefix,
+                        const std::map<int, QByteArray>& names = {});
 
 // A planet's place on the map as XYPLAN.HST holds it, made in code.
 PlanetPositionRecord planetAt(int x, int y, int owner);
