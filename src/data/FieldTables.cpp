@@ -25,7 +25,7 @@ const RecordTable& extraMinefieldTable()
     static const RecordTable table = [] {
         RecordTable t = fieldTable<MinefieldRecord>();
         t.file = HostFile::ExtMines;
-        t.firstRecordAt = minefieldPlace(1 + MinesFileMinefields).position - MinesFileMinefields * MinefieldRecord::Size;
+        t.firstRecordAt = -MinesFileMinefields * MinefieldRecord::Size;
         return t;
     }();
     return table;
