@@ -22,7 +22,8 @@ int recordStride(HostFile file)
     case HostFile::ShipXY: return ShipXYRecord::Size;
     case HostFile::HullSpec: return HullRecord::Size;
     case HostFile::TrueHull: return TrueHullWord::RaceSize;
-    case HostFile::Mines: return MinefieldRecord::Size;
+    case HostFile::Mines:
+    case HostFile::ExtMines: return MinefieldRecord::Size;
     case HostFile::Grey: return IonStormRecord::Size;
     case HostFile::StormNm: return StormNameRecord::Size;
     case HostFile::Ufo: return MarkerRecord::Size;

@@ -18,11 +18,25 @@ const FieldSpec* RecordTable::field(QStringView name) const
     return i < 0 ? nullptr : &fields.at(i);
 }
 
+const RecordTable& extraMinefieldTable()
+{
+    // Record 1 would lie 500 records before the file's start, so that the
+    // file's first record is minefield 501.
+    static const RecordTable table = [] {
+        RecordTable t = fieldTable<MinefieldRecord>();
+        t.file = HostFile::ExtMines;
+        t.firstRecordAt = -MinesFileMinefields * MinefieldRecord::Size;
+        return t;
+    }();
+    return table;
+}
+
 const RecordTable* fieldTableOf(HostFile file)
 {
     static const std::map<HostFile, const RecordTable*> byFile = [] {
         std::map<HostFile, const RecordTable*> m;
         forEachRecordKind([&]<class R>() { m[R::File] = &fieldTable<R>(); });
+        m[HostFile::ExtMines] = &extraMinefieldTable();
         return m;
     }();
     const auto it = byFile.find(file);

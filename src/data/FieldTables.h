@@ -74,6 +74,10 @@ struct RecordTable {
 template <class R>
 const RecordTable& fieldTable();
 
+// The table of EXTMINES.HST: the minefield table, numbered so that the file's
+// first record is minefield 501 (its record 1 lies before the file's start).
+const RecordTable& extraMinefieldTable();
+
 // The table of the records of a host file, or null when the file is not a
 // run of records of one kind (RACE.NM).
 const RecordTable* fieldTableOf(HostFile file);

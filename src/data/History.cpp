@@ -673,7 +673,7 @@ QList<HostFile> backedUpFiles()
 {
     return {HostFile::GenHst, HostFile::PData,  HostFile::BData,    HostFile::Ship,
             HostFile::ShipXY, HostFile::TrueHull, HostFile::Mines,  HostFile::Grey,
-            HostFile::Ufo,    HostFile::JumpGate, HostFile::Asteroid};
+            HostFile::Ufo,    HostFile::JumpGate, HostFile::Asteroid, HostFile::ExtMines};
 }
 
 QString recoverInterruptedWrites(const QString& gameDir, const QString& historyRoot, int waitMs)

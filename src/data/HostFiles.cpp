@@ -187,6 +187,7 @@ QString hostFileName(HostFile file)
     case HostFile::JumpGate: return QStringLiteral("JUMPGATE.HST");
     case HostFile::Asteroid: return QStringLiteral("ASTEROID.HST");
     case HostFile::XYPlan: return QStringLiteral("XYPLAN.HST");
+    case HostFile::ExtMines: return QStringLiteral("EXTMINES.HST");
     }
     return {};
 }
@@ -331,6 +332,7 @@ qint64 hostFileReadLimit(HostFile file)
     case HostFile::JumpGate: extent = JumpGateRecord::position(1001); break;
     case HostFile::Asteroid: extent = AsteroidRecord::position(1001); break;
     case HostFile::XYPlan: extent = PlanetPositionRecord::position(501); break;
+    case HostFile::ExtMines: extent = minefieldPlace(LastMinefield + 1).position; break;
     }
     return std::max<qint64>(extent, 64 * 1024);
 }

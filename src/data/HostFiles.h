@@ -38,6 +38,7 @@ enum class HostFile {
     JumpGate,
     Asteroid,
     XYPlan,
+    ExtMines,  // minefields past 500, kept by some hosts
 };
 
 inline constexpr HostFile AllHostFiles[] = {
@@ -45,6 +46,7 @@ inline constexpr HostFile AllHostFiles[] = {
     HostFile::PlanetNm, HostFile::Ship,    HostFile::ShipXY,   HostFile::HullSpec,
     HostFile::TrueHull, HostFile::Mines,   HostFile::Grey,     HostFile::StormNm,
     HostFile::Ufo,     HostFile::JumpGate, HostFile::Asteroid, HostFile::XYPlan,
+    HostFile::ExtMines,
 };
 
 // The file's name as the host program writes it ("PDATA.HST").

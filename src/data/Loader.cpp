@@ -119,6 +119,26 @@ LoadOutcome readGameTables(const QString& dir, GameTables& d)
                 "GEN.HST is too short to hold every race's active word: "
                 "the races it does not cover are shown as not taking part.");
     }
+    // Minefields past 500, in EXTMINES.HST when the host keeps them: its whole
+    // records count; a trailing part of one, or records past minefield
+    // 10,000, are no minefield, and the host is told so.
+    if (const qint64 extMines = hostFileSize(dir, HostFile::ExtMines); extMines > 0) {
+        const qint64 whole = extMines / MinefieldRecord::Size;
+        if (extMines % MinefieldRecord::Size != 0) {
+            const QString used = whole > 0 ? QStringLiteral("its whole records are used (minefields 501 to %1), "
+                                                            "its last %2 bytes are not.")
+                                                 .arg(MinesFileMinefields + extraMinefieldsFor(extMines))
+                                                 .arg(extMines % MinefieldRecord::Size)
+                                           : QStringLiteral("it holds no whole minefield and is not used.");
+            outcome.warnings << QStringLiteral("EXTMINES.HST is %1 bytes long, not a whole number of %2-byte "
+                                               "minefield records: %3")
+                                    .arg(extMines).arg(MinefieldRecord::Size).arg(used);
+        }
+        if (whole > extraMinefieldsFor(extMines))
+            outcome.warnings << QStringLiteral("EXTMINES.HST holds %1 records: minefields past %2 are not used.")
+                                    .arg(whole).arg(LastMinefield);
+    }
+
     // The game's ship slots and markers follow the lengths of SHIP.HST and
     // UFO.HST (a missing UFO.HST is a game of 100 markers).
     const int shipCount = shipSlotsFor(ship.bytes.size());

@@ -112,4 +112,11 @@ qint64 roundedRecordCount(qint64 fileLength, int recordSize)
     return whole;
 }
 
+qint64 extraMinefieldsFor(qint64 fileLength)
+{
+    if (fileLength <= 0)
+        return 0;
+    return qMin(fileLength / MinefieldRecord::Size, LastMinefield - MinesFileMinefields);
+}
+
 } // namespace orvanel

@@ -200,6 +200,28 @@ struct MinefieldRecord {
     QByteArray encode() const;
 };
 
+// MINES.HST holds minefields 1 to 500. Some hosts keep minefields 501 to
+// 10,000 in EXTMINES.HST: the same 12-byte records, its first record being
+// minefield 501. A game without that file has 500 minefields.
+inline constexpr qint64 MinesFileMinefields = 500;
+inline constexpr qint64 LastMinefield = 10000;
+
+struct MinefieldPlace {
+    HostFile file;
+    qint64 position;
+};
+// Where minefield n lies: its file and byte position.
+constexpr MinefieldPlace minefieldPlace(qint64 n)
+{
+    if (n > MinesFileMinefields)
+        return {HostFile::ExtMines, MinefieldRecord::Size * (n - MinesFileMinefields - 1)};
+    return {HostFile::Mines, MinefieldRecord::position(n)};
+}
+
+// The minefields past 500 an EXTMINES.HST of `fileLength` bytes holds: its
+// whole records, at most up to minefield 10,000 (0 when it is not there).
+qint64 extraMinefieldsFor(qint64 fileLength);
+
 struct IonStormRecord {
     static constexpr HostFile File = HostFile::Grey;
     static constexpr int Size = 16;

@@ -241,10 +241,11 @@ void checkShips(CheckedGame& g)
 
 void checkMinefields(CheckedGame& g)
 {
-    const qint64 count = g.game.count<MinefieldRecord>();
+    // Minefields past 500 come from EXTMINES.HST when the game has it.
+    const RecordKind& kind = *findRecordKind(u"minefields");
     static const QList<int> named = fieldIndices<MinefieldRecord>({"Owner"});
-    for (qint64 n = 1; n <= count; ++n) {
-        const MinefieldRecord m = g.game.decoded<MinefieldRecord>(n);
+    for (const qint64 n : g.game.recordNumbers(kind)) {
+        const MinefieldRecord m = MinefieldRecord::decode(g.game.record(kind.sourceFor(kind.sources.first(), n), n));
         if (m.Owner == 0)
             continue;
         checkOwner(g, "minefields", n, m.Owner);
@@ -297,7 +298,8 @@ QList<HostFile> checkedFiles()
 {
     return {HostFile::GenHst,   HostFile::PData,    HostFile::BData, HostFile::Ship,
             HostFile::ShipXY,   HostFile::HullSpec, HostFile::TrueHull, HostFile::Mines,
-            HostFile::Ufo,      HostFile::JumpGate, HostFile::Asteroid, HostFile::PlanetNm};
+            HostFile::Ufo,      HostFile::JumpGate, HostFile::Asteroid, HostFile::PlanetNm,
+            HostFile::ExtMines};
 }
 
 QStringList checkCodes()

@@ -68,20 +68,27 @@ QList<Difference> diffGames(const GameFiles& a, const GameFiles& b)
         }
     }
     for (const RecordKind& kind : recordKinds()) {
-        for (const RecordSource& source : kind.sources) {
+        QList<const RecordSource*> runs;
+        for (const RecordSource& source : kind.sources)
+            runs << &source;
+        if (kind.further)
+            runs << &*kind.further;
+        for (const RecordSource* run : runs) {
+            const RecordSource& source = *run;
             const HostFile file = source.table.file;
             if (!outsideA.count(file))
                 continue;
-            const qint64 count = qMin(a.recordCount(source), b.recordCount(source));
+            const qint64 first = source.firstNumber;
+            const qint64 last = qMin(a.lastNumber(kind, source), b.lastNumber(kind, source));
             const QByteArrayView fileA(a.bytes(file)), fileB(b.bytes(file));
             const qsizetype size = source.table.recordSize;
-            for (qint64 n = 1; n <= count; ++n) {
+            for (qint64 n = first; n <= last; ++n) {
                 if (fileA.sliced(source.position(n), size) != fileB.sliced(source.position(n), size))
                     out << recordDifferences(kind, source, n, a.title(kind, n), a.record(source, n), b.record(source, n));
             }
-            if (count > 0)
-                outsideB[file].replace(source.position(1), source.table.recordSize * count,
-                                       outsideA[file].mid(source.position(1), source.table.recordSize * count));
+            if (last >= first)
+                outsideB[file].replace(source.position(first), size * (last - first + 1),
+                                       outsideA[file].mid(source.position(first), size * (last - first + 1)));
         }
     }
     for (const auto& [file, before] : outsideA) {

@@ -726,10 +726,11 @@ QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, Q
             refuse(QStringLiteral("no such kind; the kinds are %1").arg(recordKindNames()));
             continue;
         }
-        const qint64 records = game.recordCount(*kind);
-        if (e.number < 1 || e.number > records) {
-            refuse(records > 0 ? QStringLiteral("no such record; the game holds %1 1 to %2").arg(e.kind).arg(records)
-                               : QStringLiteral("the game holds no %1").arg(e.kind));
+        if (!game.holds(*kind, e.number)) {
+            const QList<qint64> numbers = game.recordNumbers(*kind);
+            refuse(!numbers.isEmpty()
+                       ? QStringLiteral("no such record; the game holds %1 1 to %2").arg(e.kind).arg(numbers.last())
+                       : QStringLiteral("the game holds no %1").arg(e.kind));
             continue;
         }
         const auto [first, isNew] = seen.try_emplace({kind, e.number, e.field}, &e);
@@ -751,13 +752,14 @@ QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, Q
             refuse(QStringLiteral("no such field of %1").arg(e.kind));
             continue;
         }
-        const qint64 position = field->source->position(e.number);
-        auto at = plannedAt.find({field->source->table.file, position});
+        const RecordSource& source = kind->sourceFor(*field->source, e.number);
+        const qint64 position = source.position(e.number);
+        auto at = plannedAt.find({source.table.file, position});
         if (at == plannedAt.end()) {
-            const QByteArray bytes = game.record(*field->source, e.number);
-            planned << PlannedWrite{kind, field->source, e.number,
-                                    RecordWrite{game.dir(), field->source->table.file, position, bytes, bytes}};
-            at = plannedAt.insert({{field->source->table.file, position}, planned.size() - 1}).first;
+            const QByteArray bytes = game.record(source, e.number);
+            planned << PlannedWrite{kind, &source, e.number,
+                                    RecordWrite{game.dir(), source.table.file, position, bytes, bytes}};
+            at = plannedAt.insert({{source.table.file, position}, planned.size() - 1}).first;
         }
         QByteArray& after = planned[at->second].write.after;
         const QByteArray was = after;
@@ -771,8 +773,8 @@ QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, Q
             refuse(QStringLiteral("%1 refused; it takes %2").arg(valueForMessage(e.value), acceptedValues(*field->layout)));
             continue;
         }
-        if (after != was && !field->source->writable) {
-            refuse(QStringLiteral("%1 is read only; it is never written").arg(hostFileName(field->source->table.file)));
+        if (after != was && !source.writable) {
+            refuse(QStringLiteral("%1 is read only; it is never written").arg(hostFileName(source.table.file)));
             after = was;
         }
     }

@@ -228,7 +228,7 @@ void fieldValue(Writer& w, const char* record, const FieldSpec& f, Text&& text)
 void rawBytes(Writer& w, const GameFiles& game, const RecordKind& kind, qint64 n)
 {
     for (const RecordSource& s : kind.sources)
-        w.hex(recordAt(game, s, n), s.table.recordSize);
+        w.hex(recordAt(game, kind.sourceFor(s, n), n), s.table.recordSize);
 }
 
 void jsonRecords(Writer& w, const GameFiles& game, const RecordKind& kind, bool withRaw, const ByteTexts& texts)
@@ -241,8 +241,9 @@ void jsonRecords(Writer& w, const GameFiles& game, const RecordKind& kind, bool 
         w.pieces(at, width, texts.json);
         w.byte('"');
     };
-    const qint64 count = game.recordCount(kind);
-    for (qint64 n = 1; n <= count; ++n) {
+    const QList<qint64> numbers = game.recordNumbers(kind);
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        const qint64 n = numbers[i];
         w.bytes(open);
         for (qsizetype m = 0; m < members.size(); ++m) {
             const Member& member = members[m];
@@ -250,7 +251,7 @@ void jsonRecords(Writer& w, const GameFiles& game, const RecordKind& kind, bool 
                 w.bytes(",\n", 2);
             w.bytes(member.keyLine);
             if (member.field) {
-                fieldValue(w, recordAt(game, *member.source, n), *member.field, text);
+                fieldValue(w, recordAt(game, kind.sourceFor(*member.source, n), n), *member.field, text);
             } else if (member.raw) {
                 w.byte('"');
                 rawBytes(w, game, kind, n);
@@ -260,7 +261,8 @@ void jsonRecords(Writer& w, const GameFiles& game, const RecordKind& kind, bool 
             }
         }
         w.bytes(close);
-        w.bytes(n < count ? ",\n" : "\n", n < count ? 2 : 1);
+        const bool more = i + 1 < numbers.size();
+        w.bytes(more ? ",\n" : "\n", more ? 2 : 1);
     }
 }
 
@@ -272,7 +274,7 @@ qsizetype expectedSize(const GameFiles& game, const RecordKind& kind, bool withR
         fields += s.table.fields.size();
         size += s.table.recordSize;
     }
-    return game.recordCount(kind) * (fields * perField + (withRaw ? 2 * size : 0));
+    return game.recordNumbers(kind).size() * (fields * perField + (withRaw ? 2 * size : 0));
 }
 
 } // namespace
@@ -335,11 +337,10 @@ QByteArray exportCsv(const GameFiles& game, const RecordKind& kind, bool withRaw
         if (quoted)
             w.byte('"');
     };
-    const qint64 count = game.recordCount(kind);
-    for (qint64 n = 1; n <= count; ++n) {
+    for (const qint64 n : game.recordNumbers(kind)) {
         w.number(n);
         for (const RecordSource& s : kind.sources) {
-            const char* record = recordAt(game, s, n);
+            const char* record = recordAt(game, kind.sourceFor(s, n), n);
             for (const FieldSpec& f : s.table.fields) {
                 if (f.kind == FieldKind::Raw)
                     continue;

@@ -23,6 +23,13 @@ RecordSource raceNameSource(const char* name, const char* label, qint64 first, i
     return RecordSource{t, 11, false};
 }
 
+// Minefields 501 to 10,000 in EXTMINES.HST.
+RecordSource extraMinefields()
+{
+    const RecordTable& t = extraMinefieldTable();
+    return RecordSource{t, LastMinefield, backedUpFiles().contains(t.file), MinesFileMinefields + 1};
+}
+
 QList<RecordKind> makeKinds()
 {
     return {
@@ -30,7 +37,7 @@ QList<RecordKind> makeKinds()
         {QStringLiteral("starbases"), {sourceOf<StarbaseRecord>()}},
         {QStringLiteral("ships"), {sourceOf<ShipRecord>()}},
         {QStringLiteral("ship-positions"), {sourceOf<ShipXYRecord>()}},
-        {QStringLiteral("minefields"), {sourceOf<MinefieldRecord>()}},
+        {QStringLiteral("minefields"), {sourceOf<MinefieldRecord>()}, extraMinefields()},
         {QStringLiteral("storms"), {sourceOf<IonStormRecord>()}},
         {QStringLiteral("markers"), {sourceOf<MarkerRecord>()}},
         {QStringLiteral("gates"), {sourceOf<JumpGateRecord>()}},
@@ -124,7 +131,40 @@ qint64 GameFiles::recordCount(const RecordKind& kind) const
     qint64 n = -1;
     for (const RecordSource& s : kind.sources)
         n = n < 0 ? recordCount(s) : qMin(n, recordCount(s));
+    if (kind.further && has(kind.further->table.file))
+        n = qMin(n, kind.further->firstNumber - 1);
     return qMax<qint64>(n, 0);
+}
+
+qint64 GameFiles::lastNumber(const RecordKind& kind, const RecordSource& source) const
+{
+    if (kind.further && &source == &*kind.further)
+        return has(source.table.file) ? recordCount(source) : 0;
+    qint64 n = recordCount(source);
+    if (kind.further && has(kind.further->table.file))
+        n = qMin(n, kind.further->firstNumber - 1);
+    return n;
+}
+
+QList<qint64> GameFiles::recordNumbers(const RecordKind& kind) const
+{
+    QList<qint64> numbers;
+    const qint64 count = recordCount(kind);
+    const qint64 last = kind.further ? lastNumber(kind, *kind.further) : 0;
+    numbers.reserve(count + (kind.further ? qMax<qint64>(0, last - kind.further->firstNumber + 1) : 0));
+    for (qint64 n = 1; n <= count; ++n)
+        numbers << n;
+    if (kind.further)
+        for (qint64 n = kind.further->firstNumber; n <= last; ++n)
+            numbers << n;
+    return numbers;
+}
+
+bool GameFiles::holds(const RecordKind& kind, qint64 n) const
+{
+    if (kind.further && n >= kind.further->firstNumber)
+        return n <= lastNumber(kind, *kind.further);
+    return n >= 1 && n <= recordCount(kind);
 }
 
 QByteArray GameFiles::record(const RecordSource& source, qint64 n) const
@@ -136,7 +176,7 @@ QString GameFiles::rawHex(const RecordKind& kind, qint64 n) const
 {
     QByteArray all;
     for (const RecordSource& s : kind.sources)
-        all += record(s, n);
+        all += record(kind.sourceFor(s, n), n);
     return QString::fromLatin1(all.toHex());
 }
 

@@ -25,17 +25,28 @@ namespace orvanel {
 // One run of records in one file, read through its table.
 struct RecordSource {
     RecordTable table;
-    qint64 maxRecords = 0;   // 0: as many as the file holds
+    qint64 maxRecords = 0;   // 0: as many as the file holds; else the last record's number
     bool writable = true;    // false for files the editor never writes (RACE.NM)
+    qint64 firstNumber = 1;  // the number of the file's first record
 
     qint64 position(qint64 n) const { return table.firstRecordAt + table.recordSize * (n - 1); }
 };
 
 struct RecordKind {
     QString name;                  // "planets"
-    QList<RecordSource> sources;
+    QList<RecordSource> sources;   // read side by side: each holds part of every record
+    // A kind of one run may go on in a file of its own: minefields 501 on,
+    // in EXTMINES.HST. When the game holds that file, the first run ends
+    // before the further run's first number.
+    std::optional<RecordSource> further = std::nullopt;
 
     HostFile mainFile() const { return sources.first().table.file; }
+    // The run that holds record n's part of `source`: the further run past
+    // the first run's numbers, else `source` itself.
+    const RecordSource& sourceFor(const RecordSource& source, qint64 n) const
+    {
+        return further && n >= further->firstNumber ? *further : source;
+    }
 };
 
 // Every kind, in the order export writes them.
@@ -65,10 +76,19 @@ public:
     bool has(HostFile file) const { return bytes_.count(file) > 0; }
     // The file's bytes, or an empty array when the file is not there.
     const QByteArray& bytes(HostFile file) const;
-    // The whole records of `kind` the files hold.
+    // The whole records of `kind` the files hold, numbered from 1; a further
+    // run's records are not counted here (see recordNumbers).
     qint64 recordCount(const RecordKind& kind) const;
     qint64 recordCount(const RecordSource& source) const;
-    // The bytes of record `n` of a run (1 .. recordCount).
+    // The number of the last record of `source`, a run of `kind`, in this
+    // game; the first is source.firstNumber.
+    qint64 lastNumber(const RecordKind& kind, const RecordSource& source) const;
+    // Every record number of `kind` the files hold, in file order: 1 to
+    // recordCount(kind), then those of its further run.
+    QList<qint64> recordNumbers(const RecordKind& kind) const;
+    // True when the files hold record n of `kind`.
+    bool holds(const RecordKind& kind, qint64 n) const;
+    // The bytes of record `n` of a run (firstNumber .. lastNumber).
     QByteArray record(const RecordSource& source, qint64 n) const;
     // Record n of a kind, all its runs one after the other, in hex.
     QString rawHex(const RecordKind& kind, qint64 n) const;

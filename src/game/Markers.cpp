@@ -55,9 +55,9 @@ std::array<QString, 3> markerExtraCaptions(MarkerKind kind)
     }
 }
 
-QString unknownMarkerTypeMessage(qint16 type)
+QString otherProgramTypeNote(qint16 type)
 {
-    return QStringLiteral("UnKnown UFO Type\nContact Programmer\nUFO Type = ") + Str(type);
+    return QStringLiteral("type %1 (kept by another program)").arg(type);
 }
 
 QString shownInfo(const QString& field)

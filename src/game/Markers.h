@@ -27,7 +27,7 @@ enum class MarkerKind {
     Plain,     // type 0 or below: no extra data
     JumpGate,  // 101: records of JUMPGATE.HST
     Asteroid,  // 102: records of ASTEROID.HST
-    Unknown,   // any other positive type
+    Unknown,   // any other positive type: kept by another program (an add-on of the host)
 };
 MarkerKind markerKind(qint16 type);
 
@@ -37,8 +37,11 @@ bool hasExtraRecords(MarkerKind kind);
 // The captions of the three extra rows of a jump gate or asteroid marker.
 std::array<QString, 3> markerExtraCaptions(MarkerKind kind);
 
-// "UnKnown UFO Type", "Contact Programmer", "UFO Type =  103" on three lines.
-QString unknownMarkerTypeMessage(qint16 type);
+// What the panel says of a marker whose type another program keeps:
+// "type 103 (kept by another program)". Such a marker shows and saves the
+// fields every marker has; its own data, wherever that program keeps it, is
+// left alone.
+QString otherProgramTypeNote(qint16 type);
 
 // Info1 or Info2 as the panel shows it: without its trailing blanks.
 QString shownInfo(const QString& field);

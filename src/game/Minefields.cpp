@@ -11,20 +11,61 @@ QString minesListLine(qint32 n, const MinefieldRecord& field, const std::array<Q
         + fixedWidth(nameOrNumber(raceShortName, field.Owner, 20), 20) + coordinateColumns(field.X, field.Y);
 }
 
+qint32 minefieldsOfGame(const QString& dir)
+{
+    return static_cast<qint32>(MinesFileMinefields + extraMinefieldsFor(hostFileSize(dir, HostFile::ExtMines)));
+}
+
+ReadResult readMinefield(const QString& dir, qint64 n, MinefieldRecord& out)
+{
+    const MinefieldPlace at = minefieldPlace(n);
+    ReadResult r = readHostBytes(dir, at.file, at.position, MinefieldRecord::Size);
+    out = MinefieldRecord::decode(r.bytes);
+    return r;
+}
+
+void addMinefield(Transaction& t, qint64 n, const MinefieldRecord& record, const QByteArray& shown,
+                  const QString& object)
+{
+    const MinefieldPlace at = minefieldPlace(n);
+    t.add(at.file, at.position, record.encode(), shown, object, [record](const QByteArray& now) {
+        MinefieldRecord merged = record;
+        merged.raw = now;
+        return merged.encode();
+    });
+}
+
+namespace {
+
+// The lines of the minefields of `raceFilter` among the whole records of one
+// file, the first of them being minefield `first`.
+void listFile(MinorListing& out, const QByteArray& all, qint32 first, int most, int raceFilter,
+              const std::array<QString, 13>& raceShortName)
+{
+    const int count = wholeRecords(all, 0, MinefieldRecord::Size, most);
+    for (int i = 0; i < count; ++i) {
+        const MinefieldRecord m = MinefieldRecord::decode(all.mid(qint64(i) * MinefieldRecord::Size, MinefieldRecord::Size));
+        if (raceFilter != 12 && m.Owner != raceFilter)
+            continue;
+        out.lines << minesListLine(first + i, m, raceShortName);
+        out.numbers << first + i;
+    }
+}
+
+} // namespace
+
 MinorListing listMinefields(const QString& dir, int raceFilter, const std::array<QString, 13>& raceShortName)
 {
     MinorListing out;
     const QByteArray all = readWholeHostFile(dir, HostFile::Mines, &out.problem);
     if (!out.problem.isEmpty())
         return out;
-    const int count = wholeRecords(all, 0, MinefieldRecord::Size, MinefieldCount);
-    for (int n = 1; n <= count; ++n) {
-        const MinefieldRecord m = MinefieldRecord::decode(all.mid(MinefieldRecord::position(n), MinefieldRecord::Size));
-        if (raceFilter != 12 && m.Owner != raceFilter)
-            continue;
-        out.lines << minesListLine(n, m, raceShortName);
-        out.numbers << n;
-    }
+    listFile(out, all, 1, MinefieldCount, raceFilter, raceShortName);
+    if (hostFilePath(dir, HostFile::ExtMines).isEmpty())
+        return out;
+    const QByteArray extra = readWholeHostFile(dir, HostFile::ExtMines, &out.problem);
+    listFile(out, extra, MinesFileMinefields + 1, static_cast<int>(LastMinefield - MinesFileMinefields), raceFilter,
+             raceShortName);
     return out;
 }
 
@@ -55,11 +96,19 @@ RecordUpdate<MinefieldRecord> updateMinefield(const QString& dir, qint32 n, cons
 {
     QString error;
     const std::optional<MinefieldRecord> m = minefieldFromBoxes(shown, boxes, &error);
+    const MinefieldPlace at = minefieldPlace(n);
     if (m)
-        error = recordWriteRefusal<MinefieldRecord>(dir, n, MinefieldCount, QStringLiteral("minefield"));
+        error = recordWriteRefusal(dir, at.file, at.position, MinefieldRecord::Size, n, static_cast<int>(LastMinefield),
+                                   QStringLiteral("minefield"));
     if (!error.isEmpty())
         return {WriteOutcome::refused(error), shown};
-    return writeOverShown(dir, n, shown, *m, objectTitle(MinefieldRecord::File, n), question);
+    const QString object = objectTitle(at.file, n);
+    Transaction update(dir, object + QStringLiteral(" updated"));
+    addMinefield(update, n, *m, shown.raw, object);
+    RecordUpdate<MinefieldRecord> out{update.commit(question), shown};
+    if (out.outcome.written())
+        out.record = MinefieldRecord::decode(update.written(0));
+    return out;
 }
 
 } // namespace orvanel

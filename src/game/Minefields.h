@@ -1,6 +1,8 @@
 #pragma once
 // The minefields of the Mines tab: their list lines, the panel's boxes to and
 // from a minefield record, and the Update that writes one (Qt Core only).
+// Minefields 1 to 500 are the records of MINES.HST; a game whose host keeps
+// more has them in EXTMINES.HST, minefield 501 first (see minefieldPlace).
 
 #include "game/MinorRecords.h"
 
@@ -11,12 +13,26 @@ namespace orvanel {
 
 inline constexpr int MinefieldCount = 500;
 
+// The number of the game's last minefield: 500, or with an EXTMINES.HST 500
+// and the whole records it holds (at most 10,000). The file's length is read
+// now, so a file the host has grown since the load counts.
+qint32 minefieldsOfGame(const QString& dir);
+
+// Reads minefield n (1 to 10,000) from MINES.HST or EXTMINES.HST.
+ReadResult readMinefield(const QString& dir, qint64 n, MinefieldRecord& out);
+
+// Adds minefield n to a transaction, at its place in MINES.HST or
+// EXTMINES.HST (see Transaction::addRecord for `shown` and `object`).
+void addMinefield(Transaction& t, qint64 n, const MinefieldRecord& record, const QByteArray& shown = {},
+                  const QString& object = {});
+
 // "Mine #  7 " + the owner's 20-character name + " 1234  2050". An owner
 // outside the race-name table shows as its number.
 QString minesListLine(qint32 n, const MinefieldRecord& field, const std::array<QString, 13>& raceShortName);
 
 // The minefields of `raceFilter` (1..11 one race, 12 all) that lie wholly
-// inside MINES.HST, in record order.
+// inside MINES.HST, in record order, then those of EXTMINES.HST. A problem
+// with EXTMINES.HST alone leaves the lines of MINES.HST listed.
 MinorListing listMinefields(const QString& dir, int raceFilter, const std::array<QString, 13>& raceShortName);
 
 // The texts of the minefield panel.

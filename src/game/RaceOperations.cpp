@@ -3,6 +3,7 @@
 #include "data/FieldLayouts.h"
 #include "data/Records.h"
 #include "data/Text.h"
+#include "game/Minefields.h"
 
 namespace orvanel {
 
@@ -126,7 +127,7 @@ QString PlannedOperation::countsText() const
         .arg(counted(changing(PlanetRecord::File), "planet", "planets"),
              counted(changing(StarbaseRecord::File), "starbase", "starbases"),
              counted(changing(ShipRecord::File), "ship", "ships"),
-             counted(changing(MinefieldRecord::File), "minefield", "minefields"));
+             counted(changing(HostFile::Mines) + changing(HostFile::ExtMines), "minefield", "minefields"));
 }
 
 QStringList PlannedOperation::problems() const
@@ -139,6 +140,11 @@ QStringList PlannedOperation::problems() const
         out << u.firstReason + QLatin1Char(' ') + count;
     }
     return out;
+}
+
+void PlannedOperation::addMinefield(qint64 n, const MinefieldRecord& record)
+{
+    orvanel::addMinefield(records_, n, record, record.raw);
 }
 
 void PlannedOperation::unreadable(HostFile file, const QString& why)
@@ -158,6 +164,23 @@ WriteOutcome PlannedOperation::commit()
     out.problems = problems();
     return out;
 }
+
+namespace {
+
+// Minefield n of `race` loses its owner.
+void clearMinefieldOwner(const QString& dir, qint32 n, int race, PlannedOperation& change)
+{
+    MinefieldRecord mines;
+    const ReadResult read = readMinefield(dir, n, mines);
+    if (!read.ok()) {
+        change.unreadable(minefieldPlace(n).file, read.error);
+    } else if (mines.Owner == race) {
+        mines.Owner = 0;
+        change.addMinefield(n, mines);
+    }
+}
+
+} // namespace
 
 std::optional<PlannedOperation> planKillRace(PlanData& data, int race, QString* refusal)
 {
@@ -184,15 +207,12 @@ std::optional<PlannedOperation> planKillRace(PlanData& data, int race, QString* 
                 clearOwner<StarbaseRecord>(dir, n, change, [&planet] { planet[1] = 0; });
         }
 
-        MinefieldRecord mines;
-        const ReadResult read = readRecord(dir, n, mines);
-        if (!read.ok()) {
-            change.unreadable(MinefieldRecord::File, read.error);
-        } else if (mines.Owner == race) {
-            mines.Owner = 0;
-            change.add(n, mines);
-        }
+        clearMinefieldOwner(dir, n, race, change);
     }
+    // Minefields past 500 live in EXTMINES.HST when the host keeps any.
+    const qint32 minefields = minefieldsOfGame(dir);
+    for (qint32 n = MinefieldCount + 1; n <= minefields; ++n)
+        clearMinefieldOwner(dir, n, race, change);
 
     for (int n = 1; n <= data.ShipCount; ++n) {
         auto& ship = data.ShipIndex[static_cast<size_t>(n)];

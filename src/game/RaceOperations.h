@@ -82,6 +82,8 @@ public:
         if (follow)
             tablesFollow_.push_back(std::move(follow));
     }
+    // Minefield n, in MINES.HST or EXTMINES.HST.
+    void addMinefield(qint64 n, const MinefieldRecord& record);
     // Record n of R's file could not be read for `why`; it is left alone.
     void unreadable(HostFile file, const QString& why);
 

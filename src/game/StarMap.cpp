@@ -3,6 +3,7 @@
 #include "data/HostFiles.h"
 #include "data/NumberEntry.h"
 #include "data/Text.h"
+#include "game/Minefields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,7 +155,6 @@ struct WholeRecords {
 };
 
 constexpr int PlanetCount = 500;
-constexpr int MinefieldCount = 500;
 constexpr int StormCount = 50;
 
 } // namespace
@@ -184,12 +184,23 @@ MapCircles readMinefieldCircles(const QString& gameDir)
 {
     const WholeRecords<MinefieldRecord> r(gameDir, MinefieldCount);
     MapCircles out;
-    for (int i = 1; i <= r.count; ++i) {
-        const double radius = minefieldRadius(r.longWord(i, 6));
+    const auto add = [&out](const QByteArray& record) {
+        const double radius = minefieldRadius(getLong(record, 6));
         if (radius > 0)
-            out.circles.push_back({gameToMap(r.word(i, 0), r.word(i, 2)), radius, r.word(i, 10) != 0});
-    }
+            out.circles.push_back({gameToMap(getWord(record, 0), getWord(record, 2)), radius, getWord(record, 10) != 0});
+    };
+    for (int i = 1; i <= r.count; ++i)
+        add(QByteArray::fromRawData(r.read.bytes.constData() + r.offset(i, 0), MinefieldRecord::Size));
     out.error = r.read.error;
+    // Minefields past 500, when the host keeps them in EXTMINES.HST.
+    const qint64 extra = extraMinefieldsFor(hostFileSize(gameDir, HostFile::ExtMines));
+    if (extra > 0) {
+        const ReadResult more = readHostBytes(gameDir, HostFile::ExtMines, 0, extra * MinefieldRecord::Size);
+        for (qint64 i = 0; i < more.held / MinefieldRecord::Size; ++i)
+            add(QByteArray::fromRawData(more.bytes.constData() + i * MinefieldRecord::Size, MinefieldRecord::Size));
+        if (!more.ok() && out.error.isEmpty())
+            out.error = more.error;
+    }
     return out;
 }
 
@@ -243,8 +254,12 @@ std::optional<QPointF> objectPosition(const MapObject& object, const PlanetPosit
         return recordPosition<IonStormRecord>(gameDir, n, StormCount);
     case MapKind::Marker:
         return recordPosition<MarkerRecord>(gameDir, n, MostMarkers);
-    case MapKind::Minefield:
-        return recordPosition<MinefieldRecord>(gameDir, n, MinefieldCount);
+    case MapKind::Minefield: {
+        MinefieldRecord m;
+        if (n < 1 || n > LastMinefield || !readMinefield(gameDir, n, m).ok())
+            return std::nullopt;
+        return gameToMap(m.X, m.Y);
+    }
     }
     return std::nullopt;
 }

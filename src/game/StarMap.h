@@ -141,7 +141,8 @@ struct MapCircles {
 // mine count, whole light-years; none for an empty or negative count.
 double minefieldRadius(qint32 units);
 
-// Minefields 1 to 500 of MINES.HST that hold mines, and ion storms 1 to 50
+// Minefields 1 to 500 of MINES.HST and those past 500 of EXTMINES.HST (when
+// the game has it) that hold mines, and ion storms 1 to 50
 // of GREY.HST with a radius above 0, as far as the files hold them whole.
 MapCircles readMinefieldCircles(const QString& gameDir);
 MapCircles readStormCircles(const QString& gameDir);

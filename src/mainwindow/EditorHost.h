@@ -26,8 +26,9 @@ enum Tab { PlanetsTab = 0, ShipsTab = 1, StormTab = 2, MarkersTab = 3, MinesTab 
 struct ListState {
     int ListKind = 0;   // 1 planets, 2 ships, 3 storms, 4 markers, 5 minefields
     int ListCount = 0;
-    // ListMap[n]: record number on line n; the longest list is that of 1,000 markers.
-    std::array<qint32, MostMarkers + 1> ListMap{};
+    // ListMap[n]: record number on line n; the longest list is that of the
+    // minefields, up to 10,000 with EXTMINES.HST.
+    std::array<qint32, LastMinefield + 1> ListMap{};
 };
 
 class TabEditor : public QObject {

@@ -54,6 +54,12 @@ public:
         }
         text_[0]->setMinimumWidth(220);
 
+        // A marker of a type another program keeps says so where a jump
+        // gate's or asteroid's extra rows would stand.
+        typeNote_ = new QLabel(panel);
+        typeNote_->setObjectName(QStringLiteral("UfoTypeNote"));
+        grid->addWidget(typeNote_, 5, 0, 1, 3);
+
         update_ = new QPushButton(QStringLiteral("Update"), panel);
         update_->setObjectName(QStringLiteral("UfoUpdate"));
         grid->addWidget(update_, 8, 0, 1, 2);
@@ -111,13 +117,17 @@ public:
             }
             if (!d->problem.isEmpty())
                 refuse(d->problem);
-        } else if (d->kind == MarkerKind::Unknown) {
-            showMessage(host_.hostWindow(), QStringLiteral("Error"), unknownMarkerTypeMessage(m.Type),
-                        QMessageBox::Warning);
         }
+        showTypeNote(d->kind == MarkerKind::Unknown ? otherProgramTypeNote(m.Type) : QString());
     }
 
 private:
+    void showTypeNote(const QString& note)
+    {
+        typeNote_->setText(note);
+        typeNote_->setVisible(!note.isEmpty());
+    }
+
     void setExtraRowsVisible(bool visible)
     {
         for (size_t k = 0; k < 3; ++k) {
@@ -133,6 +143,7 @@ private:
         for (LimitedLineEdit* box : text_)
             box->clear();
         setExtraRowsVisible(false);
+        showTypeNote(QString());
     }
 
     bool pressUpdate() override
@@ -169,6 +180,7 @@ private:
 
     std::array<QLabel*, 8> label_{};          // UfoLabel(0..7)
     std::array<LimitedLineEdit*, 7> text_{};  // UfoText(0..6)
+    QLabel* typeNote_ = nullptr;              // UfoTypeNote
     QPushButton* update_ = nullptr;
     qint32 shown_ = 0;  // the marker on the panel, 0 for none
 };

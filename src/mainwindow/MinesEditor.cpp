@@ -66,7 +66,7 @@ public:
     }
 
     QPushButton* updateButton() const override { return update_; }
-    QString shownTitle() const override { return shown_ > 0 ? objectTitle(MinefieldRecord::File, shown_) : QString(); }
+    QString shownTitle() const override { return shown_ > 0 ? objectTitle(minefieldPlace(shown_).file, shown_) : QString(); }
 
     // FillMinesList
     void FillList() override
@@ -84,7 +84,7 @@ public:
     // ShowMinesDetail
     void ShowDetail() override
     {
-        const ReadResult r = readRecord(PLANDATA.GameDir, PLANDATA.CurrentRecord, PLANDATA.CurMinefield);
+        const ReadResult r = readMinefield(PLANDATA.GameDir, PLANDATA.CurrentRecord, PLANDATA.CurMinefield);
         if (!r.ok()) {
             clearPanel();
             refuse(r.error);

@@ -40,7 +40,7 @@ const QString CustomMapLine = QStringLiteral("Maybe a custom Planet Map?");
 const QString LayerCaptions[3] = {QStringLiteral("Minefields"), QStringLiteral("Ion Storms"),
                                   QStringLiteral("Planet Names")};
 const QString LayerTips[3] = {
-    QStringLiteral("Minefields as circles from MINES.HST (web mines in pink)"),
+    QStringLiteral("Minefields as circles from MINES.HST and EXTMINES.HST (web mines in pink)"),
     QStringLiteral("Ion storms as circles from GREY.HST"),
     QStringLiteral("Planet names, drawn once the map is zoomed in far enough for them to stand apart"),
 };

@@ -11,6 +11,7 @@
 #include "game/Edits.h"
 #include "game/Checks.h"
 #include "game/Export.h"
+#include "sample/SampleGame.h"
 #include "support/GameFixture.h"
 
 #include <QDir>
@@ -426,6 +427,54 @@ private slots:
         QCOMPARE(applied.exitCode, 0);
         QCOMPARE(applied.out, QByteArray());
         QVERIFY(game.snapshot() == before);
+    }
+
+    // Minefields 501 on, in EXTMINES.HST as some hosts keep them: exported,
+    // taken back unchanged, edited at their own bytes, diffed and checked.
+    void extraMinefieldsThroughTheCommandLine()
+    {
+        constexpr int race = SampleGameFacts::InactiveRace;
+        GameFixture game;
+        test::writeExtraMinefields(game, 100, race);
+        const auto before = game.snapshot();
+
+        const CliOutcome csv = cli({QStringLiteral("export"), game.dir(), QStringLiteral("--kind"),
+                                    QStringLiteral("minefields"), QStringLiteral("--format"), QStringLiteral("csv")});
+        QCOMPARE(csv.exitCode, 0);
+        const QList<QByteArray> rows = csv.out.trimmed().split('\n');
+        QCOMPARE(rows.size(), 1 + 600);
+        QCOMPARE(rows.at(501).trimmed(), QByteArray("501,501,16,0,0,0"));
+        QCOMPARE(rows.last().trimmed(), QByteArray("600,1234,2345,8,400,0"));
+        const CliOutcome exported = cli({QStringLiteral("export"), game.dir(), QStringLiteral("--raw")});
+        const QJsonArray mines = QJsonDocument::fromJson(exported.out).object().value(QStringLiteral("minefields")).toArray();
+        QCOMPARE(mines.size(), 600);
+        QCOMPARE(mines.last().toObject().value(QStringLiteral("raw")).toString(),
+                 QString::fromLatin1(game.bytes(HostFile::ExtMines).mid(12 * 99, 12).toHex()));
+        const CliOutcome unchanged = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")}, exported.out);
+        QCOMPARE(unchanged.err, QByteArray());
+        QCOMPARE(unchanged.exitCode, 0);
+        QVERIFY(game.snapshot() == before);
+
+        // Minefield 600 is EXTMINES.HST's hundredth record: Units at byte 12 * 99 + 6.
+        const CliOutcome applied = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")},
+                                       "kind,number,field,value\nminefields,600,Units,5\n");
+        QCOMPARE(applied.exitCode, 0);
+        const auto after = game.snapshot();
+        QCOMPARE(test::changedFiles(before, after), QStringList{QStringLiteral("EXTMINES.HST")});
+        QCOMPARE(test::differingBytes(before.at(HostFile::ExtMines), after.at(HostFile::ExtMines)),
+                 (QList<qint64>{12 * 99 + 6, 12 * 99 + 7}));
+        QCOMPARE(getLong(after.at(HostFile::ExtMines), 12 * 99 + 6), 5);
+        QVERIFY(refusedApply(game, QStringLiteral("-"), "kind,number,field,value\nminefields,601,Units,5\n")
+                    .contains(QStringLiteral("the game holds minefields 1 to 600")));
+
+        GameFixture same;
+        test::writeExtraMinefields(same, 100, race);
+        const CliOutcome diff = cli({QStringLiteral("diff"), same.dir(), game.dir()});
+        QCOMPARE(diff.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(diff.out), QStringLiteral("Minefield 600: Mines: 400 -> 5\n"));
+
+        const CliOutcome check = cli({QStringLiteral("check"), game.dir(), QStringLiteral("--format=json")});
+        QVERIFY(findingsOf(check).contains(Found{QStringLiteral("inactive-race-assets"), QStringLiteral("minefields"), 600}));
     }
 
     // A DOS game's text: byte 0x81 reads as "ü" in code page 437 and comes back

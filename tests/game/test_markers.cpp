@@ -43,6 +43,7 @@ private slots:
     void detailRefusesAMarkerOutsideTheGame();
     void updateWritesTheMarkerWithItsGates();
     void missingExtraFileWritesTheMarkerAlone();
+    void otherProgramsMarkerWritesItsRecordAlone();
     void updateRefusesAndWritesNothing_data();
     void updateRefusesAndWritesNothing();
 };
@@ -75,8 +76,7 @@ void TestMarkers::kinds()
 
 void TestMarkers::textsOfThePanel()
 {
-    QCOMPARE(unknownMarkerTypeMessage(103), QStringLiteral("UnKnown UFO Type\nContact Programmer\nUFO Type =  103"));
-    QCOMPARE(unknownMarkerTypeMessage(-4), QStringLiteral("UnKnown UFO Type\nContact Programmer\nUFO Type = -4"));
+    QCOMPARE(otherProgramTypeNote(103), QStringLiteral("type 103 (kept by another program)"));
     // Only trailing blanks go; other characters and inner blanks stay.
     QCOMPARE(shownInfo(QStringLiteral("  two  words   ")), QStringLiteral("  two  words"));
     QCOMPARE(shownInfo(QStringLiteral("tab\t")), QStringLiteral("tab\t"));
@@ -196,6 +196,43 @@ void TestMarkers::missingExtraFileWritesTheMarkerAlone()
     QCOMPARE(changedFiles(before, game.snapshot()), QStringList{QStringLiteral("UFO.HST")});
     QCOMPARE(getWord(game.bytes(HostFile::Ufo), static_cast<int>(MarkerRecord::position(TwoGates)) + 62), 42);
     QVERIFY(!QFile::exists(game.path(HostFile::JumpGate)));
+}
+
+void TestMarkers::otherProgramsMarkerWritesItsRecordAlone()
+{
+    constexpr int Other = SampleGameFacts::UnknownMarker;
+    GameFixture game;
+    // A gate and an asteroid record that name the marker are no data of its
+    // type: neither is shown nor written.
+    JumpGateRecord gate;
+    gate.MarkerNumber = Other;
+    AsteroidRecord asteroid;
+    asteroid.MarkerNumber = Other;
+    game.setBytes(HostFile::JumpGate, game.bytes(HostFile::JumpGate) + gate.encode());
+    game.setBytes(HostFile::Asteroid, game.bytes(HostFile::Asteroid) + asteroid.encode());
+
+    const MarkerDetail shown = detailOf(game, Other);
+    QCOMPARE(shown.marker.Type, qint16(103));
+    QCOMPARE(shown.kind, MarkerKind::Unknown);
+    QCOMPARE(shown.matches, 0);
+    QVERIFY(shown.problem.isEmpty());
+    MarkerBoxes boxes = markerBoxes(shown);
+    QCOMPARE(boxes.extra, (std::array<QString, 3>{}));
+    boxes.Info2 = QStringLiteral("still here");
+    boxes.Y = QStringLiteral("321");
+    boxes.extra = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+
+    const auto before = game.snapshot();
+    const MarkerUpdate u = updateMarker(game.dir(), Other, StandardMarkers, shown.marker, boxes);
+    QVERIFY2(u.outcome.complete(), qPrintable(u.outcome.message));
+    const auto after = game.snapshot();
+    QCOMPARE(changedFiles(before, after), QStringList{QStringLiteral("UFO.HST")});
+    const qint64 at = MarkerRecord::position(Other);
+    for (qint64 b : differingBytes(before.at(HostFile::Ufo), after.at(HostFile::Ufo)))
+        QVERIFY2(b >= at + 42 && b < at + 66, qPrintable(QString::number(b)));
+    QCOMPARE(after.at(HostFile::Ufo).mid(at + 42, 20), QByteArray("still here          "));
+    QCOMPARE(getWord(after.at(HostFile::Ufo), static_cast<int>(at) + 64), 321);
+    QCOMPARE(u.extraRecordsWritten, 0);
 }
 
 void TestMarkers::updateRefusesAndWritesNothing_data()

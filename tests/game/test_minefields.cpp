@@ -210,7 +210,7 @@ void TestMinefields::updateRefusesAndWritesNothing_data()
     QTest::addColumn<QString>("why");
     QTest::newRow("the partial record") << 6 << "1" << "MINES.HST";
     QTest::newRow("record 0") << 0 << "1" << "There is no minefield 0 to write";
-    QTest::newRow("past 500") << 501 << "1" << "There is no minefield 501 to write";
+    QTest::newRow("past 500, no EXTMINES.HST") << 501 << "1" << "EXTMINES.HST is missing";
     QTest::newRow("count beyond 32 bits") << 2 << "2147483648" << "# Mines";
     QTest::newRow("count far below") << 2 << "-3E12" << "# Mines";
 }

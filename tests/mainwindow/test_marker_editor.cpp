@@ -83,7 +83,7 @@ private slots:
     void jumpGateMarker();
     void asteroidMarker();
     void gatelessMarkerShowsEmptyBoxes();
-    void unknownTypeMessage();
+    void otherProgramsMarkerTypeWithoutABox();
     void infoLines();
     void refusedValuesWriteNothing_data();
     void refusedValuesWriteNothing();
@@ -266,7 +266,7 @@ void TestMarkerEditor::gatelessMarkerShowsEmptyBoxes()
     QVERIFY(boxes.seen().isEmpty());
 }
 
-void TestMarkerEditor::unknownTypeMessage()
+void TestMarkerEditor::otherProgramsMarkerTypeWithoutABox()
 {
     MarkerSetup t;
     {
@@ -274,23 +274,27 @@ void TestMarkerEditor::unknownTypeMessage()
         t.host.editor(MarkersTab)->FillList();
     }
     QCOMPARE(getWord(t.marker(Unknown), 76), 103);
-    auto seen = answerNextMessageBox();
+    // Another program's marker type: shown with a note, no box, no extra rows.
+    MessageBoxAnswerer boxes;
+    auto* note = control<QLabel>(&t.host, QStringLiteral("UfoTypeNote"));
+    QVERIFY(!note->isVisible());
     t.host.clickLine(MarkersTab, Unknown);
-    QTRY_VERIFY(seen->shown);
-    QCOMPARE(seen->title, QStringLiteral("Error"));
-    QCOMPARE(seen->text, QStringLiteral("UnKnown UFO Type\nContact Programmer\nUFO Type =  103"));
-    QCOMPARE(seen->icon, QMessageBox::Warning);
-    QCOMPARE(seen->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("type 103 (kept by another program)"));
     QVERIFY(!t.label(5)->isVisible() && !t.text(4)->isVisible());
+    QCOMPARE(t.label(0)->text(), markerTitle(Unknown, MarkerRecord::decode(t.marker(Unknown))));
+    QCOMPARE(t.text(2)->text(), QString::number(getWord(t.marker(Unknown), 62)));
 
     // Its own fields can still be saved.
     t.text(1)->setText(QStringLiteral("still here"));
-    MessageBoxAnswerer boxes;
     const auto before = t.game.snapshot();
     QTest::mouseClick(t.update(), Qt::LeftButton);
     QCOMPARE(changedFiles(before, t.game.snapshot()), QStringList{QStringLiteral("UFO.HST")});
     QCOMPARE(t.marker(Unknown).mid(42, 20), QByteArray("still here          "));
     QVERIFY(boxes.seen().isEmpty());
+    // A plain marker shows no note.
+    t.host.clickLine(MarkersTab, 1);
+    QVERIFY(!note->isVisible());
 }
 
 void TestMarkerEditor::infoLines()

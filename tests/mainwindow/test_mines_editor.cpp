@@ -86,6 +86,7 @@ private slots:
     void newOwnerLeavesTheFilteredList();
     void unsavedOwnerIsDiscarded();
     void updateKeepsTheSelectedLine();
+    void minefieldsPastFiveHundred();
     void shortAndMissingFile();
 };
 
@@ -375,6 +376,37 @@ void TestMinesEditor::updateKeepsTheSelectedLine()
     QCOMPARE(PLANDATA.CurrentRecord, 40);
     QCOMPARE(t.text(2)->text(), QStringLiteral("321"));
     QVERIFY(t.list()->item(39)->text().endsWith(QStringLiteral("  321")));
+    QVERIFY(boxes.seen().isEmpty());
+}
+
+// A host's EXTMINES.HST of minefields 501 to 10,000: every one listed after
+// those of MINES.HST, the last shown and written at its own bytes.
+void TestMinesEditor::minefieldsPastFiveHundred()
+{
+    MinesSetup t;
+    writeExtraMinefields(t.game, 9500, 3);
+    MessageBoxAnswerer boxes;
+    t.fill(12);
+    QCOMPARE(t.list()->count(), 10000);
+    t.host.clickLine(orvanel::MinesTab, FarMinefield);
+    QCOMPARE(PLANDATA.CurrentRecord, FarMinefield);
+    QCOMPARE(t.text(1)->text(), QString::number(FarMinefieldX));
+    QCOMPARE(t.text(3)->text(), QString::number(FarMinefieldUnits));
+
+    t.host.clickLine(orvanel::MinesTab, 10000);
+    QCOMPARE(PLANDATA.CurrentRecord, 10000);
+    QCOMPARE(t.text(1)->text(), QStringLiteral("10000"));
+    const auto before = t.game.snapshot();
+    t.text(2)->setText(QStringLiteral("77"));
+    QTest::mouseClick(t.update(), Qt::LeftButton);
+    const auto after = t.game.snapshot();
+    QCOMPARE(changedFiles(before, after), QStringList{QStringLiteral("EXTMINES.HST")});
+    constexpr qint64 last = 12 * 9499;
+    for (qint64 at : differingBytes(before.at(HostFile::ExtMines), after.at(HostFile::ExtMines)))
+        QVERIFY2(at >= last && at < last + 12, qPrintable(QString::number(at)));
+    QCOMPARE(getWord(after.at(HostFile::ExtMines), last + 2), 77);
+    QCOMPARE(t.host.selectedListLine(orvanel::MinesTab), 10000);
+    QVERIFY(t.list()->item(9999)->text().startsWith(QStringLiteral("Mine # 10000 ")));
     QVERIFY(boxes.seen().isEmpty());
 }
 

@@ -77,6 +77,24 @@ void GameFixture::loadIntoPlanData() const
     QVERIFY2(outcome.ok, qPrintable(outcome.error));
 }
 
+void writeExtraMinefields(const GameFixture& game, int count, qint16 owner, int tail)
+{
+    QByteArray all;
+    for (int n = 501; n < 501 + count; ++n) {
+        MinefieldRecord m;
+        m.X = static_cast<qint16>(n);
+        m.Y = static_cast<qint16>(n % 97);
+        if (n == FarMinefield) {
+            m.Owner = owner;
+            m.X = FarMinefieldX;
+            m.Y = FarMinefieldY;
+            m.Units = FarMinefieldUnits;
+        }
+        all += m.encode();
+    }
+    game.setBytes(HostFile::ExtMines, all + QByteArray(tail, '\x5a'));
+}
+
 QStringList changedFiles(const std::map<HostFile, QByteArray>& before,
                          const std::map<HostFile, QByteArray>& after)
 {

@@ -49,6 +49,18 @@ void patch(const GameFixture& g, qint64 n, F change)
     g.setBytes(R::File, file);
 }
 
+// Minefield 600 of writeExtraMinefields: where it lies, and its mines.
+inline constexpr int FarMinefield = 600;
+inline constexpr qint16 FarMinefieldX = 1234, FarMinefieldY = 2345;
+inline constexpr qint32 FarMinefieldUnits = 400;
+
+// Gives the game an EXTMINES.HST of `count` minefields (501 on), as some
+// hosts keep: each without owner or mines, at a place of its own, but
+// minefield 600 (when the count reaches it), which race `owner` owns at
+// FarMinefieldX, FarMinefieldY with FarMinefieldUnits mines. `tail` bytes of
+// a further record may follow.
+void writeExtraMinefields(const GameFixture& game, int count, qint16 owner, int tail = 0);
+
 // The files whose bytes differ between two snapshots, by name ("PDATA.HST").
 QStringList changedFiles(const std::map<HostFile, QByteArray>& before,
                          const std::map<HostFile, QByteArray>& after);
