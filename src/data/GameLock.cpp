@@ -130,6 +130,13 @@ GameLock GameLock::take(const QString& dir, int wait)
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             break;
+        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EBADF || errno == EINVAL) {
+            // A file system that keeps no such locks (some network shares):
+            // the process goes on as one writer among others would without
+            // it, guarded by the Changed-on-Disk compare alone, rather than
+            // never writing at all.
+            break;
+        }
         if (errno != EWOULDBLOCK && errno != EINTR) {
             lock.error_ = QStringLiteral("the game folder %1 cannot be locked: %2").arg(dir, systemReason(errno));
             ::close(fd);
