@@ -295,7 +295,10 @@ private:
                 }
                 for (const RecordSource& s : k->sources) {
                     if (!game.has(s.table.file)) {
-                        fail(QStringLiteral("%1: %2 holds no %3").arg(name, game.dir(), hostFileName(s.table.file)));
+                        const QString file = s.table.file == HostFile::XYPlan
+                                                 ? QStringLiteral("XYPLAN.HST or XYPLAN.DAT")
+                                                 : hostFileName(s.table.file);
+                        fail(QStringLiteral("%1: %2 holds no %3").arg(name, game.dir(), file));
                         return;
                     }
                 }
@@ -323,7 +326,9 @@ private:
         // link whose target is one.
         const QFileInfo target(output);
         const QString resolved = target.exists() ? QFileInfo(target.canonicalFilePath()).fileName() : QString();
-        for (HostFile f : AllHostFiles) {
+        QList<HostFile> gameFiles(std::begin(AllHostFiles), std::end(AllHostFiles));
+        gameFiles << HostFile::XYPlanDat;
+        for (HostFile f : gameFiles) {
             if (target.fileName().compare(hostFileName(f), Qt::CaseInsensitive) == 0
                 || resolved.compare(hostFileName(f), Qt::CaseInsensitive) == 0) {
                 fail(QStringLiteral("%1 is or leads to a host file; choose another name for the export").arg(output));

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 
 namespace orvanel {
@@ -37,7 +38,15 @@ enum class HostFile {
     JumpGate,
     Asteroid,
     XYPlan,
+    // The planet positions some hosts keep instead of XYPLAN.HST, in the same
+    // records. Only read, and only in a game without XYPLAN.HST (or to see
+    // that the two agree); none of the files a game is loaded, backed up,
+    // compared or fuzzed by, so it is not in AllHostFiles.
+    XYPlanDat,
 };
+
+// How many HostFile values there are, for tables indexed by them.
+inline constexpr std::size_t HostFileKinds = static_cast<std::size_t>(HostFile::XYPlanDat) + 1;
 
 inline constexpr HostFile AllHostFiles[] = {
     HostFile::RaceNm,  HostFile::GenHst,   HostFile::PData,    HostFile::BData,

@@ -725,7 +725,7 @@ QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, Q
             continue;
         }
         if (after != was && !field->source->writable) {
-            refuse(QStringLiteral("%1 is read only; it is never written").arg(hostFileName(field->source->table.file)));
+            refuse(QStringLiteral("%1 is read only; it is never written").arg(game.fileName(field->source->table.file)));
             after = was;
         }
     }

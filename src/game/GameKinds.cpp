@@ -100,13 +100,31 @@ bool GameFiles::read(const QString& dir, QString* error, const QList<HostFile>& 
         }
         bytes_[f] = std::move(b);
     }
+    if (files.isEmpty() || files.contains(HostFile::XYPlan)) {
+        const bool standIn = !bytes_.count(HostFile::XYPlan);
+        QString problem;
+        QByteArray b = readWholeHostFile(dir, HostFile::XYPlanDat, &problem);
+        if (problem.isEmpty())
+            bytes_[HostFile::XYPlanDat] = std::move(b);
+        else if (standIn && !hostFilePath(dir, HostFile::XYPlanDat).isEmpty()) {
+            *error = problem;
+            return false;
+        }
+    }
     return true;
+}
+
+HostFile GameFiles::source(HostFile file) const
+{
+    if (file == HostFile::XYPlan && !bytes_.count(HostFile::XYPlan) && bytes_.count(HostFile::XYPlanDat))
+        return HostFile::XYPlanDat;
+    return file;
 }
 
 const QByteArray& GameFiles::bytes(HostFile file) const
 {
     static const QByteArray none;
-    const auto it = bytes_.find(file);
+    const auto it = bytes_.find(source(file));
     return it == bytes_.end() ? none : it->second;
 }
 
