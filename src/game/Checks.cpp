@@ -284,7 +284,7 @@ QList<HostFile> checkedFiles()
     return {HostFile::GenHst,   HostFile::PData,    HostFile::BData, HostFile::Ship,
             HostFile::ShipXY,   HostFile::HullSpec, HostFile::TrueHull, HostFile::Mines,
             HostFile::Ufo,      HostFile::JumpGate, HostFile::Asteroid, HostFile::PlanetNm,
-            HostFile::XYPlan};
+            HostFile::XYPlanDat};   // with XYPLAN.HST only when it is there
 }
 
 QStringList checkCodes()

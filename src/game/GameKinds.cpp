@@ -100,14 +100,20 @@ bool GameFiles::read(const QString& dir, QString* error, const QList<HostFile>& 
         }
         bytes_[f] = std::move(b);
     }
-    if (files.isEmpty() || files.contains(HostFile::XYPlan)) {
-        const bool standIn = !bytes_.count(HostFile::XYPlan);
+    const bool positionsAsked = files.isEmpty() || files.contains(HostFile::XYPlan);
+    if (positionsAsked || files.contains(HostFile::XYPlanDat)) {
         QString problem;
-        QByteArray b = readWholeHostFile(dir, HostFile::XYPlanDat, &problem);
-        if (problem.isEmpty())
-            bytes_[HostFile::XYPlanDat] = std::move(b);
-        else if (standIn && !hostFilePath(dir, HostFile::XYPlanDat).isEmpty()) {
-            *error = problem;
+        QByteArray dat = readWholeHostFile(dir, HostFile::XYPlanDat, &problem);
+        if (problem.isEmpty()) {
+            bytes_[HostFile::XYPlanDat] = std::move(dat);
+            // Asked for alone, XYPLAN.DAT comes with the XYPLAN.HST it stands
+            // beside, when there is one to compare it with.
+            QByteArray hst = positionsAsked ? QByteArray() : readWholeHostFile(dir, HostFile::XYPlan, &problem);
+            if (!positionsAsked && problem.isEmpty())
+                bytes_[HostFile::XYPlan] = std::move(hst);
+        } else if (positionsAsked && !bytes_.count(HostFile::XYPlan)
+                   && !hostFilePath(dir, HostFile::XYPlanDat).isEmpty()) {
+            *error = problem;   // the planet positions are there but cannot be read
             return false;
         }
     }

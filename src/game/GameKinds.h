@@ -65,7 +65,8 @@ public:
     // Reads the host files `dir` holds, of `files` (every host file when
     // empty). A file that is there but cannot be read gives false and a
     // message with the system's reason (an XYPLAN.DAT beside an XYPLAN.HST
-    // that cannot be read is only left out).
+    // that cannot be read is only left out). XYPLAN.DAT may be asked for
+    // alone: XYPLAN.HST is then read only when XYPLAN.DAT is there.
     bool read(const QString& dir, QString* error, const QList<HostFile>& files = {});
 
     QString dir() const { return dir_; }
