@@ -251,6 +251,7 @@ void checkMarkers(CheckedGame& g)
 void checkPlanetPositions(CheckedGame& g)
 {
     const GameFiles& game = g.game;
+    // XYPLAN.DAT standing in for a missing XYPLAN.HST has nothing to agree with.
     if (game.source(HostFile::XYPlan) != HostFile::XYPlan || !game.has(HostFile::XYPlan)
         || !game.has(HostFile::XYPlanDat))
         return;

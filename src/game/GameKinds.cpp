@@ -108,9 +108,11 @@ bool GameFiles::read(const QString& dir, QString* error, const QList<HostFile>& 
             bytes_[HostFile::XYPlanDat] = std::move(dat);
             // Asked for alone, XYPLAN.DAT comes with the XYPLAN.HST it stands
             // beside, when there is one to compare it with.
-            QByteArray hst = positionsAsked ? QByteArray() : readWholeHostFile(dir, HostFile::XYPlan, &problem);
-            if (!positionsAsked && problem.isEmpty())
-                bytes_[HostFile::XYPlan] = std::move(hst);
+            if (!positionsAsked) {
+                QByteArray hst = readWholeHostFile(dir, HostFile::XYPlan, &problem);
+                if (problem.isEmpty())
+                    bytes_[HostFile::XYPlan] = std::move(hst);
+            }
         } else if (positionsAsked && !bytes_.count(HostFile::XYPlan)
                    && !hostFilePath(dir, HostFile::XYPlanDat).isEmpty()) {
             *error = problem;   // the planet positions are there but cannot be read
