@@ -73,7 +73,7 @@ void bareFill()
 MapScene readScene(bool layers)
 {
     MapScene m;
-    m.planets = readPlanetPositions(scene().dir).records;
+    m.planets = readPlanetPositions(scene().dir, PLANDATA).records;
     m.ships = PLANDATA.ShipIndex;
     if (layers) {
         m.layers = MapLayers{true, true, true};

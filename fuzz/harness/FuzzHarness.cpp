@@ -134,7 +134,7 @@ void pressOn(QWidget* widget, Qt::MouseButton button, QPointF at)
 // views, then the map window itself with a few clicks and zooms.
 void exerciseMap(QWidget* parent, RunReport& report)
 {
-    const PlanetPositions planets = readPlanetPositions(PLANDATA.GameDir);
+    const PlanetPositions planets = readPlanetPositions(PLANDATA.GameDir, PLANDATA);
 
     std::vector<MapView> views(3);
     while (views[1].zoomIn()) {}

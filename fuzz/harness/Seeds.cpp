@@ -29,7 +29,8 @@ int recordStride(HostFile file)
     case HostFile::Ufo: return MarkerRecord::Size;
     case HostFile::JumpGate: return JumpGateRecord::Size;
     case HostFile::Asteroid: return AsteroidRecord::Size;
-    case HostFile::XYPlan: return PlanetPositionRecord::Size;
+    case HostFile::XYPlan:
+    case HostFile::XYPlanDat: return PlanetPositionRecord::Size;
     }
     return 1;
 }

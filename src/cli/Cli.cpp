@@ -352,7 +352,10 @@ private:
                 }
                 for (const RecordSource& s : k->sources) {
                     if (!game.has(s.table.file)) {
-                        fail(QStringLiteral("%1: %2 holds no %3").arg(name, game.dir(), hostFileName(s.table.file)));
+                        const QString file = s.table.file == HostFile::XYPlan
+                                                 ? QStringLiteral("XYPLAN.HST or XYPLAN.DAT")
+                                                 : hostFileName(s.table.file);
+                        fail(QStringLiteral("%1: %2 holds no %3").arg(name, game.dir(), file));
                         return;
                     }
                 }
@@ -387,7 +390,9 @@ private:
         }
         if (step.exists())
             names << QFileInfo(step.canonicalFilePath()).fileName();
-        for (HostFile f : AllHostFiles) {
+        QList<HostFile> gameFiles(std::begin(AllHostFiles), std::end(AllHostFiles));
+        gameFiles << HostFile::XYPlanDat;
+        for (HostFile f : gameFiles) {
             for (const QString& name : std::as_const(names)) {
                 if (name.compare(hostFileName(f), Qt::CaseInsensitive) == 0) {
                     fail(QStringLiteral("%1 is or leads to a host file; choose another name for the export").arg(output));

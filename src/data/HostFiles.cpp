@@ -94,7 +94,7 @@ public:
 
 private:
     std::mutex mutex_;
-    QHash<QString, std::array<QByteArray, std::size(AllHostFiles)>> paths_;
+    QHash<QString, std::array<QByteArray, HostFileKinds>> paths_;
 };
 
 // Opens the host file under the name it was last found by, for reading:
@@ -188,6 +188,7 @@ QString hostFileName(HostFile file)
     case HostFile::Asteroid: return QStringLiteral("ASTEROID.HST");
     case HostFile::XYPlan: return QStringLiteral("XYPLAN.HST");
     case HostFile::ExtMines: return QStringLiteral("EXTMINES.HST");
+    case HostFile::XYPlanDat: return QStringLiteral("XYPLAN.DAT");
     }
     return {};
 }
@@ -331,7 +332,8 @@ qint64 hostFileReadLimit(HostFile file)
     case HostFile::Ufo: extent = MarkerRecord::position(1001); break;
     case HostFile::JumpGate: extent = JumpGateRecord::position(1001); break;
     case HostFile::Asteroid: extent = AsteroidRecord::position(1001); break;
-    case HostFile::XYPlan: extent = PlanetPositionRecord::position(501); break;
+    case HostFile::XYPlan:
+    case HostFile::XYPlanDat: extent = PlanetPositionRecord::position(501); break;
     case HostFile::ExtMines: extent = minefieldPlace(LastMinefield + 1).position; break;
     }
     return std::max<qint64>(extent, 64 * 1024);

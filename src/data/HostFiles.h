@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 
 namespace orvanel {
@@ -39,7 +40,15 @@ enum class HostFile {
     Asteroid,
     XYPlan,
     ExtMines,  // minefields past 500, kept by some hosts
+    // The planet positions some hosts keep instead of XYPLAN.HST, in the same
+    // records. Only read, and only in a game without XYPLAN.HST (or to see
+    // that the two agree); none of the files a game is loaded, backed up,
+    // compared or fuzzed by, so it is not in AllHostFiles.
+    XYPlanDat,
 };
+
+// How many HostFile values there are, for tables indexed by them.
+inline constexpr std::size_t HostFileKinds = static_cast<std::size_t>(HostFile::XYPlanDat) + 1;
 
 inline constexpr HostFile AllHostFiles[] = {
     HostFile::RaceNm,  HostFile::GenHst,   HostFile::PData,    HostFile::BData,

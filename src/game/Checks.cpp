@@ -292,6 +292,41 @@ void checkMarkers(CheckedGame& g)
     }
 }
 
+// A game holding both XYPLAN.HST and XYPLAN.DAT: the host reads one, the
+// map the other, so every planet must stand at the same place in both. The
+// third word is not compared: hosts leave it at 0, and every owner shown
+// comes from PDATA.HST. No fix: which file is right cannot be told, and
+// XYPLAN.DAT is never written.
+void checkPlanetPositions(CheckedGame& g)
+{
+    const GameFiles& game = g.game;
+    // XYPLAN.DAT standing in for a missing XYPLAN.HST has nothing to agree with.
+    if (game.source(HostFile::XYPlan) != HostFile::XYPlan || !game.has(HostFile::XYPlan)
+        || !game.has(HostFile::XYPlanDat))
+        return;
+    const QByteArray& hst = game.bytes(HostFile::XYPlan);
+    const QByteArray& dat = game.bytes(HostFile::XYPlanDat);
+    constexpr int Size = PlanetPositionRecord::Size;
+    const qint64 inHst = qMin<qint64>(500, hst.size() / Size), inDat = qMin<qint64>(500, dat.size() / Size);
+    auto place = [](const QByteArray& bytes, qint64 n) {
+        const int at = static_cast<int>(PlanetPositionRecord::position(n));
+        return QStringLiteral("(%1, %2)").arg(getWord(bytes, at)).arg(getWord(bytes, at + 2));
+    };
+    for (qint64 n = 1; n <= qMax(inHst, inDat); ++n) {
+        const QString inH = n <= inHst ? place(hst, n) : QString(), inD = n <= inDat ? place(dat, n) : QString();
+        if (inH == inD)
+            continue;
+        QString message;
+        if (inD.isEmpty())
+            message = QStringLiteral("XYPLAN.HST has the planet at %1; XYPLAN.DAT holds no record of it").arg(inH);
+        else if (inH.isEmpty())
+            message = QStringLiteral("XYPLAN.DAT has the planet at %1; XYPLAN.HST holds no record of it").arg(inD);
+        else
+            message = QStringLiteral("XYPLAN.HST has the planet at %1, XYPLAN.DAT at %2").arg(inH, inD);
+        g.add("planet-positions-mismatch", "planets", n, message);
+    }
+}
+
 } // namespace
 
 QList<HostFile> checkedFiles()
@@ -299,7 +334,8 @@ QList<HostFile> checkedFiles()
     return {HostFile::GenHst,   HostFile::PData,    HostFile::BData, HostFile::Ship,
             HostFile::ShipXY,   HostFile::HullSpec, HostFile::TrueHull, HostFile::Mines,
             HostFile::Ufo,      HostFile::JumpGate, HostFile::Asteroid, HostFile::PlanetNm,
-            HostFile::ExtMines};
+            HostFile::ExtMines,
+            HostFile::XYPlanDat};   // with XYPLAN.HST only when it is there
 }
 
 QStringList checkCodes()
@@ -310,7 +346,7 @@ QStringList checkCodes()
             QStringLiteral("inactive-race-assets"),   QStringLiteral("hull-out-of-table"),
             QStringLiteral("race-hull-gap"),          QStringLiteral("build-slot-empty"),
             QStringLiteral("marker-without-record"),  QStringLiteral("friendly-code-characters"),
-            QStringLiteral("value-out-of-table")};
+            QStringLiteral("value-out-of-table"),     QStringLiteral("planet-positions-mismatch")};
 }
 
 QList<Finding> checkGame(const GameFiles& game)
@@ -321,6 +357,7 @@ QList<Finding> checkGame(const GameFiles& game)
     checkMinefields(g);
     checkRaceHulls(g);
     checkMarkers(g);
+    checkPlanetPositions(g);
     return g.findings;
 }
 

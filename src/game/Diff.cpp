@@ -44,7 +44,8 @@ QList<Difference> diffGames(const GameFiles& a, const GameFiles& b)
 {
     QList<Difference> out;
     for (HostFile file : AllHostFiles) {
-        const QString name = hostFileName(file);
+        // Named as the game that holds it has it (XYPLAN.DAT standing in for XYPLAN.HST).
+        const QString name = a.has(file) ? a.fileName(file) : b.fileName(file);
         if (a.has(file) != b.has(file)) {
             out << fileDifference(name, lengthOf(a, file), lengthOf(b, file),
                                   QStringLiteral("%1: only in %2").arg(name, a.has(file) ? a.dir() : b.dir()));
@@ -95,7 +96,7 @@ QList<Difference> diffGames(const GameFiles& a, const GameFiles& b)
         const QByteArray& after = outsideB[file];
         if (before == after)
             continue;
-        const QString name = hostFileName(file);
+        const QString name = a.fileName(file);
         for (const FieldChange& c : fieldChanges(nullptr, 0, before, after))
             out << fileDifference(QStringLiteral("%1 bytes %2 to %3").arg(name).arg(c.firstByte).arg(c.lastByte),
                                   hex(before.mid(c.at, c.field.width)), hex(after.mid(c.at, c.field.width)),

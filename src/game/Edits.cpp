@@ -774,7 +774,7 @@ QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, Q
             continue;
         }
         if (after != was && !source.writable) {
-            refuse(QStringLiteral("%1 is read only; it is never written").arg(hostFileName(source.table.file)));
+            refuse(QStringLiteral("%1 is read only; it is never written").arg(game.fileName(source.table.file)));
             after = was;
         }
     }

@@ -107,13 +107,39 @@ bool GameFiles::read(const QString& dir, QString* error, const QList<HostFile>& 
         }
         bytes_[f] = std::move(b);
     }
+    const bool positionsAsked = files.isEmpty() || files.contains(HostFile::XYPlan);
+    if (positionsAsked || files.contains(HostFile::XYPlanDat)) {
+        QString problem;
+        QByteArray dat = readWholeHostFile(dir, HostFile::XYPlanDat, &problem);
+        if (problem.isEmpty()) {
+            bytes_[HostFile::XYPlanDat] = std::move(dat);
+            // Asked for alone, XYPLAN.DAT comes with the XYPLAN.HST it stands
+            // beside, when there is one to compare it with.
+            if (!positionsAsked) {
+                QByteArray hst = readWholeHostFile(dir, HostFile::XYPlan, &problem);
+                if (problem.isEmpty())
+                    bytes_[HostFile::XYPlan] = std::move(hst);
+            }
+        } else if (positionsAsked && !bytes_.count(HostFile::XYPlan)
+                   && !hostFilePath(dir, HostFile::XYPlanDat).isEmpty()) {
+            *error = problem;   // the planet positions are there but cannot be read
+            return false;
+        }
+    }
     return true;
+}
+
+HostFile GameFiles::source(HostFile file) const
+{
+    if (file == HostFile::XYPlan && !bytes_.count(HostFile::XYPlan) && bytes_.count(HostFile::XYPlanDat))
+        return HostFile::XYPlanDat;
+    return file;
 }
 
 const QByteArray& GameFiles::bytes(HostFile file) const
 {
     static const QByteArray none;
-    const auto it = bytes_.find(file);
+    const auto it = bytes_.find(source(file));
     return it == bytes_.end() ? none : it->second;
 }
 

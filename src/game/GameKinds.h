@@ -65,17 +65,30 @@ struct KindField {
 std::optional<KindField> findKindField(const RecordKind& kind, QStringView name);
 
 // The host files of a game directory, each read whole, once.
+//
+// The planet positions are XYPLAN.HST's; a game without that file may keep
+// the same records in XYPLAN.DAT, which then stands in for it: has(), bytes()
+// and the kinds take XYPLAN.DAT's bytes for XYPLAN.HST's, and fileName()
+// names the file they came from. XYPLAN.DAT is read along with XYPLAN.HST
+// (and kept apart when both are there, for the check that they agree).
 class GameFiles {
 public:
     // Reads the host files `dir` holds, of `files` (every host file when
     // empty). A file that is there but cannot be read gives false and a
-    // message with the system's reason.
+    // message with the system's reason (an XYPLAN.DAT beside an XYPLAN.HST
+    // that cannot be read is only left out). XYPLAN.DAT may be asked for
+    // alone: XYPLAN.HST is then read only when XYPLAN.DAT is there.
     bool read(const QString& dir, QString* error, const QList<HostFile>& files = {});
 
     QString dir() const { return dir_; }
-    bool has(HostFile file) const { return bytes_.count(file) > 0; }
+    bool has(HostFile file) const { return bytes_.count(source(file)) > 0; }
     // The file's bytes, or an empty array when the file is not there.
     const QByteArray& bytes(HostFile file) const;
+    // The file whose bytes stand for `file`: XYPLAN.DAT for XYPLAN.HST in a
+    // game that holds only XYPLAN.DAT, otherwise `file` itself.
+    HostFile source(HostFile file) const;
+    // The name of that file ("XYPLAN.DAT").
+    QString fileName(HostFile file) const { return hostFileName(source(file)); }
     // The whole records of `kind` the files hold, numbered from 1; a further
     // run's records are not counted here (see recordNumbers).
     qint64 recordCount(const RecordKind& kind) const;

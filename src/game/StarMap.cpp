@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace orvanel {
 
@@ -143,8 +144,8 @@ struct WholeRecords {
     ReadResult read;
     int count = 0;
 
-    WholeRecords(const QString& gameDir, int most)
-        : read(readHostBytes(gameDir, R::File, R::position(1), qint64(R::Size) * most)),
+    WholeRecords(const QString& gameDir, int most, HostFile file = R::File)
+        : read(readHostBytes(gameDir, file, R::position(1), qint64(R::Size) * most)),
           count(static_cast<int>(read.held / R::Size))
     {
     }
@@ -159,19 +160,30 @@ constexpr int StormCount = 50;
 
 } // namespace
 
-PlanetPositions readPlanetPositions(const QString& gameDir)
+PlanetPositions readPlanetPositions(const QString& gameDir, const PlanData& data)
 {
-    const WholeRecords<PlanetPositionRecord> r(gameDir, PlanetCount);
     PlanetPositions out;
-    out.records.reserve(static_cast<size_t>(r.count));
-    for (int i = 1; i <= r.count; ++i) {
+    std::optional<WholeRecords<PlanetPositionRecord>> r(std::in_place, gameDir, PlanetCount);
+    QString error;
+    // Only a game with no XYPLAN.HST at all reads XYPLAN.DAT: an XYPLAN.HST
+    // that is there but cannot be read is told as it is.
+    if (r->read.status == ReadStatus::Missing && hostFilePath(gameDir, HostFile::XYPlan).isEmpty()) {
+        if (hostFilePath(gameDir, HostFile::XYPlanDat).isEmpty()) {
+            error = QStringLiteral("XYPLAN.HST and XYPLAN.DAT are both missing from the game directory.");
+        } else {
+            r.emplace(gameDir, PlanetCount, HostFile::XYPlanDat);
+            out.file = HostFile::XYPlanDat;
+        }
+    }
+    out.records.reserve(static_cast<size_t>(r->count));
+    for (int i = 1; i <= r->count; ++i) {
         PlanetPositionRecord p;
-        p.X = r.word(i, 0);
-        p.Y = r.word(i, 2);
-        p.Owner = r.word(i, 4);
+        p.X = r->word(i, 0);
+        p.Y = r->word(i, 2);
+        p.Owner = data.PlanetIndex[static_cast<size_t>(i)][0];
         out.records.push_back(p);
     }
-    out.error = r.read.error;
+    out.error = error.isEmpty() ? r->read.error : error;
     return out;
 }
 
@@ -210,7 +222,7 @@ MapCircles readStormCircles(const QString& gameDir)
     MapCircles out;
     for (int i = 1; i <= r.count; ++i) {
         const qint16 radius = r.word(i, 4);
-        if (radius > 0)
+        if (radius > 0 && r.word(i, 6) > 0)
             out.circles.push_back({gameToMap(r.word(i, 0), r.word(i, 2)), double(radius), false});
     }
     out.error = r.read.error;

@@ -15,6 +15,7 @@
 // no number of re-centrings, pans or zooms overflows; a point far outside
 // the map is simply outside the picture.
 
+#include "data/HostFiles.h"
 #include "data/PlanData.h"
 #include "data/Records.h"
 
@@ -110,18 +111,26 @@ bool withinReach(QPointF object, QPointF click);
 // object still gets its name shown, at any zoom.
 inline constexpr double HoverReach = 8.0;
 
-// The planet positions of XYPLAN.HST as read at one moment.
+// The planets as the map shows them, read at one moment.
 struct PlanetPositions {
     // Planet i is records[i - 1]. Holds every record read whole: 500 when the
-    // file is complete, fewer when it ends early or could not be read.
+    // file is complete, fewer when it ends early or could not be read. X and
+    // Y are the file's; Owner is the planet's owner as its PDATA.HST record
+    // holds it, the owner the lists show (host programs leave the position
+    // file's own owner word at 0).
     std::vector<PlanetPositionRecord> records;
+    // The file the positions come from: XYPLAN.HST, or XYPLAN.DAT in a game
+    // that keeps them only there.
+    HostFile file = HostFile::XYPlan;
     // Empty when all 500 planets were read; otherwise why not.
     QString error;
     bool ok() const { return error.isEmpty(); }
 };
 
-// Reads planets 1 to 500 from XYPLAN.HST in `gameDir`, afresh.
-PlanetPositions readPlanetPositions(const QString& gameDir);
+// Reads planets 1 to 500 afresh from XYPLAN.HST in `gameDir`, or from
+// XYPLAN.DAT when the game holds no XYPLAN.HST, with each planet's owner
+// from the planet index of `data`.
+PlanetPositions readPlanetPositions(const QString& gameDir, const PlanData& data);
 
 // A minefield or an ion storm as the map draws it: a circle, map coordinates.
 struct MapCircle {
@@ -142,8 +151,9 @@ struct MapCircles {
 double minefieldRadius(qint32 units);
 
 // Minefields 1 to 500 of MINES.HST and those past 500 of EXTMINES.HST (when
-// the game has it) that hold mines, and ion storms 1 to 50
-// of GREY.HST with a radius above 0, as far as the files hold them whole.
+// the game has it) that hold mines, and the ion storms 1 to 50 of GREY.HST
+// that exist (a voltage above 0: a dead storm keeps its last place and
+// radius) with a radius above 0, as far as the files hold them whole.
 MapCircles readMinefieldCircles(const QString& gameDir);
 MapCircles readStormCircles(const QString& gameDir);
 

@@ -48,10 +48,18 @@ const QString LayerTips[3] = {
 // Reads the planets afresh; the last record read is the one being processed.
 PlanetPositions readPlanets()
 {
-    PlanetPositions planets = readPlanetPositions(PLANDATA.GameDir);
+    PlanetPositions planets = readPlanetPositions(PLANDATA.GameDir, PLANDATA);
     if (!planets.records.empty())
         PLANDATA.CurPlanetXY = planets.records.back();
     return planets;
+}
+
+// Which file the planets were read from, for the left column.
+QString planetFileText(const PlanetPositions& planets)
+{
+    if (planets.records.empty() && !planets.ok())
+        return QStringLiteral("No planet positions read");
+    return QStringLiteral("Planets from ") + hostFileName(planets.file);
 }
 
 QLabel* legend(QWidget* parent, const QString& name, const QString& text, QPoint at)
@@ -277,6 +285,15 @@ Map::Map(QWidget* parent)
                                 QPoint(8, 304));
     rightClick->setToolTip(QStringLiteral("The wheel zooms around the pointer; a drag with the left button moves the map"));
     column << rightClick;
+    planetFile_ = legend(this, QStringLiteral("lblPlanetFile"), QString(), QPoint(8, 322));
+    planetFile_->setToolTip(QStringLiteral("The file the planet positions are read from: XYPLAN.HST, or XYPLAN.DAT "
+                                           "in a game that keeps them only there"));
+    int widest = 0;
+    for (const QString& text : {QStringLiteral("Planets from XYPLAN.HST"), QStringLiteral("Planets from XYPLAN.DAT"),
+                                QStringLiteral("No planet positions read")})
+        widest = std::max(widest, planetFile_->fontMetrics().horizontalAdvance(text));
+    planetFile_->setFixedWidth(widest + 4);
+    column << planetFile_;
     columnRight_ = DefaultPicture.left() - ColumnGap;
     for (QWidget* w : column)
         columnRight_ = std::max(columnRight_, w->geometry().right() + 1);
@@ -321,6 +338,7 @@ MapScene Map::readScene(bool withShips, QStringList* errors) const
     PlanetPositions planets = readPlanets();
     if (!planets.ok())
         errors->append(planets.error);
+    planetFile_->setText(planetFileText(planets));
     scene.planets = std::move(planets.records);
     if (withShips)
         scene.ships = PLANDATA.ShipIndex;
@@ -439,6 +457,7 @@ void Map::picturePressed(Qt::MouseButton button, QPointF mapPoint)
     picture_->drawMark(mapPoint);
     list_->clear();
     const PlanetPositions planets = readPlanets();
+    planetFile_->setText(planetFileText(planets));
     for (const InfoLine& line : infoLinesAt(mapPoint, planets, PLANDATA)) {
         auto* item = new QListWidgetItem(line.text, list_);
         item->setData(Qt::UserRole, static_cast<int>(line.object.kind));

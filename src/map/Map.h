@@ -157,6 +157,7 @@ private:
     QPushButton* zoomIn_ = nullptr;
     QPushButton* zoomOut_ = nullptr;
     QLabel* zoom_ = nullptr;
+    QLabel* planetFile_ = nullptr;   // which file the planets come from
     std::array<QCheckBox*, 3> layers_{};
     MapPicture* picture_ = nullptr;
     QListWidget* list_ = nullptr;

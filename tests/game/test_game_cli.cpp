@@ -294,6 +294,42 @@ private slots:
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
+    // A game that keeps its planet positions only in XYPLAN.DAT: export,
+    // diff and check read them from there; nothing ever writes it.
+    void planetPositionsFromXyplanDatAlone()
+    {
+        GameFixture game;
+        const QStringList exportPositions{QStringLiteral("export"), game.dir(), QStringLiteral("--kind"),
+                                          QStringLiteral("planet-positions")};
+        const QByteArray fromHst = cli(exportPositions).out;
+        GameFixture withHst;
+        const QByteArray positions = game.bytes(HostFile::XYPlan);
+        QVERIFY(QFile::rename(game.path(HostFile::XYPlan), game.dir() + QStringLiteral("XYPLAN.DAT")));
+
+        const CliOutcome exported = cli(exportPositions);
+        QCOMPARE(exported.exitCode, 0);
+        QCOMPARE(exported.out, fromHst);
+        const QJsonObject all = QJsonDocument::fromJson(cli({QStringLiteral("export"), game.dir()}).out).object();
+        QCOMPARE(all.value(QStringLiteral("planet-positions")).toArray().size(), 500);
+        // The same positions under the other name are no difference.
+        const CliOutcome diff = cli({QStringLiteral("diff"), withHst.dir(), game.dir()});
+        QCOMPARE(diff.exitCode, 0);
+        QCOMPARE(diff.out, QByteArray());
+
+        const QString refused = refusedApply(game, QStringLiteral("-"), "kind,number,field,value\nplanet-positions,7,X,1\n");
+        QVERIFY2(refused.contains(QStringLiteral("planet-positions 7 X: XYPLAN.DAT is read only")), qPrintable(refused));
+        const CliOutcome toDat = cli(exportPositions + QStringList{QStringLiteral("-o"), game.dir() + QStringLiteral("xyplan.dat")});
+        QCOMPARE(toDat.exitCode, 2);
+        QVERIFY2(toDat.err.contains("leads to a host file"), toDat.err.constData());
+        QCOMPARE(game.bytes(HostFile::XYPlanDat), positions);
+
+        // Without either file the kind is not there.
+        QVERIFY(QFile::remove(game.path(HostFile::XYPlanDat)));
+        const CliOutcome none = cli(exportPositions);
+        QCOMPARE(none.exitCode, 2);
+        QVERIFY2(none.err.contains("holds no XYPLAN.HST or XYPLAN.DAT"), none.err.constData());
+    }
+
     void recordCountsComeFromTheFilesLengths()
     {
         GameFixture game;
@@ -741,6 +777,16 @@ private slots:
             const qint64 n = first<PlanetRecord>(g, [](const PlanetRecord& p) { return p.Owner > 0; });
             putBytes<PlanetRecord>(g, n, 4, QByteArray("\x1f" "12"));
         }) << "friendly-code-characters" << "planets" << false;
+        // An XYPLAN.DAT beside XYPLAN.HST: planet 7 elsewhere. Its owner words
+        // left at 0, as hosts leave them, are no disagreement.
+        QTest::newRow("planet-positions-mismatch") << Plant([](const GameFixture& g) {
+            QByteArray dat = g.bytes(HostFile::XYPlan);
+            for (int i = 1; i <= 500; ++i)
+                putWord(dat, static_cast<int>(PlanetPositionRecord::position(i)) + 4, 0);
+            const int x7 = static_cast<int>(PlanetPositionRecord::position(7));
+            putWord(dat, x7, static_cast<qint16>(getWord(dat, x7) + 1));
+            g.setBytes(HostFile::XYPlanDat, dat);
+        }) << "planet-positions-mismatch" << "planets" << false;
     }
     void checkFindsEachPlantedProblem()
     {

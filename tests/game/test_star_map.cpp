@@ -36,6 +36,9 @@ private slots:
     void infoLinesAreExactPlanetsFirst();
     void namesOutsideTheirTablesShowTheNumber();
     void planetPositionsReadWholeShortOrMissing();
+    void planetPositionsFromXyplanDatWithoutXyplanHst_data();
+    void planetPositionsFromXyplanDatWithoutXyplanHst();
+    void planetOwnersAreThoseOfThePlanetRecords();
     void layersReadFromTheFiles();
     void objectPositionsOfEveryKind();
 };
@@ -311,7 +314,7 @@ void TestStarMap::planetPositionsReadWholeShortOrMissing()
     const QByteArray full = game.bytes(HostFile::XYPlan);
     QCOMPARE(full.size(), 3000);
 
-    PlanetPositions all = readPlanetPositions(game.dir());
+    PlanetPositions all = readPlanetPositions(game.dir(), PLANDATA);
     QVERIFY(all.ok());
     QCOMPARE(all.records.size(), size_t(500));
     const auto last = PlanetPositionRecord::decode(full.mid(PlanetPositionRecord::position(500), 6));
@@ -320,14 +323,89 @@ void TestStarMap::planetPositionsReadWholeShortOrMissing()
 
     // Ending in the middle of planet 101: only the first 100 are planets.
     game.setBytes(HostFile::XYPlan, full.left(6 * 100 + 3));
-    PlanetPositions part = readPlanetPositions(game.dir());
+    PlanetPositions part = readPlanetPositions(game.dir(), PLANDATA);
     QCOMPARE(part.records.size(), size_t(100));
     QVERIFY(part.error.contains(QStringLiteral("XYPLAN.HST")));
 
     QVERIFY(QFile::remove(game.path(HostFile::XYPlan)));
-    PlanetPositions none = readPlanetPositions(game.dir());
+    PlanetPositions none = readPlanetPositions(game.dir(), PLANDATA);
     QVERIFY(none.records.empty());
-    QVERIFY(none.error.contains(QStringLiteral("XYPLAN.HST")));
+    QCOMPARE(none.error, QStringLiteral("XYPLAN.HST and XYPLAN.DAT are both missing from the game directory."));
+}
+
+void TestStarMap::planetPositionsFromXyplanDatWithoutXyplanHst_data()
+{
+    QTest::addColumn<QString>("hst");   // the name XYPLAN.HST's bytes are kept under, or none
+    QTest::addColumn<QString>("dat");   // the name a copy with planet 7 moved is kept under, or none
+    QTest::addColumn<int>("file");      // the HostFile read
+    QTest::addColumn<bool>("moved");    // planet 7 read from the moved copy
+    QTest::newRow("only XYPLAN.DAT") << QString() << "XYPLAN.DAT" << int(HostFile::XYPlanDat) << true;
+    QTest::newRow("only xyplan.dat, any case") << QString() << "xyplan.dat" << int(HostFile::XYPlanDat) << true;
+    QTest::newRow("both: XYPLAN.HST is the game's") << "XYPLAN.HST" << "XYPLAN.DAT" << int(HostFile::XYPlan) << false;
+    QTest::newRow("an unreadable XYPLAN.HST is not passed over")
+        << "XYPLAN.HST/" << "XYPLAN.DAT" << int(HostFile::XYPlan) << false;
+}
+
+void TestStarMap::planetPositionsFromXyplanDatWithoutXyplanHst()
+{
+    QFETCH(QString, hst);
+    QFETCH(QString, dat);
+    QFETCH(int, file);
+    QFETCH(bool, moved);
+    GameFixture game;
+    const QByteArray original = game.bytes(HostFile::XYPlan);
+    QByteArray other = original;
+    putWord(other, static_cast<int>(PlanetPositionRecord::position(7)), 1234);
+    QVERIFY(QFile::remove(game.path(HostFile::XYPlan)));
+    QDir dir(game.dir());
+    if (hst.endsWith(QLatin1Char('/')))
+        QVERIFY(dir.mkdir(hst));   // a folder under the name
+    else if (!hst.isEmpty())
+        game.setBytes(HostFile::XYPlan, original);
+    QFile copy(dir.filePath(dat));
+    QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(other) == other.size());
+    copy.close();
+
+    const PlanetPositions planets = readPlanetPositions(game.dir(), PLANDATA);
+    QCOMPARE(int(planets.file), file);
+    if (hst.endsWith(QLatin1Char('/'))) {
+        QVERIFY(planets.records.empty());
+        QVERIFY2(planets.error.contains(QStringLiteral("XYPLAN.HST is not a regular file")), qPrintable(planets.error));
+        return;
+    }
+    QVERIFY2(planets.ok(), qPrintable(planets.error));
+    QCOMPARE(planets.records.size(), size_t(500));
+    const qint16 seventh = getWord(original, static_cast<int>(PlanetPositionRecord::position(7)));
+    QCOMPARE(planets.records[6].X, moved ? qint16(1234) : seventh);
+    QCOMPARE(planets.records[499].Y, getWord(original, static_cast<int>(PlanetPositionRecord::position(500)) + 2));
+    // Only read: the file is as it was.
+    QCOMPARE(game.bytes(HostFile::XYPlanDat), other);
+}
+
+void TestStarMap::planetOwnersAreThoseOfThePlanetRecords()
+{
+    // Host programs leave XYPLAN.HST's owner word at 0: the map's owner is the
+    // one PDATA.HST gives the planet, as the lists show it, also after an
+    // edit since the load.
+    GameFixture game;
+    QByteArray xyplan = game.bytes(HostFile::XYPlan);
+    for (int i = 1; i <= 500; ++i)
+        putWord(xyplan, static_cast<int>(PlanetPositionRecord::position(i)) + 4, 0);
+    game.setBytes(HostFile::XYPlan, xyplan);
+    game.loadIntoPlanData();
+    PLANDATA.PlanetIndex[120][0] = 4;
+
+    const PlanetPositions planets = readPlanetPositions(game.dir(), PLANDATA);
+    QCOMPARE(planets.records.size(), size_t(500));
+    int owned = 0;
+    for (size_t i = 1; i <= 500; ++i) {
+        QCOMPARE(planets.records[i - 1].Owner, PLANDATA.PlanetIndex[i][0]);
+        owned += planets.records[i - 1].Owner > 0 ? 1 : 0;
+    }
+    QVERIFY(owned > 100);
+    QVERIFY(planetInfoLine(120, planets.records[119], PLANDATA).contains(PLANDATA.RaceShortName[4]));
+    QVERIFY(hoverText(MapObject{MapKind::Planet, 120}, planets, PLANDATA, game.dir())
+                .contains(QStringLiteral("\nOwner: ") + withoutTrailingBlanks(PLANDATA.RaceShortName[4]) + QLatin1Char('\n')));
 }
 
 void TestStarMap::nearestObjectWithinEightPixels_data()
@@ -383,7 +461,7 @@ void TestStarMap::hoverTextsNameOwnerAndPlace()
 {
     GameFixture game;
     game.loadIntoPlanData();
-    const PlanetPositions planets = readPlanetPositions(game.dir());
+    const PlanetPositions planets = readPlanetPositions(game.dir(), PLANDATA);
     const PlanetPositionRecord p = planets.records.at(119);
     QCOMPARE(hoverText(MapObject{MapKind::Planet, 120}, planets, PLANDATA, game.dir()),
              QStringLiteral("Planet 120: Vendara\nOwner: %1\nAt %2, %3")
@@ -427,13 +505,13 @@ QByteArray minefieldBytes(int x, int y, int owner, qint32 units, int type)
     return m.encode();
 }
 
-QByteArray stormBytes(int x, int y, int radius)
+QByteArray stormBytes(int x, int y, int radius, int voltage = 50)
 {
     IonStormRecord st;
     st.X = static_cast<qint16>(x);
     st.Y = static_cast<qint16>(y);
     st.Radius = static_cast<qint16>(radius);
-    st.Voltage = 50;
+    st.Voltage = static_cast<qint16>(voltage);
     return st.encode();
 }
 
@@ -463,9 +541,11 @@ void TestStarMap::layersReadFromTheFiles()
     QVERIFY(mines.circles[1].web);
     QVERIFY(mines.error.contains(QStringLiteral("MINES.HST")));
 
-    // Storms start at byte 1000; a storm of radius 0 is no storm.
+    // Storms start at byte 1000; a storm of radius 0 is no storm, nor one of
+    // voltage 0 or below (a dead storm keeps its last place and radius).
     game.setBytes(HostFile::Grey, QByteArray(1000, '\x55') + stormBytes(1200, 1800, 0) + stormBytes(2222, 1111, 140)
-                                      + QByteArray(16 * 48, '\0'));
+                                      + stormBytes(1500, 1500, 90, 0) + stormBytes(1600, 1600, 80, -3)
+                                      + QByteArray(16 * 46, '\0'));
     const MapCircles storms = readStormCircles(game.dir());
     QVERIFY(storms.error.isEmpty());
     QCOMPARE(storms.circles.size(), size_t(1));
@@ -482,7 +562,7 @@ void TestStarMap::objectPositionsOfEveryKind()
 {
     GameFixture game;
     game.loadIntoPlanData();
-    const PlanetPositions planets = readPlanetPositions(game.dir());
+    const PlanetPositions planets = readPlanetPositions(game.dir(), PLANDATA);
     game.setBytes(HostFile::Mines, minefieldBytes(1234, 2345, 3, 100, 0) + minefieldBytes(1500, 1600, 2, 400, 0));
     IonStormRecord storm;
     MarkerRecord marker;

@@ -386,7 +386,7 @@ void TestOrvanel::starMapAndMainWindowTogether()
     Map* map = w.starMap();
     QVERIFY(map);
     auto* picture = control<MapPicture>(map, QStringLiteral("Picture1"));
-    const PlanetPositions planets = readPlanetPositions(PLANDATA.GameDir);
+    const PlanetPositions planets = readPlanetPositions(PLANDATA.GameDir, PLANDATA);
     auto planetPoint = [&](int n) {
         const PlanetPositionRecord& p = planets.records.at(static_cast<size_t>(n - 1));
         return std::optional<QPointF>(gameToMap(p.X, p.Y));

@@ -81,7 +81,7 @@ constexpr QRgb Red = 0xFF0000, Green = 0x00FF00, White = 0xFFFFFF, Black = 0;
 
 PlanetPositionRecord planet(int i)
 {
-    return readPlanetPositions(PLANDATA.GameDir).records.at(static_cast<size_t>(i - 1));
+    return readPlanetPositions(PLANDATA.GameDir, PLANDATA).records.at(static_cast<size_t>(i - 1));
 }
 
 QPointF shipPoint(int i)
@@ -141,6 +141,7 @@ private slots:
     void clicksListMarkAndRecentre();
     void zoomGoesToTheMark();
     void aMovedShipShowsAtTheNextRedraw();
+    void planetsFromXyplanDatWithoutXyplanHst();
     void creationWithoutThePlanetMapShowsTheMessage();
     void planetMapVanishingWhileOpenIsReported();
     void viewMapReusesTheWindowAndCloseUnloadsIt();
@@ -169,6 +170,12 @@ void TestMapWindow::opensWithPlanetsAndShipsDrawn()
 {
     GameFixture game;
     game.loadIntoPlanData();
+    // Host programs leave XYPLAN.HST's owner words at 0: the colours come
+    // from the owners of the planet records.
+    QByteArray xyplan = game.bytes(HostFile::XYPlan);
+    for (int i = 1; i <= 500; ++i)
+        putWord(xyplan, static_cast<int>(PlanetPositionRecord::position(i)) + 4, 0);
+    game.setBytes(HostFile::XYPlan, xyplan);
     Map* map = starMap_.show();
     QVERIFY(map);
     QCOMPARE(map->objectName(), QStringLiteral("Map"));
@@ -185,7 +192,7 @@ void TestMapWindow::opensWithPlanetsAndShipsDrawn()
     QVERIFY(QFontInfo(control<QListWidget>(map, QStringLiteral("List1"))->font()).fixedPitch());
 
     // Every planet standing clear of other objects shows in its owner colour.
-    const PlanetPositions planets = readPlanetPositions(game.dir());
+    const PlanetPositions planets = readPlanetPositions(game.dir(), PLANDATA);
     int checked = 0;
     for (size_t k = 0; k < planets.records.size(); ++k) {
         const QPointF at = gameToMap(planets.records[k].X, planets.records[k].Y);
@@ -196,11 +203,30 @@ void TestMapWindow::opensWithPlanetsAndShipsDrawn()
             clear = !withinReach(shipPoint(s), at);
         if (!clear)
             continue;
-        QCOMPARE(pixelColour(map, at), planets.records[k].Owner > 0 ? Red : Green);
+        QCOMPARE(pixelColour(map, at), PLANDATA.PlanetIndex[k + 1][0] > 0 ? Red : Green);
         ++checked;
     }
     QVERIFY(checked > 10);
-    QVERIFY(layerHolds(map, White));
+    QVERIFY(layerHolds(map, White) && layerHolds(map, Red) && layerHolds(map, Green));
+    QCOMPARE(control<QLabel>(map, QStringLiteral("lblPlanetFile"))->text(), QStringLiteral("Planets from XYPLAN.HST"));
+}
+
+void TestMapWindow::planetsFromXyplanDatWithoutXyplanHst()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    QVERIFY(QFile::rename(game.path(HostFile::XYPlan), game.dir() + QStringLiteral("XYPLAN.DAT")));
+    MessageBoxAnswerer answers;
+    Map* map = starMap_.show();
+    QVERIFY(answers.seen().isEmpty());
+    QCOMPARE(control<QLabel>(map, QStringLiteral("lblPlanetFile"))->text(), QStringLiteral("Planets from XYPLAN.DAT"));
+    QCOMPARE(picture(map)->scene().planets.size(), size_t(500));
+    QVERIFY(layerHolds(map, Red) && layerHolds(map, Green));
+    // The info list finds the planets there too.
+    const PlanetPositionRecord vendara = planet(120);
+    clickMap(map, Qt::LeftButton, gameToMap(vendara.X, vendara.Y));
+    QVERIFY(listShown(map).join(QLatin1Char('\n')).contains(QStringLiteral("Planet#  120 Vendara")));
+    QVERIFY(answers.seen().isEmpty());
 }
 
 void TestMapWindow::zoomButtonsStopAtTheirLimits()
@@ -461,7 +487,7 @@ void TestMapWindow::hoverNamesTheNearestPlanetOrShip()
     game.loadIntoPlanData();
     Map* map = starMap_.show();
     const PlanetPositionRecord vendara = planet(120);
-    const PlanetPositions planets = readPlanetPositions(game.dir());
+    const PlanetPositions planets = readPlanetPositions(game.dir(), PLANDATA);
     for (int zooms : {0, 12, 20}) {
         clickButton(map, QStringLiteral("Unzoom_Command"), 20);
         clickMap(map, Qt::RightButton, gameToMap(vendara.X, vendara.Y));
@@ -544,7 +570,7 @@ void TestMapWindow::legendAndLayerBoxesFitTheColumn()
     map->resize(map->minimumSize());
     QCoreApplication::processEvents();
     const int pictureLeft = picture(map)->geometry().left();
-    for (const char* name : {"lblUnowned", "lblOwned", "lblShips", "lblRightClick", "lblScale", "zoom"}) {
+    for (const char* name : {"lblUnowned", "lblOwned", "lblShips", "lblRightClick", "lblScale", "zoom", "lblPlanetFile"}) {
         auto* label = control<QLabel>(map, QLatin1String(name));
         QVERIFY2(!label->wordWrap() && label->width() >= label->sizeHint().width(), name);
         QVERIFY2(label->geometry().right() < pictureLeft, name);
