@@ -112,6 +112,7 @@ private slots:
     void refitDecidesWhatThePanelShows();
     void refitReadsTheHullAndTheShip();
     void updateWritesOnlyTheShipsRecords();
+    void nulEndedNameKeepsItsBytesUntilEdited();
     void waypointsAreStoredFromTheNewPosition();
     void capacityLimits_data();
     void capacityLimits();
@@ -475,6 +476,33 @@ void TestShips::updateWritesOnlyTheShipsRecords()
     b.text[BoxX] = QStringLiteral("1700");
     QVERIFY(updateShip(PLANDATA, Slot, b).written());
     QCOMPARE(changedFiles(after, g.snapshot()), QStringList{QStringLiteral("SHIP.HST")});
+}
+
+// A name a host ended with a NUL (garbage after it) shows without the NUL,
+// an Update that leaves it keeps its bytes, and a letter typed at its end is
+// stored blank-padded.
+void TestShips::nulEndedNameKeepsItsBytesUntilEdited()
+{
+    GameFixture g;
+    const QByteArray held("Garrett\0\x01zz\0\0\0\0\0\0\0\0\0", 20);
+    QByteArray ships = g.bytes(HostFile::Ship);
+    ships.replace(ShipRecord::position(Slot) + 45, 20, held);
+    g.setBytes(HostFile::Ship, ships);
+    prepareGame(g);
+
+    ShipBoxes b = emptyHolds();
+    QCOMPARE(b.text[BoxName], fixedWidth(QStringLiteral("Garrett"), 20));
+    QCOMPARE(shipObjectName(Slot, PLANDATA.CurShip), QStringLiteral("Ship %1 (Garrett)").arg(Slot));
+    QVERIFY(updateShip(PLANDATA, Slot, b).written());
+    QCOMPARE(g.bytes(HostFile::Ship).mid(ShipRecord::position(Slot) + 45, 20), held);
+    const auto before = g.snapshot();
+
+    b.text[BoxName].insert(7, QLatin1Char('s'));
+    QVERIFY(updateShip(PLANDATA, Slot, b).written());
+    const QByteArray after = g.bytes(HostFile::Ship);
+    QCOMPARE(after.mid(ShipRecord::position(Slot) + 45, 20), QByteArray("Garretts            "));
+    for (qint64 at : differingBytes(before.at(HostFile::Ship), after))
+        QVERIFY(at >= ShipRecord::position(Slot) + 45 && at < ShipRecord::position(Slot) + 65);
 }
 
 void TestShips::waypointsAreStoredFromTheNewPosition()
