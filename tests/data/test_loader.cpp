@@ -109,6 +109,7 @@ void TestLoader::tablesEqualTheFiles()
         QCOMPARE(d.ShipIndex[i][1], word(ships, s + 19));
         QCOMPARE(d.ShipIndex[i][2], word(ships, s + 13));
         QCOMPARE(d.ShipIndex[i][3], word(ships, s + 15));
+        QCOMPARE(d.ShipName[i], textFromBytes(ships.mid(s + 45, 20)));
     }
     QVERIFY(bases > 10);
     QCOMPARE(d.PlanetName[120].trimmed(), QStringLiteral("Vendara"));
