@@ -7,15 +7,24 @@
 namespace orvanel {
 namespace {
 
+QString bytesText(const FieldSpec& f, const QByteArray& record, int start)
+{
+    return QString::fromLatin1(record.mid(start + f.offset, f.width).toHex(' '));
+}
+
+// A text up to its first NUL, as the editor shows it.
 QString valueText(const FieldSpec& f, const QByteArray& record, int start)
 {
     switch (f.kind) {
     case FieldKind::Word: return QString::number(getWord(record, start + f.offset));
     case FieldKind::Long: return QString::number(getLong(record, start + f.offset));
-    case FieldKind::Text: return QLatin1Char('"') + textFromBytes(record.mid(start + f.offset, f.width)) + QLatin1Char('"');
+    case FieldKind::Text: {
+        const char* at = record.constData() + start + f.offset;
+        return QLatin1Char('"') + textFromBytes(at, textLength(at, f.width)) + QLatin1Char('"');
+    }
     case FieldKind::Raw: break;
     }
-    return QString::fromLatin1(record.mid(start + f.offset, f.width).toHex(' '));
+    return bytesText(f, record, start);
 }
 
 } // namespace
@@ -75,9 +84,14 @@ QList<FieldChange> fieldChanges(const RecordTable* table, qint64 position,
                 c.at = from;
                 c.firstByte = position + from;
                 c.lastByte = position + from + f.width - 1;
-                c.line = QStringLiteral("%1%2: %3 -> %4")
-                             .arg(prefix, f.label, valueText(f, before, static_cast<int>(recordStart)),
-                                  valueText(f, after, static_cast<int>(recordStart)));
+                const int start = static_cast<int>(recordStart);
+                QString was = valueText(f, before, start), now = valueText(f, after, start);
+                // Bytes past a text's NUL changed: the bytes say what.
+                if (was == now) {
+                    was = bytesText(f, before, start);
+                    now = bytesText(f, after, start);
+                }
+                c.line = QStringLiteral("%1%2: %3 -> %4").arg(prefix, f.label, was, now);
                 changes << c;
             }
             at = recordStart + table->recordSize;

@@ -41,7 +41,8 @@ QList<FieldChange> fieldChanges(const RecordTable* table, qint64 position,
                                 const QByteArray& before, const QByteArray& after);
 
 // One line per changed field of a write ("Mines: 10 -> 250"); bytes outside
-// every named field show as "bytes 83 to 84 changed".
+// every named field show as "bytes 83 to 84 changed". A text shows up to its
+// first NUL; a change only past the NUL shows the field's bytes in hex.
 QStringList describeFieldChanges(HostFile file, qint64 position, const QByteArray& before,
                                  const QByteArray& after);
 

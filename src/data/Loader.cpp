@@ -171,11 +171,14 @@ LoadOutcome readGameTables(const QString& dir, GameTables& d)
     d.ShipCount = shipCount;
     d.MarkerCount = markerCount;
     d.ShipIndex[0] = {};
+    d.ShipName[0] = QString();
     for (int i = 1; i <= shipCount; ++i) {
         const qint64 s = ShipRecord::position(i);
         d.ShipIndex[i] = {ship.wordAt(s + 2), ship.wordAt(s + 19), ship.wordAt(s + 13), ship.wordAt(s + 15)};
+        ship.textAt(s + 45, 20, d.ShipName[i]);
     }
     std::fill(d.ShipIndex.begin() + shipCount + 1, d.ShipIndex.end(), std::array<qint16, 4>{});
+    std::fill(d.ShipName.begin() + shipCount + 1, d.ShipName.end(), QString());
     d.CurPlanet = PlanetRecord::decode(pdata.at(PlanetRecord::position(500), PlanetRecord::Size));
     d.CurBase = StarbaseRecord::decode(bdata.at(StarbaseRecord::position(500), StarbaseRecord::Size));
     d.CurShip = ShipRecord::decode(ship.at(ShipRecord::position(shipCount), ShipRecord::Size));

@@ -33,6 +33,7 @@ void indexShip(PlanData& data, int slot, const ShipRecord& ship)
     if (slot < 1 || slot > data.ShipCount)
         return;
     data.ShipIndex[static_cast<size_t>(slot)] = {ship.Owner, ship.Hull, ship.X, ship.Y};
+    data.ShipName[static_cast<size_t>(slot)] = ship.Name;
 }
 
 void FillNameTables()

@@ -53,6 +53,7 @@ struct GameTables {
     int ShipCount = StandardShipSlots;      // ship slots of the loaded game
     int MarkerCount = StandardMarkers;      // markers of the loaded game
     std::array<std::array<qint16, 4>, MostShipSlots + 1> ShipIndex{};  // [i][0] owner, [1] hull, [2] X, [3] Y
+    std::array<QString, MostShipSlots + 1> ShipName;  // the name its players gave, 20 characters
     std::array<QString, 151> HullName;       // 30 characters
     std::array<std::array<qint16, 2>, 151> HullInfo{};     // [h][0] fuel tank, [h][1] cargo hold
     std::array<std::array<qint16, 12>, 21> RaceHull{};     // [slot 1..20][race 1..11]
@@ -138,7 +139,7 @@ void FillNameTables();
 
 // The index entries of planet `n` (1..500) and ship slot `slot` (1..ShipCount)
 // as a fresh load reads them from these records: the planet's owner and
-// whether its starbase has an owner; the ship's owner, hull and position.
+// whether its starbase has an owner; the ship's owner, hull, position and name.
 // Every operation that writes or re-reads such a record keeps the tables so.
 void indexPlanet(PlanData& data, int n, const PlanetRecord& planet, const StarbaseRecord& base);
 void indexShip(PlanData& data, int slot, const ShipRecord& ship);

@@ -33,14 +33,14 @@ struct Decoder {
 };
 
 // Patches each field of a record's table into the bytes it was read from;
-// Raw spans keep the bytes as read.
+// Raw spans keep the bytes as read, and so does a text left as it showed.
 struct Encoder {
     QByteArray& bytes;
     void word(const FieldName&, int offset, qint16 member, FieldRange) { putWord(bytes, offset, member); }
     void longValue(const FieldName&, int offset, qint32 member, FieldRange) { putLong(bytes, offset, member); }
     void text(const FieldName&, int offset, int width, const QString& member)
     {
-        bytes.replace(offset, width, fieldBytes(member, width));
+        bytes.replace(offset, width, storedTextBytes(member, bytes.mid(offset, width)));
     }
     void raw(int, int) {}
 };

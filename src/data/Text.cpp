@@ -2,7 +2,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include <iconv.h>
 
@@ -97,8 +99,6 @@ QString textFromBytes(const QByteArray& bytes)
 
 QString textFromBytes(const char* data, qsizetype width)
 {
-    if (currentEncoding.load() == TextEncoding::Latin1)
-        return QString::fromLatin1(data, width);
     QString out;
     textFromBytesInto(out, data, width);
     return out;
@@ -106,16 +106,37 @@ QString textFromBytes(const char* data, qsizetype width)
 
 void textFromBytesInto(QString& out, const char* data, qsizetype width)
 {
+    const qsizetype length = textLength(data, width);
     out.resize(width);
     QChar* to = out.data();
     if (currentEncoding.load() == TextEncoding::Latin1) {
-        for (qsizetype i = 0; i < width; ++i)
+        for (qsizetype i = 0; i < length; ++i)
             to[i] = QChar(static_cast<unsigned char>(data[i]));
-        return;
+    } else {
+        const CodePage& page = codePage437();
+        for (qsizetype i = 0; i < length; ++i)
+            to[i] = QChar(page.character[static_cast<unsigned char>(data[i])]);
     }
+    std::fill(to + length, to + width, QLatin1Char(' '));
+}
+
+QString charactersOfBytes(const QByteArray& bytes)
+{
+    if (currentEncoding.load() == TextEncoding::Latin1)
+        return QString::fromLatin1(bytes);
     const CodePage& page = codePage437();
-    for (qsizetype i = 0; i < width; ++i)
-        to[i] = QChar(page.character[static_cast<unsigned char>(data[i])]);
+    QString out(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(page.character[static_cast<unsigned char>(bytes[i])]);
+    return out;
+}
+
+qsizetype textLength(const char* data, qsizetype width)
+{
+    if (width <= 0)
+        return 0;
+    const void* nul = memchr(data, 0, static_cast<size_t>(width));
+    return nul ? static_cast<const char*>(nul) - data : width;
 }
 
 bool isStorableText(const QString& text)
@@ -136,6 +157,14 @@ QByteArray fieldBytes(const QString& text, qsizetype width)
         out[i] = byteOf(text.at(i).unicode(), &byte) ? byte : '?';
     }
     return out;
+}
+
+QByteArray storedTextBytes(const QString& text, const QByteArray& held)
+{
+    const qsizetype width = held.size();
+    if (fixedWidth(text, width) == textFromBytes(held))
+        return held;
+    return fieldBytes(text, width);
 }
 
 QString fixedWidth(const QString& text, qsizetype width)

@@ -29,13 +29,24 @@ bool setTextEncoding(TextEncoding encoding);
 // The encoding's name as the menus show it: "Latin-1", "DOS (code page 437)".
 QString textEncodingCaption(TextEncoding encoding);
 
-// The characters of a run of field bytes, one per byte.
+// The text a run of field bytes shows: one character per byte up to the
+// first NUL byte, which ends the text (hosts zero-fill empty records and end
+// some names with a NUL instead of blanks); the rest of the field shows as
+// blanks, as a blank-padded text does, so the text keeps the field's width.
 QString textFromBytes(const QByteArray& bytes);
 QString textFromBytes(const char* data, qsizetype width);
 
 // The same into `out`, reusing its storage when it holds no other copy: a
 // load fills hundreds of names, most of them as long as the last load's.
 void textFromBytesInto(QString& out, const char* data, qsizetype width);
+
+// Every byte's own character, NULs and what follows them included: what an
+// export carries, so that applying it gives back the very bytes.
+QString charactersOfBytes(const QByteArray& bytes);
+
+// How many bytes of a field of `width` bytes come before its first NUL: the
+// length of the text it shows.
+qsizetype textLength(const char* data, qsizetype width);
 
 // True when every character of `text` has a byte in the game text's encoding.
 bool isStorableText(const QString& text);
@@ -44,6 +55,12 @@ bool isStorableText(const QString& text);
 // or cut to the width. Characters without a byte must be refused beforehand
 // (isStorableText); they would be stored as '?'.
 QByteArray fieldBytes(const QString& text, qsizetype width);
+
+// What a field holding `held` holds after `text` is stored into it: `held`
+// itself when `text` is the text it shows (blank-padded or not), so a text
+// left as it was keeps its bytes, a NUL and whatever follows it included;
+// otherwise fieldBytes(text, held.size()).
+QByteArray storedTextBytes(const QString& text, const QByteArray& held);
 
 // `text` blank-padded on the right or cut to `width` characters.
 QString fixedWidth(const QString& text, qsizetype width);

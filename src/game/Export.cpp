@@ -153,7 +153,7 @@ struct ByteTexts {
         QByteArray every(256, '\0');
         for (int b = 0; b < 256; ++b)
             every[b] = static_cast<char>(b);
-        const QString chars = textFromBytes(every);
+        const QString chars = charactersOfBytes(every);
         for (int b = 0; b < 256; ++b) {
             const QStringView c = QStringView(chars).mid(b, 1);
             const bool quote = c == u"\"";
@@ -329,7 +329,10 @@ QByteArray exportCsv(const GameFiles& game, const RecordKind& kind, bool withRaw
     Writer w(expectedSize(game, kind, withRaw, 8));
     // The text is Unicode decoded from the game's bytes; UTF-8 carries every character.
     w.bytes((header.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8());
-    const auto text = [&](const char* at, int width) {
+    // A text ends at its first NUL, as the editor shows it; `--raw` keeps
+    // the bytes past it.
+    const auto text = [&](const char* at, qsizetype width) {
+        width = textLength(at, width);
         const bool quoted = std::any_of(at, at + width, [&](char b) { return texts.quotes[static_cast<unsigned char>(b)]; });
         if (quoted)
             w.byte('"');

@@ -14,12 +14,13 @@ namespace orvanel {
 // One object, indented by four blanks a level: each kind a key holding the
 // array of its records. Keys stand in the order of their UTF-16 code units,
 // as in any JSON document the program writes, and a kind asked for twice is
-// written once.
+// written once. A text holds every byte of its field (a NUL as \u0000), so
+// the export applies back unchanged.
 QByteArray exportJson(const GameFiles& game, const QList<const RecordKind*>& kinds, bool withRaw);
 
 // A header row "number,<field>,..." and one row per record, quoted as RFC
 // 4180 asks (a field holding a comma, quote, CR or LF in quotes, quotes
-// doubled), lines ending in CR LF.
+// doubled), lines ending in CR LF. A text ends at its field's first NUL.
 QByteArray exportCsv(const GameFiles& game, const RecordKind& kind, bool withRaw);
 
 // One CSV field, quoted when it must be.

@@ -224,7 +224,8 @@ QJsonValue fieldValue(const FieldSpec& field, const QByteArray& record)
     switch (field.kind) {
     case FieldKind::Word: return getWord(record, field.offset);
     case FieldKind::Long: return getLong(record, field.offset);
-    case FieldKind::Text: return textFromBytes(record.mid(field.offset, field.width));
+    // Every byte's character, so that the value goes back byte for byte.
+    case FieldKind::Text: return charactersOfBytes(record.mid(field.offset, field.width));
     case FieldKind::Raw: break;
     }
     return QString::fromLatin1(record.mid(field.offset, field.width).toHex());
@@ -245,7 +246,7 @@ bool putFieldValue(const FieldSpec& field, const QJsonValue& value, QByteArray& 
         const QString text = value.toString();
         if (text.size() > field.width || !isStorableText(text))
             return false;
-        record.replace(field.offset, field.width, fieldBytes(text, field.width));
+        record.replace(field.offset, field.width, storedTextBytes(text, record.mid(field.offset, field.width)));
         return true;
     }
     if (!field.isNumber())

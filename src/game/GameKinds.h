@@ -128,7 +128,8 @@ qint64 GameFiles::count() const
 // ---- Values of fields -------------------------------------------------------
 
 // The value of a field at the start of `record`: a number for a number
-// field, the text decoded through the game's encoding, or the bytes in hex.
+// field, the text decoded through the game's encoding byte for byte (a NUL
+// and what follows it included), or the bytes in hex.
 QJsonValue fieldValue(const FieldSpec& field, const QByteArray& record);
 
 // What a field accepts, for refusals: "a whole number from 0 to 12",
@@ -136,7 +137,8 @@ QJsonValue fieldValue(const FieldSpec& field, const QByteArray& record);
 QString acceptedValues(const FieldSpec& field);
 
 // Puts `value` into `record` at the field, when the field accepts it;
-// otherwise leaves `record` alone and answers false.
+// otherwise leaves `record` alone and answers false. A text the field shows
+// already leaves its bytes as they are.
 bool putFieldValue(const FieldSpec& field, const QJsonValue& value, QByteArray& record);
 
 // Sets the game text's encoding as --encoding names it ("latin1" or

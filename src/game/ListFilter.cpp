@@ -4,10 +4,10 @@
 
 namespace orvanel {
 
-bool listLineMatches(const QString& filter, const QString& line, qint32 record)
+bool listLineMatches(const QString& filter, const QString& line, qint32 record, const QString& name)
 {
     const QString text = filter.trimmed();
-    if (text.isEmpty() || line.contains(text, Qt::CaseInsensitive))
+    if (text.isEmpty() || line.contains(text, Qt::CaseInsensitive) || name.contains(text, Qt::CaseInsensitive))
         return true;
     static const QRegularExpression number(QStringLiteral("^#?\\s*(\\d{1,9})$"));
     const QRegularExpressionMatch m = number.match(text);

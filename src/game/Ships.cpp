@@ -43,6 +43,13 @@ std::vector<ShipListLine> shipListLines(const PlanData& d, int raceFilter, bool 
     return lines;
 }
 
+QString shipFindName(const PlanData& d, int slot)
+{
+    if (slot < 1 || slot > d.ShipCount || d.ShipIndex[static_cast<size_t>(slot)][0] < 1)
+        return QString();
+    return d.ShipName[static_cast<size_t>(slot)];
+}
+
 // ---- Hull capacities ------------------------------------------------------
 
 qint16 hullFuelTank(const PlanData& d, qint32 hull)

@@ -38,6 +38,11 @@ struct ShipListLine {
 // Every line of the ship list, in slot order.
 std::vector<ShipListLine> shipListLines(const PlanData& d, int raceFilter, bool addShipMode);
 
+// What the find box matches of slot `slot` besides its list line: the name
+// the ship's players gave it (the line shows the hull's). An empty slot, or
+// a slot outside the game, has none: what is left in its record names no ship.
+QString shipFindName(const PlanData& d, int slot);
+
 // ---- Hull capacities ------------------------------------------------------
 
 // The fuel tank and cargo hold of hull `hull` as loaded; a hull number outside

@@ -7,6 +7,7 @@
 
 #include "data/Transaction.h"
 #include "game/ListFilter.h"
+#include "game/Ships.h"
 #include "hulls/EditHull.h"
 #include "map/Map.h"
 #include "mainwindow/Editors.h"
@@ -458,7 +459,8 @@ void Orvanel::applyFilter(int tab)
     const bool mapped = tabOfListKind(listState_.ListKind) == tab;
     for (int row = 0; row < l->count(); ++row) {
         const qint32 record = mapped ? listRecord(listState_, row + 1) : 0;
-        l->setRowHidden(row, !listLineMatches(text, l->item(row)->text(), record));
+        const QString name = tab == ShipsTab ? shipFindName(PLANDATA, record) : QString();
+        l->setRowHidden(row, !listLineMatches(text, l->item(row)->text(), record, name));
     }
     if (l->currentItem() && !l->isRowHidden(l->currentRow()))
         l->scrollToItem(l->currentItem());

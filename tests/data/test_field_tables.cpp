@@ -1,8 +1,8 @@
 // The contract every record's field table keeps: its fields and uninterpreted
 // spans tile the record with no overlap and no gap, every field carries every
-// value of its kind through decoding and encoding, encoding a field changes
-// only that field's bytes, bytes no field covers are kept as read, and the
-// history names each field with its label.
+// value of its kind through decoding and encoding (a text up to its first
+// NUL), encoding a field changes only that field's bytes, bytes no field
+// covers are kept as read, and the history names each field with its label.
 
 #include "data/FieldLayouts.h"
 #include "data/FieldTables.h"
@@ -202,18 +202,23 @@ void TestFieldTables::textsRoundTripEveryByteAndPadOrCut()
         const FieldSpec& f = kind.table->fields.at(i);
         if (f.kind != FieldKind::Text)
             continue;
-        // Every byte value, a field's width at a time, comes back as read.
+        // Every byte value, a field's width at a time, comes back as read,
+        // but that a NUL ends the text: the rest shows, and is stored into
+        // another record, as blanks.
         for (int first = 0; first < 256; first += f.width) {
             QByteArray stored(f.width, '\0');
             for (int j = 0; j < f.width; ++j)
                 stored[j] = static_cast<char>((first + j) & 0xFF);
+            QByteArray shown = stored;
+            if (const qsizetype end = stored.indexOf('\0'); end >= 0)
+                shown.replace(end, f.width - end, QByteArray(f.width - end, ' '));
             QByteArray bytes = randomBytes(kind.size, rng);
             bytes.replace(f.offset, f.width, stored);
             const QString text = kind.read(bytes, i).toString();
             QCOMPARE(text.size(), f.width);
             const QByteArray before = randomBytes(kind.size, rng);
             const QByteArray after = kind.write(before, i, text);
-            QVERIFY2(after.mid(f.offset, f.width) == stored, qPrintable(f.name));
+            QVERIFY2(after.mid(f.offset, f.width) == shown, qPrintable(f.name));
             QCOMPARE(changedOutside(before, after, f.offset, f.width), -1);
         }
         // A shorter text is padded with blanks, a longer one cut to the width.
@@ -242,7 +247,10 @@ void TestFieldTables::uncoveredBytesAreKept()
             const FieldSpec& f = kind.table->fields.at(i);
             if (f.kind == FieldKind::Raw)
                 continue;
-            const QByteArray fresh = randomBytes(f.width, rng);
+            QByteArray fresh = randomBytes(f.width, rng);
+            if (f.kind == FieldKind::Text)
+                fresh.replace('\0', ' ');  // a NUL would end the text
+
             expected.replace(f.offset, f.width, fresh);
             bytes = kind.write(bytes, i, kind.read(expected, i));
         }

@@ -312,7 +312,8 @@ void TestHistory::describesFieldChanges()
     p.Mines = 250;
     p.FCode = QStringLiteral("abc");
     const QStringList lines = describeFieldChanges(HostFile::PData, PlanetRecord::position(120), before, p.encode());
-    QCOMPARE(lines, (QStringList{QStringLiteral("FCode: \"   \" -> \"abc\""), QStringLiteral("Mines: 10 -> 250")}));
+    // A new record's zero bytes: a text ends at its first NUL.
+    QCOMPARE(lines, (QStringList{QStringLiteral("FCode: \"\" -> \"abc\""), QStringLiteral("Mines: 10 -> 250")}));
     QCOMPARE(recordTitle(HostFile::PData, PlanetRecord::position(120)), QStringLiteral("Planet 120"));
     QCOMPARE(recordTitle(HostFile::GenHst, 50), QStringLiteral("Race 3"));
 }

@@ -116,13 +116,14 @@ void TestLoader::tablesEqualTheFiles()
         QCOMPARE(d.ShipIndex[i][1], word(ships, s + 19));
         QCOMPARE(d.ShipIndex[i][2], word(ships, s + 13));
         QCOMPARE(d.ShipIndex[i][3], word(ships, s + 15));
+        QCOMPARE(d.ShipName[i], textFromBytes(ships.mid(s + 45, 20)));
     }
     QVERIFY(bases > 10);
     QCOMPARE(d.PlanetName[120].trimmed(), QStringLiteral("Vendara"));
 
     const QByteArray hulls = game.bytes(HostFile::HullSpec);
     for (int h = 1; h <= 150; ++h) {
-        QCOMPARE(d.HullName[h], QString::fromLatin1(hulls.mid(60 * (h - 1), 30)));
+        QCOMPARE(d.HullName[h], textFromBytes(hulls.mid(60 * (h - 1), 30)));
         QCOMPARE(d.HullInfo[h][0], word(hulls, 60 * (h - 1) + 40));
         QCOMPARE(d.HullInfo[h][1], word(hulls, 60 * (h - 1) + 50));
     }
@@ -301,9 +302,9 @@ void TestLoader::shortFilesLoadAsEmptyWithOneWarning()
     QCOMPARE(outcome.warnings.size(), 1);
     QVERIFY(outcome.warnings.first().contains(QStringLiteral("PDATA.HST")));
     QCOMPARE(PLANDATA.PlanetIndex[450][0], qint16(0));
-    QCOMPARE(PLANDATA.HullName[120], QString(30, QChar(0)));
+    QCOMPARE(PLANDATA.HullName[120], QString(30, QLatin1Char(' ')));  // zero bytes show as blanks
     QCOMPARE(PLANDATA.HullInfo[120][1], qint16(0));
-    QVERIFY(!PLANDATA.HullName[100].startsWith(QChar(0)));
+    QVERIFY(!PLANDATA.HullName[100].startsWith(QLatin1Char(' ')));
 }
 
 void TestLoader::missingOrShortGameHeader()

@@ -2,12 +2,15 @@
 // at its offset in little-endian order, and a changed field changes only its
 // own bytes.
 
+#include "data/FieldTables.h"
 #include "data/Records.h"
+#include "data/Text.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
 
 #include <functional>
+#include <type_traits>
 
 using namespace orvanel;
 
@@ -69,6 +72,7 @@ private slots:
     void fieldsSitAtTheirOffsets();
     void changingAFieldTouchesOnlyItsBytes();
     void textFieldsPadAndCut();
+    void nulEndedTextsShowEndedAndKeepTheirBytes();
     void positions_data();
     void positions();
     void roundedRecordCount_data();
@@ -200,6 +204,41 @@ void TestRecords::textFieldsPadAndCut()
     PlanetNameRecord n = PlanetNameRecord::decode(all);
     QCOMPARE(n.Name.at(0).unicode(), char16_t(0xEC));
     QCOMPARE(n.encode(), all);
+}
+
+// Every text field of every record kind: a name a host ended with a NUL
+// (garbage after it) shows no NUL, comes back byte for byte while it is left
+// as shown, and a letter typed at its end stores it blank-padded.
+void TestRecords::nulEndedTextsShowEndedAndKeepTheirBytes()
+{
+    int texts = 0;
+    forEachRecordKind([&]<class R>() {
+        const RecordTable& table = fieldTable<R>();
+        for (int i = 0; i < table.fields.size(); ++i) {
+            const FieldSpec& f = table.fields.at(i);
+            if (f.kind != FieldKind::Text)
+                continue;
+            ++texts;
+            const QString where = table.objectName + QLatin1Char(' ') + f.name;
+            QByteArray bytes = distinctBytes(R::Size);
+            bytes.replace(f.offset, 3, QByteArray("Ab\0", 3));
+            R r = R::decode(bytes);
+            QString* text = nullptr;
+            withField(r, i, [&](auto& member) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(member)>, QString>)
+                    text = &member;
+            });
+            QVERIFY2(text, qPrintable(where));
+            QVERIFY2(*text == fixedWidth(QStringLiteral("Ab"), f.width), qPrintable(where));
+            QVERIFY2(r.encode() == bytes, qPrintable(where));
+
+            *text = QStringLiteral("Abc");
+            QByteArray typed = bytes;
+            typed.replace(f.offset, f.width, fieldBytes(QStringLiteral("Abc"), f.width));
+            QVERIFY2(r.encode() == typed, qPrintable(where));
+        }
+    });
+    QCOMPARE(texts, 9);
 }
 
 void TestRecords::positions_data()

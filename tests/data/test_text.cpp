@@ -14,6 +14,8 @@ private slots:
     void fieldBytesPadCutAndRefuse();
     void everyByteValueRoundTrips_data();
     void everyByteValueRoundTrips();
+    void aNulEndsTheTextShown_data();
+    void aNulEndsTheTextShown();
     void encodingsReadAndRefuseTheirOwnCharacters();
     void nameOrNumberShowsOutOfTableValues();
 };
@@ -66,7 +68,7 @@ void TestText::everyByteValueRoundTrips()
     QByteArray all(256, '\0');
     for (int i = 0; i < 256; ++i)
         all[i] = static_cast<char>(i);
-    const QString text = textFromBytes(all);
+    const QString text = charactersOfBytes(all);
     QCOMPARE(text.size(), 256);
     QVERIFY(isStorableText(text));
     QCOMPARE(fieldBytes(text, 256), all);
@@ -74,7 +76,56 @@ void TestText::everyByteValueRoundTrips()
     QCOMPARE(QSet<QChar>(text.begin(), text.end()).size(), 256);
     // Byte by byte too, as the narrow fields hold them.
     for (int i = 0; i < 256; ++i)
-        QCOMPARE(fieldBytes(textFromBytes(all.mid(i, 1)), 1), all.mid(i, 1));
+        QCOMPARE(fieldBytes(charactersOfBytes(all.mid(i, 1)), 1), all.mid(i, 1));
+    // The text shown is the same characters but for the NUL.
+    QCOMPARE(textFromBytes(all.mid(1)), text.mid(1));
+    setTextEncoding(TextEncoding::Latin1);
+}
+
+// A NUL ends the text a field shows, the rest of the field showing as
+// blanks; the field keeps its bytes while its text is stored as shown, and
+// takes blanks after a text that differs.
+void TestText::aNulEndsTheTextShown_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QByteArray>("held");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray named("Vega\0x\x81z", 8);
+    for (int e : {int(TextEncoding::Latin1), int(TextEncoding::CodePage437)}) {
+        const char* code = e == int(TextEncoding::Latin1) ? "Latin-1" : "437";
+        QTest::addRow("%s: as shown keeps every byte", code) << e << named << QStringLiteral("Vega    ")
+                                                             << QStringLiteral("Vega    ") << named;
+        QTest::addRow("%s: without its blanks too", code) << e << named << QStringLiteral("Vega    ")
+                                                          << QStringLiteral("Vega") << named;
+        QTest::addRow("%s: typed at the end", code) << e << named << QStringLiteral("Vega    ")
+                                                    << QStringLiteral("Vegas") << QByteArray("Vegas   ");
+        QTest::addRow("%s: zero-filled, left empty", code) << e << QByteArray(8, '\0') << QString(8, QLatin1Char(' '))
+                                                           << QString() << QByteArray(8, '\0');
+        QTest::addRow("%s: zero-filled, named", code) << e << QByteArray(8, '\0') << QString(8, QLatin1Char(' '))
+                                                      << QStringLiteral("Rigel") << QByteArray("Rigel   ");
+        QTest::addRow("%s: no NUL", code) << e << QByteArray("Deneb   ") << QStringLiteral("Deneb   ")
+                                          << QStringLiteral("Deneb") << QByteArray("Deneb   ");
+    }
+}
+
+void TestText::aNulEndsTheTextShown()
+{
+    QFETCH(int, encoding);
+    QFETCH(QByteArray, held);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    QFETCH(QByteArray, bytes);
+    QVERIFY(setTextEncoding(TextEncoding(encoding)));
+    QCOMPARE(textFromBytes(held), shown);
+    QString into = QStringLiteral("a longer text left from before");
+    textFromBytesInto(into, held.constData(), held.size());
+    QCOMPARE(into, shown);
+    QCOMPARE(storedTextBytes(stored, held), bytes);
+    // The export's form carries every byte and stores back as the same bytes.
+    QCOMPARE(storedTextBytes(charactersOfBytes(held), held), held);
+    QCOMPARE(fieldBytes(charactersOfBytes(held), held.size()), held);
     setTextEncoding(TextEncoding::Latin1);
 }
 

@@ -207,7 +207,9 @@ private slots:
         QString error;
         QVERIFY(setCliTextEncoding(encoding, &error));
         for (int n = 1; n <= 13; ++n) {
-            const QByteArray name = csvField(textFromBytes(ships.mid(ShipRecord::position(n) + 45, 20))).toUtf8();
+            // A CSV text ends at its first NUL: ship 1's name, byte 0 first, is empty.
+            const char* at = ships.constData() + ShipRecord::position(n) + 45;
+            const QByteArray name = csvField(textFromBytes(at, textLength(at, 20))).toUtf8();
             QVERIFY2(csv.out.contains(',' + name + ','), qPrintable(QString::number(n)));
         }
         QVERIFY(setCliTextEncoding(QStringLiteral("latin1"), &error));
@@ -412,6 +414,79 @@ private slots:
                                                      {QStringLiteral("field"), QStringLiteral("Mines")},
                                                      {QStringLiteral("old"), mines},
                                                      {QStringLiteral("new"), 250}}));
+    }
+
+    // Names a host ended with a NUL (planet 5 and an owned ship, garbage
+    // after the NUL) and a zero-filled marker: CSV and the diff show each text
+    // up to its NUL and hold no NUL byte; JSON and --raw keep every byte;
+    // apply leaves a text given as shown alone, even in a read-only file, and
+    // stores a name typed at its end blank-padded.
+    void nulEndedTextsInExportDiffAndApply()
+    {
+        GameFixture a, b;
+        const qint64 ship = first<ShipRecord>(a, ownedShip);
+        const qint64 shipName = ShipRecord::position(ship) + 45;
+        const QByteArray held("Tarsis\0\x02q\0\0\0\0\0\0\0\0\0\0\0", 20);
+        for (const GameFixture* g : {&a, &b}) {
+            QByteArray names = g->bytes(HostFile::PlanetNm);
+            names.replace(PlanetNameRecord::position(5), 20, held);
+            g->setBytes(HostFile::PlanetNm, names);
+            QByteArray ships = g->bytes(HostFile::Ship);
+            ships.replace(shipName, 20, QByteArray("Garrett\0\x01z\0\0\0\0\0\0\0\0\0\0\0\0", 20));
+            g->setBytes(HostFile::Ship, ships);
+            QByteArray ufo = g->bytes(HostFile::Ufo);
+            ufo.replace(0, MarkerRecord::Size, QByteArray(MarkerRecord::Size, '\0'));
+            g->setBytes(HostFile::Ufo, ufo);
+        }
+        const auto before = b.snapshot();
+        const auto exported = [&](const QString& kind, const QString& format, bool raw) {
+            QStringList args{QStringLiteral("export"), b.dir(), QStringLiteral("--kind"), kind,
+                             QStringLiteral("--format"), format};
+            if (raw)
+                args << QStringLiteral("--raw");
+            const CliOutcome out = cli(args);
+            return out.exitCode == 0 ? out.out : QByteArray("failed");
+        };
+        const QByteArray csv = exported(QStringLiteral("planet-names"), QStringLiteral("csv"), true);
+        QVERIFY(!csv.contains('\0'));
+        QVERIFY(csv.contains("\r\n5,Tarsis," + held.toHex() + "\r\n"));
+        const QByteArray markers = exported(QStringLiteral("markers"), QStringLiteral("csv"), false);
+        QVERIFY(!markers.contains('\0'));
+        QVERIFY(markers.contains("\r\n1,,,,"));
+        const QByteArray json = exported(QStringLiteral("planet-names"), QStringLiteral("json"), false);
+        QVERIFY(!json.contains('\0'));
+        QVERIFY(json.contains("\"Name\": \"Tarsis\\u0000\\u0002q\\u0000"));
+        const CliOutcome unchanged = cli({QStringLiteral("apply"), b.dir(), QStringLiteral("-")}, json);
+        QCOMPARE(unchanged.exitCode, 0);
+        const QByteArray asShown = QStringLiteral("kind,number,field,value\nplanet-names,5,Name,Tarsis\n"
+                                                  "ships,%1,Name,Garrett\nmarkers,1,Info1,\n").arg(ship).toUtf8();
+        const CliOutcome shown = cli({QStringLiteral("apply"), b.dir(), QStringLiteral("-")}, asShown);
+        QCOMPARE(shown.exitCode, 0);
+        QCOMPARE(shown.out, QByteArray());
+        QVERIFY(b.snapshot() == before);
+
+        const QByteArray typed = QStringLiteral("kind,number,field,value\nships,%1,Name,Garretts\n").arg(ship).toUtf8();
+        QCOMPARE(cli({QStringLiteral("apply"), b.dir(), QStringLiteral("-")}, typed).exitCode, 0);
+        QCOMPARE(test::changedFiles(before, b.snapshot()), QStringList{QStringLiteral("SHIP.HST")});
+        QCOMPARE(b.bytes(HostFile::Ship).mid(shipName, 20), QByteArray("Garretts            "));
+
+        // Past the NUL alone: the two texts read alike, so the bytes say what changed.
+        const qint64 name6 = PlanetNameRecord::position(6);
+        for (auto [g, last] : {std::pair{&a, 'x'}, std::pair{&b, 'y'}}) {
+            QByteArray names = g->bytes(HostFile::PlanetNm);
+            names[name6 + 18] = '\0';
+            names[name6 + 19] = last;
+            g->setBytes(HostFile::PlanetNm, names);
+        }
+        const auto hexOf = [](const GameFixture& g, qint64 at) {
+            return QString::fromLatin1(g.bytes(HostFile::PlanetNm).mid(at, 20).toHex(' '));
+        };
+        const CliOutcome diff = cli({QStringLiteral("diff"), a.dir(), b.dir()});
+        QCOMPARE(diff.exitCode, 1);
+        QVERIFY(!diff.out.contains('\0'));
+        QCOMPARE(QString::fromUtf8(diff.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("Ship %1: Name: \"Garrett\" -> \"Garretts            \"").arg(ship),
+                              QStringLiteral("Planet name 6: Name: %1 -> %2").arg(hexOf(a, name6), hexOf(b, name6))}));
     }
 
     void applyWritesExactlyTheEditsAndCanBeUndone()

@@ -39,6 +39,7 @@ private slots:
     void kinds();
     void textsOfThePanel();
     void listingStopsAtTheCountAndWholeRecords();
+    void zeroFilledRecordShowsBlanksAndStaysZero();
     void detailReadsTheLastExtraRecord();
     void detailRefusesAMarkerOutsideTheGame();
     void updateWritesTheMarkerWithItsGates();
@@ -108,6 +109,28 @@ void TestMarkers::listingStopsAtTheCountAndWholeRecords()
     l = listMarkers(game.dir(), StandardMarkers);
     QVERIFY2(l.problem.contains(QStringLiteral("UFO.HST")), qPrintable(l.problem));
     QVERIFY(l.lines.isEmpty());
+}
+
+// A record a host zero-filled lists and shows blanks, never NULs, and an
+// Update that leaves its texts as shown keeps their zero bytes.
+void TestMarkers::zeroFilledRecordShowsBlanksAndStaysZero()
+{
+    GameFixture game;
+    QByteArray ufo = game.bytes(HostFile::Ufo);
+    ufo.replace(0, MarkerRecord::Size, QByteArray(MarkerRecord::Size, '\0'));
+    game.setBytes(HostFile::Ufo, ufo);
+    const MinorListing l = listMarkers(game.dir(), StandardMarkers);
+    QCOMPARE(l.lines.first(), QStringLiteral("Marker #  1") + QString(21, QLatin1Char(' ')) + coordinateColumns(0, 0));
+
+    const MarkerDetail shown = detailOf(game, 1);
+    MarkerBoxes boxes = markerBoxes(shown);
+    QCOMPARE(boxes.Info1, QString());
+    boxes.X = QStringLiteral("5");
+    const MarkerUpdate u = updateMarker(game.dir(), 1, StandardMarkers, shown.marker, boxes);
+    QVERIFY2(u.outcome.complete(), qPrintable(u.outcome.message));
+    QByteArray expected(MarkerRecord::Size, '\0');
+    expected[62] = 5;
+    QCOMPARE(game.bytes(HostFile::Ufo).left(MarkerRecord::Size), expected);
 }
 
 void TestMarkers::detailReadsTheLastExtraRecord()

@@ -3,6 +3,7 @@
 #include "data/PlanData.h"
 #include "data/SysCalls.h"
 #include "data/Text.h"
+#include "game/ListFilter.h"
 #include "game/Ships.h"
 #include "support/GameFixture.h"
 
@@ -107,12 +108,14 @@ private slots:
     void listLines_data();
     void listLines();
     void listLinesShowOddValuesAsNumbers();
+    void findMatchesTheShipsOwnName();
     void panelShowsTheRecord();
     void panelNamesTheGamesOwnParts();
     void refitGivesTheHullsLoadout();
     void refitDecidesWhatThePanelShows();
     void refitReadsTheHullAndTheShip();
     void updateWritesOnlyTheShipsRecords();
+    void nulEndedNameKeepsItsBytesUntilEdited();
     void waypointsAreStoredFromTheNewPosition();
     void capacityLimits_data();
     void capacityLimits();
@@ -183,6 +186,43 @@ void TestShips::listLinesShowOddValuesAsNumbers()
                        + fixedWidth(QStringLiteral("40"), 20));
     QCOMPARE(hullFuelTank(d, 300), qint16(0));
     QCOMPARE(hullCargoHold(d, -1), qint16(0));
+}
+
+// The list line shows the hull; the find box finds a ship by the name its
+// players gave it too, but not by what an empty slot left behind.
+void TestShips::findMatchesTheShipsOwnName()
+{
+    GameFixture g;
+    patch<ShipRecord>(g, Slot, [](ShipRecord& s) {
+        s.Owner = 3;
+        s.Hull = Hull;
+        s.Name = QStringLiteral("Garrett");
+    });
+    patch<ShipRecord>(g, Slot + 1, [](ShipRecord& s) {
+        s.Owner = 0;
+        s.Name = QStringLiteral("Garrett's wreck");
+    });
+    resetPlanData();
+    g.loadIntoPlanData();
+    const auto finds = [](const QString& text, int slot) {
+        return listLineMatches(text, shipListLine(PLANDATA, slot, 12), slot, shipFindName(PLANDATA, slot));
+    };
+    QVERIFY(!shipListLine(PLANDATA, Slot, 12).contains(QStringLiteral("Garrett")));
+    QVERIFY(finds(QStringLiteral("garrett"), Slot));
+    QVERIFY(finds(QStringLiteral(" Garrett "), Slot));
+    QVERIFY(!finds(QStringLiteral("Garretts"), Slot));
+    QVERIFY(!finds(QStringLiteral("Garrett"), Slot + 1));
+    QVERIFY(shipFindName(PLANDATA, 0).isEmpty());
+    QVERIFY(shipFindName(PLANDATA, PLANDATA.ShipCount + 1).isEmpty());
+
+    // A name given in the editor is found at once.
+    PLANDATA.CurrentRecord = Slot;
+    readRecord(g.dir(), Slot, PLANDATA.CurShip);
+    ShipBoxes b = emptyHolds();
+    b.text[BoxName] = QStringLiteral("Lantern");
+    QVERIFY(updateShip(PLANDATA, Slot, b).written());
+    QVERIFY(finds(QStringLiteral("lantern"), Slot));
+    QVERIFY(!finds(QStringLiteral("Garrett"), Slot));
 }
 
 // What the panel shows of a ship: its captions and its boxes.
@@ -504,6 +544,34 @@ void TestShips::updateWritesOnlyTheShipsRecords()
     b.text[BoxX] = QStringLiteral("1700");
     QVERIFY(updateShip(PLANDATA, Slot, b).written());
     QCOMPARE(changedFiles(after, g.snapshot()), QStringList{QStringLiteral("SHIP.HST")});
+}
+
+// A name a host ended with a NUL (garbage after it) shows without the NUL,
+// an Update that leaves it keeps its bytes, and a letter typed at its end is
+// stored blank-padded.
+void TestShips::nulEndedNameKeepsItsBytesUntilEdited()
+{
+    GameFixture g;
+    const QByteArray held("Garrett\0\x01zz\0\0\0\0\0\0\0\0\0", 20);
+    QByteArray ships = g.bytes(HostFile::Ship);
+    ships.replace(ShipRecord::position(Slot) + 45, 20, held);
+    g.setBytes(HostFile::Ship, ships);
+    prepareGame(g);
+
+    ShipBoxes b = emptyHolds();
+    QCOMPARE(b.text[BoxName], fixedWidth(QStringLiteral("Garrett"), 20));
+    QCOMPARE(PLANDATA.ShipName[Slot], b.text[BoxName]);
+    QCOMPARE(shipObjectName(Slot, PLANDATA.CurShip), QStringLiteral("Ship %1 (Garrett)").arg(Slot));
+    QVERIFY(updateShip(PLANDATA, Slot, b).written());
+    QCOMPARE(g.bytes(HostFile::Ship).mid(ShipRecord::position(Slot) + 45, 20), held);
+    const auto before = g.snapshot();
+
+    b.text[BoxName].insert(7, QLatin1Char('s'));
+    QVERIFY(updateShip(PLANDATA, Slot, b).written());
+    const QByteArray after = g.bytes(HostFile::Ship);
+    QCOMPARE(after.mid(ShipRecord::position(Slot) + 45, 20), QByteArray("Garretts            "));
+    for (qint64 at : differingBytes(before.at(HostFile::Ship), after))
+        QVERIFY(at >= ShipRecord::position(Slot) + 45 && at < ShipRecord::position(Slot) + 65);
 }
 
 void TestShips::waypointsAreStoredFromTheNewPosition()

@@ -100,6 +100,7 @@ private slots:
     void oddValuesShowAsNumbers();
     void updateChecksAndWrites();
     void untouchedShipIsWrittenBackByteForByte();
+    void nulEndedNameTakesTypingAtItsEnd();
     void shipLeavingTheListSelectsTheFirstLine();
     void addShipInAnEmptySlot();
     void refitShowsTheRecordsEnemyAndKeepsButtonStates();
@@ -380,6 +381,33 @@ void TestShipEditor::untouchedShipIsWrittenBackByteForByte()
         QVERIFY(at >= ShipXYRecord::position(Carrier) && at < ShipXYRecord::position(Carrier) + 4);
     QCOMPARE(getWord(after.at(HostFile::ShipXY), int(ShipXYRecord::position(Carrier))), qint16(30000));
     QCOMPARE(getWord(after.at(HostFile::ShipXY), int(ShipXYRecord::position(Carrier)) + 2), qint16(1200));
+}
+
+// A name a host ended with a NUL shows as blank-padded; a click after its
+// last letter and a letter typed there are stored, blank-padded.
+void TestShipEditor::nulEndedNameTakesTypingAtItsEnd()
+{
+    QByteArray ships = game->bytes(HostFile::Ship);
+    ships.replace(ShipRecord::position(Carrier) + 45, 20, QByteArray("Lantern\0\x7fq\0\0\0\0\0\0\0\0\0\0", 20));
+    game->setBytes(HostFile::Ship, ships);
+    resetPlanData();
+    game->loadIntoPlanData();
+    show(3);
+    host->clickLine(ShipsTab, lineOf(Carrier));
+    auto* box = ctl<LimitedLineEdit>(QStringLiteral("ShipText(0)"));
+    QCOMPARE(box->text(), fixedWidth(QStringLiteral("Lantern"), 20));
+
+    focusBox(box);
+    QTRY_VERIFY(box->hasSelectedText());
+    QPoint afterLastLetter(0, box->height() / 2);
+    while (afterLastLetter.x() < box->width() && box->cursorPositionAt(afterLastLetter) != 7)
+        afterLastLetter.rx() += 1;
+    QTest::mouseClick(box, Qt::LeftButton, {}, afterLastLetter);
+    QCOMPARE(box->cursorPosition(), 7);
+    QTest::keyClicks(box, QStringLiteral("s"));
+    QCOMPARE(pressUpdateQuietly(), 0);
+    QCOMPARE(game->bytes(HostFile::Ship).mid(ShipRecord::position(Carrier) + 45, 20), QByteArray("Lanterns            "));
+    QCOMPARE(box->text(), fixedWidth(QStringLiteral("Lanterns"), 20));
 }
 
 void TestShipEditor::shipLeavingTheListSelectsTheFirstLine()

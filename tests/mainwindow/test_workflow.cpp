@@ -5,6 +5,7 @@
 #include "data/PlanData.h"
 #include "data/Records.h"
 #include "game/ListFilter.h"
+#include "game/Ships.h"
 #include "mainwindow/Orvanel.h"
 #include "map/Map.h"
 #include "shell/Widgets.h"
@@ -166,9 +167,21 @@ private slots:
         QVERIFY(!word.trimmed().isEmpty());
         s.filter(tab)->clear();
         QTest::keyClicks(s.filter(tab), word);
+        // A ship is found by its own name too, which its line does not show.
+        const auto nameOf = [&](int row) {
+            return tab == ShipsTab ? shipFindName(PLANDATA, listRecord(s.window->listState(), row + 1)) : QString();
+        };
         for (int row = 0; row < total; ++row)
-            QCOMPARE(!l->isRowHidden(row), l->item(row)->text().contains(word, Qt::CaseInsensitive));
+            QCOMPARE(!l->isRowHidden(row), l->item(row)->text().contains(word, Qt::CaseInsensitive)
+                                               || nameOf(row).contains(word, Qt::CaseInsensitive));
         QVERIFY(!l->isRowHidden(1));
+        if (tab == ShipsTab) {
+            const QString name = nameOf(line - 1).trimmed();
+            QVERIFY(!name.isEmpty() && !l->item(line - 1)->text().contains(name));
+            s.filter(tab)->setText(name);
+            QVERIFY(!l->isRowHidden(line - 1));
+            s.filter(tab)->setText(word);
+        }
 
         // Return chooses the first line found and shows its object.
         const int first = s.visibleLines(tab).first();

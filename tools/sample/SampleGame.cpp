@@ -1,5 +1,6 @@
 #include "sample/SampleGame.h"
 
+#include "data/FieldTables.h"
 #include "data/Records.h"
 #include "data/Text.h"
 
@@ -124,10 +125,17 @@ private:
     {
         file.replace(R::position(n), R::Size, record.encode());
     }
+    // Random bytes but for the texts, which start blank: the generator gives
+    // every text itself, an empty one meaning blanks (a text left as its
+    // bytes show keeps them, and random bytes may hold a NUL).
     template <class R>
     R randomRecord()
     {
-        return R::decode(rng_.bytes(R::Size));
+        QByteArray bytes = rng_.bytes(R::Size);
+        for (const FieldSpec& f : fieldTable<R>().fields)
+            if (f.kind == FieldKind::Text)
+                bytes.replace(f.offset, f.width, QByteArray(f.width, ' '));
+        return R::decode(bytes);
     }
     int coord() { return rng_.between(1000, 3000); }
 
