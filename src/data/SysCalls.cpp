@@ -21,6 +21,12 @@ long& calls()
     return n;
 }
 
+bool& syncsSkipped()
+{
+    static bool skipped = false;
+    return skipped;
+}
+
 // Counts one call; true when it is the one planned to fail (errno is set).
 bool failsNow()
 {
@@ -94,12 +100,16 @@ ssize_t write(int fd, const void* buffer, size_t count)
 
 int fsync(int fd)
 {
-    return failsNow() ? -1 : ::fsync(fd);
+    if (failsNow())
+        return -1;
+    return syncsSkipped() ? 0 : ::fsync(fd);
 }
 
 int fdatasync(int fd)
 {
-    return failsNow() ? -1 : ::fdatasync(fd);
+    if (failsNow())
+        return -1;
+    return syncsSkipped() ? 0 : ::fdatasync(fd);
 }
 
 int ftruncate(int fd, off_t length)
@@ -126,6 +136,11 @@ void planFault(const FaultPlan& p)
 long countedCalls()
 {
     return calls();
+}
+
+void skipSyncs(bool skip)
+{
+    syncsSkipped() = skip;
 }
 
 } // namespace orvanel::sys
