@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     }
     orvanel::fuzz::confineTo(gameDir->path());
     orvanel::sys::skipSyncs(true);
+    // The folder is in memory: it goes when the run ends (a crash leaves it).
+    std::atexit([] { delete gameDir; gameDir = nullptr; });
     return 0;
 }
 

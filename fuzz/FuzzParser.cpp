@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     }
     orvanel::fuzz::confineTo(scratch->path());
     orvanel::sys::skipSyncs(true);
+    // The folder is in memory: it goes when the run ends (a crash leaves it).
+    std::atexit([] { delete scratch; scratch = nullptr; });
     return 0;
 }
 
