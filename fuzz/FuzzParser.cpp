@@ -3,6 +3,7 @@
 // (ORVANEL_FUZZ_PARSER). A crash, a sanitizer report or a change the run
 // made outside what it may change ends the run.
 
+#include "data/SysCalls.h"
 #include "harness/ParserTargets.h"
 #include "harness/Seeds.h"
 
@@ -33,6 +34,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         std::abort();
     }
     orvanel::fuzz::confineTo(scratch->path());
+    orvanel::sys::skipSyncs(true);
+    // The folder is in memory: it goes when the run ends (a crash leaves it).
+    std::atexit([] { delete scratch; scratch = nullptr; });
     return 0;
 }
 

@@ -9,7 +9,8 @@
 # and every host file missing, empty, short, long or replaced by a directory;
 # the other files as the program writes them and a few damaged ones) and
 # fuzzes for $ORVANEL_FUZZ_SECONDS seconds (60) in all: half for the game
-# directories, the rest shared by the other four. A crash, a sanitizer
+# directories, the rest shared by the other four. Each target's coverage and
+# rate (inputs a second) are printed at its end. A crash, a sanitizer
 # report, a hang, a host file that a display changed or a file a parser's run
 # changed where it may not fails the run; the input that did it is kept in
 # artifacts/ of the build directory, to be replayed as a case of tests/fuzz.
@@ -46,7 +47,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   echo "fuzzing $target for $share seconds"
   ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$build/fuzz/orvanel-fuzz-$target" -max_total_time="$share" -timeout=30 -rss_limit_mb=4096 \
+    "$build/fuzz/orvanel-fuzz-$target" -max_total_time="$share" -timeout=30 -rss_limit_mb=4096 -detect_leaks=0 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
     "$corpus" "$build/fuzz-seeds/$target" 2>&1 | tee "$log" || status=$?
 
@@ -56,5 +57,9 @@ for target in "${targets[@]}"; do
   final="$(grep -E 'cov: [0-9]+' "$log" | tail -1 | sed -E 's/.*cov: ([0-9]+).*/\1/' || true)"
   grown="$(find "$corpus" -type f | wc -l)"
   echo "fuzz coverage ($target): ${seeded:-?} edges after the seeds, ${final:-?} at the end; ${grown} new inputs in the corpus"
+  # The rate: the inputs run a second over the whole run, seeds included.
+  runs="$(sed -n -E 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log" | tail -1)"
+  rate="$(sed -n -E 's/^stat::average_exec_per_sec: *([0-9]+).*/\1/p' "$log" | tail -1)"
+  echo "fuzz rate ($target): ${rate:-?} inputs a second (${runs:-?} inputs in ${share} seconds)"
 done
 exit "$status"

@@ -48,11 +48,6 @@ public:
             layout->addWidget(lists_[i]);
             layout->addWidget(panels_[i]);
         }
-        editors_[PlanetsTab] = makePlanetEditor(*this);
-        editors_[ShipsTab] = makeShipEditor(*this);
-        editors_[StormTab] = makeStormEditor(*this);
-        editors_[MarkersTab] = makeMarkerEditor(*this);
-        editors_[MinesTab] = makeMinesEditor(*this);
     }
     ~HarnessHost() override
     {
@@ -82,7 +77,23 @@ public:
     void selectFirstListLine(int tab) override { selectListLine(tab, 1); }
     int selectedListLine(int tab) const override { return list(tab)->currentRow() + 1; }
     void setHourglass(bool) override {}
-    TabEditor* editor(int tab) const override { return editors_[static_cast<size_t>(tab)].get(); }
+    // Each editor is made when it is first asked for: a picked walk uses
+    // one tab, and making the five panels' controls is much of its time.
+    TabEditor* editor(int tab) const override
+    {
+        std::unique_ptr<TabEditor>& e = editors_[static_cast<size_t>(tab)];
+        if (!e) {
+            auto* self = const_cast<HarnessHost*>(this);
+            switch (tab) {
+            case PlanetsTab: e = makePlanetEditor(*self); break;
+            case ShipsTab: e = makeShipEditor(*self); break;
+            case StormTab: e = makeStormEditor(*self); break;
+            case MarkersTab: e = makeMarkerEditor(*self); break;
+            default: e = makeMinesEditor(*self); break;
+            }
+        }
+        return e.get();
+    }
     void refreshAfterGameChange() override
     {
         if (TabEditor* e = editor(CurrentTab))
@@ -92,7 +103,7 @@ public:
 private:
     std::array<QListWidget*, 5> lists_{};
     std::array<QWidget*, 5> panels_{};
-    std::array<std::unique_ptr<TabEditor>, 5> editors_;
+    mutable std::array<std::unique_ptr<TabEditor>, 5> editors_;
 };
 
 // Lines worth showing in a list of `count` lines: the first two, the middle
@@ -131,9 +142,13 @@ void pressOn(QWidget* widget, Qt::MouseButton button, QPointF at)
 }
 
 // The map's drawing and hit test straight from its functions, over a few
-// views, then the map window itself with a few clicks and zooms.
-void exerciseMap(QWidget* parent, RunReport& report)
+// views, then the map window itself with a few clicks and zooms. A picked
+// walk draws one view with the layers it picks, clicks on a corner, a planet
+// and a ship, and opens the window only when it picks it.
+void exerciseMap(QWidget* parent, RunReport& report, const Walk& walk = {})
 {
+    const int view = walk.whole ? -1 : static_cast<int>((walk.pick >> 12) % 3);
+    const bool window = walk.whole || (walk.pick >> 16) % 16 == 0;
     const PlanetPositions planets = readPlanetPositions(PLANDATA.GameDir, PLANDATA);
 
     std::vector<MapView> views(3);
@@ -146,20 +161,25 @@ void exerciseMap(QWidget* parent, RunReport& report)
     MapScene scene;
     scene.planets = planets.records;
     scene.ships = PLANDATA.ShipIndex;
-    scene.layers = MapLayers{true, true, true};
+    // Planet names cost most of a drawing: a picked walk draws them for
+    // one input in eight.
+    scene.layers = walk.whole ? MapLayers{true, true, true}
+                              : MapLayers{(walk.pick >> 20) % 2 == 0, (walk.pick >> 21) % 2 == 0, (walk.pick >> 22) % 8 == 0};
     scene.minefields = readMinefieldCircles(PLANDATA.GameDir).circles;
     scene.storms = readStormCircles(PLANDATA.GameDir).circles;
     scene.planetNames = &PLANDATA.PlanetName;
+    if (view >= 0)
+        views = {views[static_cast<size_t>(view) % views.size()]};
     QImage layer(160, 120, QImage::Format_RGB32);
-    for (const MapView& view : views) {
-        const QRectF square = view.visibleSquare();
+    for (const MapView& shown : views) {
+        const QRectF square = shown.visibleSquare();
         drawMapLayer(layer, square, scene);
         QPainter painter(&layer);
         const MapTransform transform(square, QSizeF(layer.size()));
         drawMarkCircles(painter, layer.size(), square, transform.toMap(QPointF(80, 60)));
         if (const auto nearest = nearestObject(QPointF(80, 60), transform, planets, PLANDATA))
             (void)objectPosition(*nearest, planets, PLANDATA, PLANDATA.GameDir);
-        (void)scaleText(view);
+        (void)scaleText(shown);
     }
 
     // Clicks on a few planets, a few ships and the corners of the game.
@@ -173,8 +193,20 @@ void exerciseMap(QWidget* parent, RunReport& report)
             ++taken;
         }
     }
+    if (!walk.whole) {
+        // A corner, the first planet and the last planet or ship listed.
+        const size_t corner = (walk.pick >> 24) % 4;
+        const size_t planet = planets.records.empty() ? 0 : 4;
+        std::vector<QPointF> some = {clicks[corner]};
+        for (size_t i : {planet, clicks.size() - 1})
+            if (i >= 4 && i < clicks.size())
+                some.push_back(clicks[i]);
+        clicks = some;
+    }
     for (QPointF click : clicks)
         report.infoLines += static_cast<int>(infoLinesAt(click, planets, PLANDATA).size());
+    if (!window)
+        return;
 
     // The window: its first drawing, a mark, a re-centring, zooms both ways.
     auto* map = new Map(parent);
@@ -201,7 +233,22 @@ QMessageBox::StandardButton safeAnswer(QMessageBox::StandardButtons buttons)
 
 } // namespace
 
-RunReport runOverGame(const QString& dir)
+Walk pickedWalk(const uint8_t* data, size_t size)
+{
+    // FNV-1a over the length words, the last bytes (the write script's
+    // place) and the length: most mutations change one of them.
+    quint32 hash = 2166136261u;
+    const auto mix = [&hash](uint8_t byte) { hash = (hash ^ byte) * 16777619u; };
+    for (size_t i = 0; i < size && i < 4 * HostFileCount; ++i)
+        mix(data[i]);
+    for (size_t i = size > 64 ? size - 64 : 0; i < size; ++i)
+        mix(data[i]);
+    for (int k = 0; k < 4; ++k)
+        mix(static_cast<uint8_t>(size >> (8 * k)));
+    return Walk{false, hash};
+}
+
+RunReport runOverGame(const QString& dir, const Walk& walk)
 {
     RunReport report;
     QString error;
@@ -229,7 +276,25 @@ RunReport runOverGame(const QString& dir)
     report.loaded = outcome.ok;
     report.loadError = outcome.error;
 
-    {
+    if (!walk.whole) {
+        // One tab under one race filter (none chosen and All Races
+        // included), or the ship list with empty slots listed.
+        HarnessHost host;
+        const quint32 pick = walk.pick;
+        const int filter = static_cast<int>(pick % 14);
+        if (filter == 13) {
+            host.RaceFilter = (pick >> 4) % 2 ? 12 : 1;
+            host.CurrentTab = ShipsTab;
+            addShipOptionChanged(host, true);
+            fillAndShow(host, ShipsTab, report);
+            addShipOptionChanged(host, false);
+        } else {
+            host.RaceFilter = filter;
+            fillAndShow(host, PlanetsTab + static_cast<int>((pick >> 8) % 5), report);
+        }
+        exerciseMap(&host, report, walk);
+        report.detailShows = host.shows;
+    } else {
         HarnessHost host;
         // Every race filter, from none chosen to All Races, on every tab.
         for (int filter = 0; filter <= 12; ++filter) {
@@ -263,7 +328,7 @@ RunReport runOverGame(const QString& dir)
     return report;
 }
 
-RunReport runOverInput(const GameInput& game, const QString& dir, const QByteArray& script)
+RunReport runOverInput(const GameInput& game, const QString& dir, const QByteArray& script, const Walk& walk)
 {
     QString error;
     if (!writeGameDirectory(game, dir, &error)) {
@@ -271,7 +336,7 @@ RunReport runOverInput(const GameInput& game, const QString& dir, const QByteArr
         report.problems << error;
         return report;
     }
-    RunReport report = runOverGame(dir);
+    RunReport report = runOverGame(dir, walk);
     if (!script.isEmpty() && report.problems.isEmpty()) {
         const QString root = QDir(dir).absolutePath() + QStringLiteral("-history");
         QDir(root).removeRecursively();
@@ -283,9 +348,17 @@ RunReport runOverInput(const GameInput& game, const QString& dir, const QByteArr
 
 QByteArray writeScriptOf(const uint8_t* data, size_t size)
 {
-    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const qsizetype used = encodeGameInput(parseGameInput(data, size)).size();
-    return used < input.size() ? input.mid(used) : QByteArray();
+    return writeScriptOf(parseGameInput(data, size), data, size);
+}
+
+QByteArray writeScriptOf(const GameInput& game, const uint8_t* data, size_t size)
+{
+    // What encodeGameInput(game) would take: the sixteen length words and the files.
+    size_t used = 4 * HostFileCount;
+    for (const GameEntry& e : game)
+        used += static_cast<size_t>(e.bytes.size());
+    return used < size ? QByteArray(reinterpret_cast<const char*>(data) + used, static_cast<qsizetype>(size - used))
+                       : QByteArray();
 }
 
 void runWrites(const QString& dir, const QString& historyRoot, const QByteArray& script, RunReport& report)

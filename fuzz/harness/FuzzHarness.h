@@ -44,11 +44,30 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
 
 // The bytes of an input after the game directory it describes: its write script.
 QByteArray writeScriptOf(const uint8_t* data, size_t size);
+// The same of an input already read as `game`.
+QByteArray writeScriptOf(const GameInput& game, const uint8_t* data, size_t size);
+
+// How much of the editor a run walks. The whole walk (every race filter on
+// every tab, three views of the map and its window) takes a few hundred
+// milliseconds under the sanitizers; the fuzzer walks a part of it picked by
+// each input instead, so that it runs many more inputs and still reaches
+// every part over a run. A fault a part finds, the whole walk finds again.
+struct Walk {
+    bool whole = true;
+    quint32 pick = 0;  // otherwise: which tab, race filter, view of the map, and whether the map window
+};
+
+// The part of the walk input `data` picks, from a hash of its first and last
+// bytes and its length: one tab under one race filter (or the ship list with
+// empty slots), one view of the map, and the map window for one input in
+// sixteen.
+Walk pickedWalk(const uint8_t* data, size_t size);
 
 // Runs over the game directory `dir`. Needs a QApplication.
-RunReport runOverGame(const QString& dir);
+RunReport runOverGame(const QString& dir, const Walk& walk = {});
 
 // Writes `game` into `dir` and runs over it, then runs `script`.
-RunReport runOverInput(const GameInput& game, const QString& dir, const QByteArray& script = {});
+RunReport runOverInput(const GameInput& game, const QString& dir, const QByteArray& script = {},
+                       const Walk& walk = {});
 
 } // namespace orvanel::fuzz

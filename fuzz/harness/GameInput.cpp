@@ -93,14 +93,17 @@ GameInput readGameDirectory(const QString& dir, QString* error)
             e.kind = GameEntry::Kind::Directory;
             continue;
         }
+        // Read in one piece at its length (and whatever follows, should it
+        // have grown): the fuzzer reads every file twice for every input.
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             if (error)
                 *error = QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString());
             return {};
         }
         e.kind = GameEntry::Kind::File;
-        e.bytes = f.readAll();
+        e.bytes = f.size() > 0 ? f.read(f.size()) : QByteArray();
+        e.bytes += f.readAll();
     }
     return game;
 }

@@ -306,22 +306,35 @@ private:
 
     bool readGame(const QString& dir, GameFiles* game, const QList<HostFile>& files = {})
     {
-        if (!QFileInfo(dir).isDir())
-            return fail(QStringLiteral("%1 is not a directory").arg(dir));
+        // A folder that cannot be reached or listed says why (no
+        // permission, a link loop, ...): it is no folder without a game.
+        // Host files of upper-case names may still be read from a folder
+        // that cannot be listed, so only a read that found nothing says so.
+        const auto unreadable = [&dir](QString* message) {
+            const QString why = folderListProblem(dir);
+            if (!why.isEmpty())
+                *message = QStringLiteral("cannot read %1: %2").arg(dir, why);
+            return !why.isEmpty();
+        };
+        QString problem;
+        const QFileInfo folder(dir);
+        if (!folder.isDir())
+            return fail(!folder.exists() && unreadable(&problem) ? problem : QStringLiteral("%1 is not a directory").arg(dir));
         // A write a crash interrupted is put back before the game is read,
         // as the editor does at Load Game; a command that only reads never
         // waits for the lock and leaves another process's write alone.
         const QString recovered = recoverInterruptedWrites(dir, QString(), lock_.held() ? -1 : 0);
         if (!recovered.isEmpty())
             say(recovered);
-        QString problem;
-        if (!game->read(dir, &problem, files))
+        if (!game->read(dir, &problem, files)) {
+            unreadable(&problem);
             return fail(problem);
+        }
         bool any = false;
         for (HostFile f : AllHostFiles)
             any = any || game->has(f);
         if (!any)
-            return fail(QStringLiteral("%1 holds no host file of a game").arg(dir));
+            return fail(unreadable(&problem) ? problem : QStringLiteral("%1 holds no host file of a game").arg(dir));
         return true;
     }
 

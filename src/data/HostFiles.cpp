@@ -368,12 +368,16 @@ ReadResult readHostBytes(const QString& dir, HostFile file, qint64 position, qin
     return r;
 }
 
-QByteArray readWholeHostFile(const QString& dir, HostFile file, QString* error, bool* missing)
+QByteArray readWholeHostFile(const QString& dir, HostFile file, QString* error, bool* missing, qint64* length)
 {
     qint64 size = 0;
+    if (length)
+        *length = 0;
     const int fd = openHostFile(dir, file, O_RDONLY, error, &size, missing);
     if (fd < 0)
         return {};
+    if (length)
+        *length = size;
     QByteArray all(std::min(size, hostFileReadLimit(file)), '\0');
     const ssize_t got = sys::preadAll(fd, all.data(), static_cast<size_t>(all.size()), 0);
     const int readError = got < 0 ? errno : 0;
@@ -385,6 +389,42 @@ QByteArray readWholeHostFile(const QString& dir, HostFile file, QString* error, 
     }
     all.truncate(got);
     return all;
+}
+
+QList<TwinNames> twinHostFiles(const QString& dir)
+{
+    QList<TwinNames> twins;
+    const QString base = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+    DIR* listing = ::opendir(QFile::encodeName(base).constData());
+    if (!listing)
+        return twins;
+    std::array<QStringList, std::size(AllHostFiles)> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        for (size_t i = 0; i < std::size(AllHostFiles); ++i)
+            if (name.compare(hostFileName(AllHostFiles[i]), Qt::CaseInsensitive) == 0)
+                names[i] << name;
+    }
+    ::closedir(listing);
+    for (size_t i = 0; i < std::size(AllHostFiles); ++i) {
+        if (names[i].size() < 2)
+            continue;
+        // The name every read and write goes to: the upper-case one when it
+        // is there, else the first listed.
+        QString used;
+        lookUp(base, hostFileName(AllHostFiles[i]), &used);
+        twins << TwinNames{AllHostFiles[i], names[i], used.mid(base.size())};
+    }
+    return twins;
+}
+
+QString folderListProblem(const QString& dir)
+{
+    DIR* listing = ::opendir(QFile::encodeName(dir).constData());
+    if (!listing)
+        return systemReason(errno);
+    ::closedir(listing);
+    return QString();
 }
 
 QString recordWriteProblem(const QString& dir, HostFile file, qint64 position, qint64 length)

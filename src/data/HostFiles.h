@@ -14,6 +14,7 @@
 // only when that no longer opens as a regular file.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -128,7 +129,25 @@ ReadResult readHostBytes(const QString& dir, HostFile file, qint64 position, qin
 
 // Reads the file up to hostFileReadLimit(); empty with *error set when it
 // cannot be read (`missing`, when given, tells whether it is not there).
-QByteArray readWholeHostFile(const QString& dir, HostFile file, QString* error, bool* missing = nullptr);
+// `length`, when given, receives the file's whole length on disk, which may
+// be more than was read.
+QByteArray readWholeHostFile(const QString& dir, HostFile file, QString* error, bool* missing = nullptr,
+                             qint64* length = nullptr);
+
+// A host file found in `dir` under more than one name ("PDATA.HST" beside
+// "pdata.hst"): every name, as listed, and the one reads and writes use.
+struct TwinNames {
+    HostFile file;
+    QStringList names;
+    QString used;
+};
+// Every host file of `dir` that has twins; empty when none has or the
+// directory cannot be listed.
+QList<TwinNames> twinHostFiles(const QString& dir);
+
+// Why the entries of the folder `dir` cannot be listed, in the system's
+// words ("Permission denied", "Not a directory"); empty when they can.
+QString folderListProblem(const QString& dir);
 
 // Writes one record as a transaction of its own (see data/Transaction.h):
 // `bytes` at `position` of a host file in `dir`. Refuses (and writes

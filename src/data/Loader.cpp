@@ -7,15 +7,21 @@
 #include "data/PlanData.h"
 #include "data/Text.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace orvanel {
 namespace {
 
 struct FileBytes {
     QByteArray bytes;
+    qint64 length = 0;  // the file's length on disk; `bytes` stop at what the game can use
 
     // `length` bytes at `position`, zero-filled past the end.
     QByteArray at(qint64 position, qint64 length) const
@@ -64,7 +70,7 @@ bool readRequired(const QString& dir, HostFile file, qint64 need, FileBytes& out
     // The reader's message names the file and the system's reason: missing,
     // not a regular file, no permission, a folder that cannot be read.
     QString error;
-    out.bytes = readWholeHostFile(dir, file, &error);
+    out.bytes = readWholeHostFile(dir, file, &error, nullptr, &out.length);
     if (!error.isEmpty()) {
         outcome.error = QStringLiteral("The game cannot be loaded: %1").arg(error);
         return false;
@@ -72,6 +78,93 @@ bool readRequired(const QString& dir, HostFile file, qint64 need, FileBytes& out
     if (warnWhenShort && out.bytes.size() < need)
         outcome.warnings << shortWarning(file, out.bytes.size(), need);
     return true;
+}
+
+// A file of records longer than the records the game uses by more than one
+// record: the rest is never read or written, and so much more is a damaged
+// or a wrong file worth a word. Less than a record is left unremarked.
+void warnWhenLong(HostFile file, qint64 length, qint64 used, int recordSize, const QString& records,
+                  LoadOutcome& outcome)
+{
+    if (length - used > recordSize)
+        outcome.warnings << QStringLiteral("%1 is %2 bytes long; the game uses its first %3 bytes (%4): "
+                                           "the rest is neither read nor written.")
+                                .arg(hostFileName(file))
+                                .arg(length)
+                                .arg(used)
+                                .arg(records);
+}
+
+// What stands under a host file's name when it is not a regular file ("a
+// FIFO"); empty when it is one or when there is no such name. `length`
+// receives a regular file's length.
+QString notRegularFile(const QString& dir, HostFile file, qint64* length)
+{
+    *length = -1;
+    const QString path = hostFilePath(dir, file);
+    if (path.isEmpty())
+        return {};
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("an entry that cannot be looked at (%1)").arg(systemReason(errno));
+    if (S_ISREG(info.st_mode)) {
+        *length = info.st_size;
+        return {};
+    }
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISSOCK(info.st_mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("not a file");
+}
+
+// What the load says about the files it does not need but the editors and
+// the map do, about files far longer than the game, and about host files
+// found under two names.
+void warnAboutFiles(const QString& dir, const GameTables& d, const FileBytes& pdata, const FileBytes& bdata,
+                    const FileBytes& ship, LoadOutcome& outcome)
+{
+    warnWhenLong(HostFile::PData, pdata.length, PlanetRecord::position(501), PlanetRecord::Size,
+                 QStringLiteral("500 planets"), outcome);
+    warnWhenLong(HostFile::BData, bdata.length, StarbaseRecord::position(501), StarbaseRecord::Size,
+                 QStringLiteral("500 starbases"), outcome);
+    warnWhenLong(HostFile::Ship, ship.length, ShipRecord::position(d.ShipCount + 1), ShipRecord::Size,
+                 QStringLiteral("%1 ship slots").arg(d.ShipCount), outcome);
+
+    qint64 length = -1;
+    // A FIFO, socket or folder in place of the ship or planet positions is
+    // never opened, so nothing else would say why they are not there.
+    QString kind = notRegularFile(dir, HostFile::ShipXY, &length);
+    if (!kind.isEmpty())
+        outcome.warnings << QStringLiteral("SHIPXY.HST is %1, not a regular file: it is neither read nor "
+                                           "written, and no ship can be updated while it is there.")
+                                .arg(kind);
+    warnWhenLong(HostFile::ShipXY, length, ShipXYRecord::position(d.ShipCount + 1), ShipXYRecord::Size,
+                 QStringLiteral("the positions of %1 ship slots").arg(d.ShipCount), outcome);
+    kind = notRegularFile(dir, HostFile::XYPlan, &length);
+    if (!kind.isEmpty())
+        outcome.warnings << QStringLiteral("XYPLAN.HST is %1, not a regular file: it is neither read nor written.")
+                                .arg(kind);
+    warnWhenLong(HostFile::XYPlan, length, PlanetPositionRecord::position(501), PlanetPositionRecord::Size,
+                 QStringLiteral("the positions of 500 planets"), outcome);
+
+    // GREY.HST, GEN.HST and TRUEHULL.DAT are not looked at: what follows
+    // their records belongs to other programs.
+    warnWhenLong(HostFile::Mines, hostFileSize(dir, HostFile::Mines), MinefieldRecord::position(501),
+                 MinefieldRecord::Size, QStringLiteral("500 minefields"), outcome);
+    warnWhenLong(HostFile::Ufo, hostFileSize(dir, HostFile::Ufo), MarkerRecord::position(d.MarkerCount + 1),
+                 MarkerRecord::Size, QStringLiteral("%1 markers").arg(d.MarkerCount), outcome);
+
+    for (const TwinNames& twin : twinHostFiles(dir))
+        outcome.warnings << QStringLiteral("%1 is in the game folder under %2 names (%3): %4 is read and "
+                                           "written, the others are left alone.")
+                                .arg(hostFileName(twin.file))
+                                .arg(twin.names.size())
+                                .arg(twin.names.join(QStringLiteral(", ")), twin.used);
 }
 
 } // namespace
@@ -205,6 +298,7 @@ LoadOutcome readGameTables(const QString& dir, GameTables& d)
     d.BeamName = std::move(parts.beams);
     d.TorpedoName = std::move(parts.torpedoes);
 
+    warnAboutFiles(dir, d, pdata, bdata, ship, outcome);
     outcome.ok = true;
     return outcome;
 }

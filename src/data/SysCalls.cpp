@@ -28,6 +28,12 @@ bool& restFails()
     return r;
 }
 
+bool& syncsSkipped()
+{
+    static bool skipped = false;
+    return skipped;
+}
+
 // Counts one call; true when it is the one planned to fail (errno is set).
 bool failsNow()
 {
@@ -108,14 +114,18 @@ int fsync(int fd)
 {
     if (plan().flushDelayUs > 0)
         ::usleep(static_cast<useconds_t>(plan().flushDelayUs));
-    return failsNow() ? -1 : ::fsync(fd);
+    if (failsNow())
+        return -1;
+    return syncsSkipped() ? 0 : ::fsync(fd);
 }
 
 int fdatasync(int fd)
 {
     if (plan().flushDelayUs > 0)
         ::usleep(static_cast<useconds_t>(plan().flushDelayUs));
-    return failsNow() ? -1 : ::fdatasync(fd);
+    if (failsNow())
+        return -1;
+    return syncsSkipped() ? 0 : ::fdatasync(fd);
 }
 
 int ftruncate(int fd, off_t length)
@@ -176,6 +186,11 @@ size_t writeAll(int fd, const void* buffer, size_t count)
 long countedCalls()
 {
     return calls();
+}
+
+void skipSyncs(bool skip)
+{
+    syncsSkipped() = skip;
 }
 
 } // namespace orvanel::sys

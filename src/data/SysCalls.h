@@ -50,4 +50,9 @@ void planFault(const FaultPlan& plan);
 // Counted calls since the last planFault().
 long countedCalls();
 
+// For the fuzzer only, whose games live in memory and are thrown away: fsync
+// and fdatasync still count and fail as planned, but an unplanned one returns
+// at once without asking the disk for anything. Nothing else turns this on.
+void skipSyncs(bool skip);
+
 } // namespace orvanel::sys

@@ -14,9 +14,10 @@ Difference fileDifference(const QString& field, const QJsonValue& before, const 
     return Difference{QStringLiteral("file"), 0, field, before, after, line};
 }
 
+// The file's length on disk, not the part of a long file that was read.
 QJsonValue lengthOf(const GameFiles& game, HostFile file)
 {
-    return game.has(file) ? QJsonValue(game.bytes(file).size()) : QJsonValue(QJsonValue::Null);
+    return game.has(file) ? QJsonValue(game.length(file)) : QJsonValue(QJsonValue::Null);
 }
 
 } // namespace
@@ -49,11 +50,11 @@ QList<Difference> diffGames(const GameFiles& a, const GameFiles& b)
         if (a.has(file) != b.has(file)) {
             out << fileDifference(name, lengthOf(a, file), lengthOf(b, file),
                                   QStringLiteral("%1: only in %2").arg(name, a.has(file) ? a.dir() : b.dir()));
-        } else if (a.has(file) && a.bytes(file).size() != b.bytes(file).size()) {
+        } else if (a.has(file) && a.length(file) != b.length(file)) {
             out << fileDifference(name, lengthOf(a, file), lengthOf(b, file),
                                   QStringLiteral("%1: %2 bytes in %3, %4 bytes in %5")
-                                      .arg(name).arg(a.bytes(file).size()).arg(a.dir())
-                                      .arg(b.bytes(file).size()).arg(b.dir()));
+                                      .arg(name).arg(a.length(file)).arg(a.dir())
+                                      .arg(b.length(file)).arg(b.dir()));
         }
     }
 

@@ -94,18 +94,24 @@ bool GameFiles::read(const QString& dir, QString* error, const QList<HostFile>& 
 {
     dir_ = dir;
     bytes_.clear();
+    lengths_.clear();
     for (HostFile f : AllHostFiles) {
         if (!files.isEmpty() && !files.contains(f))
             continue;
         QString problem;
-        QByteArray b = readWholeHostFile(dir, f, &problem);
+        bool missing = false;
+        qint64 length = 0;
+        QByteArray b = readWholeHostFile(dir, f, &problem, &missing, &length);
         if (!problem.isEmpty()) {
-            if (hostFilePath(dir, f).isEmpty())
-                continue;  // not in this game: the kinds it holds go without it
+            // Not in this game: the kinds it holds go without it. A folder
+            // that cannot be searched is no game without the file.
+            if (missing)
+                continue;
             *error = problem;
             return false;
         }
         bytes_[f] = std::move(b);
+        lengths_[f] = length;
     }
     const bool positionsAsked = files.isEmpty() || files.contains(HostFile::XYPlan);
     if (positionsAsked || files.contains(HostFile::XYPlanDat)) {
@@ -134,6 +140,12 @@ HostFile GameFiles::source(HostFile file) const
     if (file == HostFile::XYPlan && !bytes_.count(HostFile::XYPlan) && bytes_.count(HostFile::XYPlanDat))
         return HostFile::XYPlanDat;
     return file;
+}
+
+qint64 GameFiles::length(HostFile file) const
+{
+    const auto it = lengths_.find(source(file));
+    return it == lengths_.end() ? -1 : it->second;
 }
 
 const QByteArray& GameFiles::bytes(HostFile file) const

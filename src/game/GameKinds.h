@@ -82,8 +82,11 @@ public:
 
     QString dir() const { return dir_; }
     bool has(HostFile file) const { return bytes_.count(source(file)) > 0; }
-    // The file's bytes, or an empty array when the file is not there.
+    // The file's bytes, or an empty array when the file is not there. A file
+    // longer than the game can use is read up to hostFileReadLimit().
     const QByteArray& bytes(HostFile file) const;
+    // The file's whole length on disk when it was read, or -1 when it is not there.
+    qint64 length(HostFile file) const;
     // The file whose bytes stand for `file`: XYPLAN.DAT for XYPLAN.HST in a
     // game that holds only XYPLAN.DAT, otherwise `file` itself.
     HostFile source(HostFile file) const;
@@ -116,6 +119,7 @@ public:
 private:
     QString dir_;
     std::map<HostFile, QByteArray> bytes_;
+    std::map<HostFile, qint64> lengths_;
 };
 
 template <class R>

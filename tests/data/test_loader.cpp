@@ -11,6 +11,11 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <functional>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
 using namespace orvanel;
 using orvanel::test::GameFixture;
 using orvanel::test::shipListFile;
@@ -58,7 +63,12 @@ LoadOutcome load(const GameFixture& game)
     return PLANDATA.loadGame(game.dir());
 }
 
+// Makes a game's files odd in one way.
+using Change = std::function<void(const GameFixture&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class TestLoader : public QObject {
     Q_OBJECT
@@ -73,6 +83,8 @@ private slots:
     void failedLoadKeepsEveryTableAndALoadKeepsNothingOfTheGameBefore();
     void shortFilesLoadAsEmptyWithOneWarning();
     void missingOrShortGameHeader();
+    void oddFilesAreNamedAtLoad_data();
+    void oddFilesAreNamedAtLoad();
     void loadingChangesNoFile();
     void garbageNeverCrashes();
     void partNamesFromTheShipList_data();
@@ -330,6 +342,76 @@ void TestLoader::missingOrShortGameHeader()
     QCOMPARE(PLANDATA.RaceActive[5], qint16(1));
     QCOMPARE(PLANDATA.RaceActive[6], qint16(0));
     QCOMPARE(game.bytes(HostFile::GenHst).size(), 57);
+}
+
+void TestLoader::oddFilesAreNamedAtLoad_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("warning");  // empty: the load says nothing
+    const auto lengthen = [](HostFile file, qint64 length) {
+        return Change([file, length](const GameFixture& game) { QVERIFY(QFile::resize(game.path(file), length)); });
+    };
+    // Read only up to what the game can use, so the length must come from the file.
+    QTest::newRow("PDATA.HST of 2 GiB") << lengthen(HostFile::PData, qint64(1) << 31)
+                                       << "PDATA.HST is 2147483648 bytes long; the game uses its first 42502 bytes "
+                                          "(500 planets): the rest is neither read nor written.";
+    QTest::newRow("PDATA.HST a record longer") << lengthen(HostFile::PData, 42502 + 85) << "";
+    QTest::newRow("UFO.HST past its 100 markers") << lengthen(HostFile::Ufo, 7800 + 79)
+                                                  << "UFO.HST is 7879 bytes long; the game uses its first 7800 bytes (100 markers)";
+    QTest::newRow("SHIPXY.HST past the ship slots") << lengthen(HostFile::ShipXY, 100000)
+                                                    << "(the positions of 500 ship slots)";
+    // What follows these files' records belongs to other programs.
+    QTest::newRow("GREY.HST long") << lengthen(HostFile::Grey, 200000) << "";
+    QTest::newRow("GEN.HST long") << lengthen(HostFile::GenHst, 200000) << "";
+    QTest::newRow("TRUEHULL.DAT long") << lengthen(HostFile::TrueHull, 200000) << "";
+
+    const auto replace = [](HostFile file, const std::function<bool(const QByteArray&)>& make) {
+        return Change([file, make](const GameFixture& game) {
+            QVERIFY(QFile::remove(game.path(file)));
+            QVERIFY(make(QFile::encodeName(game.path(file))));
+        });
+    };
+    QTest::newRow("SHIPXY.HST a FIFO")
+        << replace(HostFile::ShipXY, [](const QByteArray& p) { return ::mkfifo(p.constData(), 0600) == 0; })
+        << "SHIPXY.HST is a FIFO, not a regular file: it is neither read nor written, and no ship can be updated";
+    QTest::newRow("XYPLAN.HST a folder")
+        << replace(HostFile::XYPlan, [](const QByteArray& p) { return ::mkdir(p.constData(), 0700) == 0; })
+        << "XYPLAN.HST is a folder, not a regular file";
+
+    QTest::newRow("twin names") << Change([](const GameFixture& game) {
+        QVERIFY(QFile::copy(game.path(HostFile::PData), game.dir() + QStringLiteral("pdata.hst")));
+    }) << "PDATA.HST is in the game folder under 2 names";
+    QTest::newRow("twin names, none upper-case") << Change([](const GameFixture& game) {
+        QVERIFY(QFile::rename(game.path(HostFile::BData), game.dir() + QStringLiteral("bdata.hst")));
+        QVERIFY(QFile::copy(game.dir() + QStringLiteral("bdata.hst"), game.dir() + QStringLiteral("Bdata.Hst")));
+    }) << "BDATA.HST is in the game folder under 2 names";
+}
+
+void TestLoader::oddFilesAreNamedAtLoad()
+{
+    QFETCH(Change, change);
+    QFETCH(QString, warning);
+    GameFixture game;
+    change(game);
+    if (QTest::currentTestFailed())
+        return;
+    const LoadOutcome outcome = load(game);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    if (warning.isEmpty()) {
+        QVERIFY2(outcome.warnings.isEmpty(), qPrintable(outcome.warnings.join(QLatin1Char('\n'))));
+        return;
+    }
+    QCOMPARE(outcome.warnings.size(), 1);
+    QVERIFY2(outcome.warnings.first().contains(warning), qPrintable(outcome.warnings.first()));
+    // Twins: the warning names the file reads and writes go to, which is
+    // the one the lookup finds.
+    for (const TwinNames& twin : twinHostFiles(game.dir())) {
+        QCOMPARE(twin.names.size(), 2);
+        QCOMPARE(twin.used, QFileInfo(hostFilePath(game.dir(), twin.file)).fileName());
+        QVERIFY(outcome.warnings.first().contains(twin.used + QStringLiteral(" is read and written")));
+        if (twin.file == HostFile::PData)
+            QCOMPARE(twin.used, QStringLiteral("PDATA.HST"));
+    }
 }
 
 void TestLoader::loadingChangesNoFile()

@@ -119,6 +119,20 @@ private slots:
             }
             if (!seed.script.isEmpty())
                 QCOMPARE(r.writes, static_cast<int>(seed.script.size() / 4));
+
+            // As the fuzzer runs it: the script found after the game, and
+            // the part of the walk the input picks.
+            const QByteArray input = encodeGameInput(seed.game) + seed.script;
+            const auto* data = reinterpret_cast<const uint8_t*>(input.constData());
+            const auto size = static_cast<size_t>(input.size());
+            QCOMPARE(writeScriptOf(parseGameInput(data, size), data, size), seed.script);
+            const Walk walk = pickedWalk(data, size);
+            QVERIFY(!walk.whole);
+            const RunReport picked = runOverInput(seed.game, tmp.path() + QStringLiteral("/game"), seed.script, walk);
+            QVERIFY2(picked.problems.isEmpty(), qPrintable(seed.name + QStringLiteral(" (picked walk): ") + picked.problems.join(QStringLiteral("; "))));
+            QVERIFY(picked.listFills == 1 && picked.listFills < r.listFills);
+            QCOMPARE(picked.loaded, r.loaded);
+            QCOMPARE(picked.writes, r.writes);
             if (seed.name == QLatin1String("sample-1-writes"))
                 QCOMPARE(r.written, r.writes);
             if (seed.name == QLatin1String("sample-1-failing-writes"))

@@ -27,6 +27,7 @@
 #include <functional>
 
 #include <cerrno>
+#include <unistd.h>
 
 using namespace orvanel;
 using orvanel::test::GameFixture;
@@ -487,6 +488,59 @@ private slots:
         QCOMPARE(QString::fromUtf8(diff.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
                  (QStringList{QStringLiteral("Ship %1: Name: \"Garrett\" -> \"Garretts            \"").arg(ship),
                               QStringLiteral("Planet name 6: Name: %1 -> %2").arg(hexOf(a, name6), hexOf(b, name6))}));
+    }
+
+    void diffGivesTheLengthsOnDisk()
+    {
+        // Longer than any game uses: only part of each is read, yet the
+        // lengths told are the files' own, and two long files of different
+        // lengths differ even where the parts read are the same.
+        GameFixture a, b;
+        QVERIFY(QFile::resize(b.path(HostFile::PData), 3'000'000));
+        QVERIFY(QFile::resize(a.path(HostFile::Mines), 2'000'000));
+        QVERIFY(QFile::resize(b.path(HostFile::Mines), 2'500'000));
+        const CliOutcome text = cli({QStringLiteral("diff"), a.dir(), b.dir()});
+        QCOMPARE(text.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(text.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("PDATA.HST: 42502 bytes in %1, 3000000 bytes in %2").arg(a.dir(), b.dir()),
+                              QStringLiteral("MINES.HST: 2000000 bytes in %1, 2500000 bytes in %2").arg(a.dir(), b.dir())}));
+        const QJsonArray json = QJsonDocument::fromJson(cli({QStringLiteral("diff"), a.dir(), b.dir(),
+                                                             QStringLiteral("--format=json")}).out).array();
+        QCOMPARE(json.at(1).toObject().value(QStringLiteral("old")).toInteger(), 2'000'000);
+        QCOMPARE(json.at(1).toObject().value(QStringLiteral("new")).toInteger(), 2'500'000);
+    }
+
+    void foldersThatCannotBeReadGiveTheSystemsReason_data()
+    {
+        QTest::addColumn<QString>("name");     // under a fresh temporary folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "none" << "No such file or directory";
+        QTest::newRow("below a file") << "file/game" << "Not a directory";
+        QTest::newRow("link loop") << "loop" << "Too many levels of symbolic links";
+        QTest::newRow("name too long") << QString(300, QLatin1Char('g')) << "File name too long";
+        QTest::newRow("no permission") << "locked" << "Permission denied";
+    }
+    void foldersThatCannotBeReadGiveTheSystemsReason()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        // Permissions do not hold the superuser back.
+        if (name == QLatin1String("locked") && ::geteuid() == 0)
+            QSKIP("run as root, where a folder without permissions can still be read");
+        QTemporaryDir temp;
+        QFile file(temp.filePath(QStringLiteral("file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QFile::link(temp.filePath(QStringLiteral("loop")), temp.filePath(QStringLiteral("loop"))));
+        QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("locked"), QFileDevice::Permissions()));
+
+        const QString dir = temp.filePath(name);
+        for (const char* command : {"check", "export"}) {
+            const CliOutcome out = cli({QString::fromLatin1(command), dir});
+            QCOMPARE(out.exitCode, 2);
+            QCOMPARE(QString::fromUtf8(out.err),
+                     QStringLiteral("orvanel-cli %1: cannot read %2: %3\n").arg(QLatin1String(command), dir, reason));
+        }
     }
 
     void applyWritesExactlyTheEditsAndCanBeUndone()
@@ -1054,7 +1108,8 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"check", dir, "--fast"} << 2 << "orvanel-cli check: unknown argument '--fast'";
         QTest::newRow("option without value") << QStringList{"export", dir, "--kind"} << 2 << "--kind needs a value";
         QTest::newRow("missing operand") << QStringList{"diff", dir} << 2 << "takes two operands";
-        QTest::newRow("no directory") << QStringList{"check", "/nonexistent/game"} << 2 << "/nonexistent/game is not a directory";
+        QTest::newRow("no directory") << QStringList{"check", "/nonexistent/game"} << 2 << "cannot read /nonexistent/game: No such file or directory";
+        QTest::newRow("a file, not a directory") << QStringList{"check", "GAME/PDATA.HST"} << 2 << "PDATA.HST is not a directory";
         QTest::newRow("bad format") << QStringList{"check", dir, "--format", "xml"} << 2 << "--format takes text|json, not 'xml'";
         QTest::newRow("csv of two kinds") << QStringList{"export", dir, "--format=csv", "--kind", "ships", "--kind", "planets"} << 2 << "give exactly one --kind";
         QTest::newRow("unknown kind") << QStringList{"export", dir, "--kind", "moons"} << 2 << "no kind 'moons'; the kinds are planets,";
