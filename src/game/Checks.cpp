@@ -349,7 +349,8 @@ void checkPlanetsAndStarbases(CheckedGame& g)
                   QStringLiteral("the starbase is owned by race %1, its planet by nobody").arg(b.Owner));
         checkStarbaseRanges(g, n, b);
         checkBuildOrder(g, n, b);
-        if (b.Owner >= 1 && b.Owner <= 11) {
+        // Without the race's hull list there is no slot to measure against.
+        if (b.Owner >= 1 && b.Owner <= 11 && b.Owner <= game.count<RaceHullRecord>()) {
             QStringList stored;
             for (int s = 1; s <= 20; ++s)
                 if (b.HullStorage[static_cast<std::size_t>(s)] != 0 && g.raceHull(b.Owner, s) == 0)
@@ -387,22 +388,30 @@ constexpr int InterceptWord = 15;
 constexpr int TransferCargoFirst = 8;
 constexpr int TransferTarget = 14;
 
+// Whether the ship's mission names a ship, and which.
+bool hasTarget(const ShipRecord& s) { return s.Mission == TowMission || s.Mission == InterceptMission; }
+qint16 targetOf(const ShipRecord& s) { return s.Mission == TowMission ? s.Word37 : s.WordBlock75[InterceptWord]; }
+
+void addTargetGone(CheckedGame& g, qint64 n, const ShipRecord& s, const QString& why)
+{
+    const bool tow = s.Mission == TowMission;
+    const QString field = tow ? QStringLiteral("Word37") : QStringLiteral("WordBlock75(%1)").arg(InterceptWord);
+    g.add("mission-target-gone", "ships", n,
+          QStringLiteral("the ship is to %1 ship %2, %3")
+              .arg(tow ? QStringLiteral("tow") : QStringLiteral("intercept"))
+              .arg(targetOf(s))
+              .arg(why),
+          QStringLiteral("Mission takes 0 and %1 takes 0").arg(field),
+          {Edit{QStringLiteral("ships"), n, QStringLiteral("Mission"), 0}, Edit{QStringLiteral("ships"), n, field, 0}});
+}
+
 template <class IsShip>
 void checkOrders(CheckedGame& g, qint64 n, const ShipRecord& s, const IsShip& isShip)
 {
-    if (s.Mission == TowMission || s.Mission == InterceptMission) {
-        const bool tow = s.Mission == TowMission;
-        const qint16 target = tow ? s.Word37 : s.WordBlock75[InterceptWord];
-        const QString field = tow ? QStringLiteral("Word37") : QStringLiteral("WordBlock75(%1)").arg(InterceptWord);
-        if (target == n || !isShip(target))
-            g.add("mission-target-gone", "ships", n,
-                  QStringLiteral("the ship is to %1 ship %2, %3")
-                      .arg(tow ? QStringLiteral("tow") : QStringLiteral("intercept"))
-                      .arg(target)
-                      .arg(target == n ? QStringLiteral("itself") : QStringLiteral("which is no ship")),
-                  QStringLiteral("Mission takes 0 and %1 takes 0").arg(field),
-                  {Edit{QStringLiteral("ships"), n, QStringLiteral("Mission"), 0},
-                   Edit{QStringLiteral("ships"), n, field, 0}});
+    if (hasTarget(s)) {
+        const qint16 towed = targetOf(s);
+        if (towed == n || !isShip(towed))
+            addTargetGone(g, n, s, towed == n ? QStringLiteral("itself") : QStringLiteral("which is no ship"));
     }
     const qint16 target = s.WordBlock75[TransferTarget];
     if (target == 0)
@@ -572,6 +581,25 @@ QString checkMeaning(const QString& code)
 {
     const CodeFacts* f = factsOf(code);
     return f ? QString::fromUtf8(f->meaning) : QString();
+}
+
+QList<Finding> targetsGoneWithRace(const GameFiles& game, int race)
+{
+    CheckedGame g(game);
+    const qint64 ships = game.count<ShipRecord>();
+    static const int ownerAt = offsetOf<ShipRecord>("Owner");
+    QList<qint16> owners(ships + 1, 0);
+    for (qint64 n = 1; n <= ships; ++n)
+        owners[n] = wordOf<ShipRecord>(game, n, ownerAt);
+    for (qint64 n = 1; n <= ships; ++n) {
+        if (owners.at(n) < 1 || owners.at(n) == race)
+            continue;
+        const ShipRecord s = game.decoded<ShipRecord>(n);
+        const qint16 target = targetOf(s);
+        if (hasTarget(s) && target != n && target >= 1 && target <= ships && owners.at(target) == race)
+            addTargetGone(g, n, s, QStringLiteral("which the removal of race %1 leaves empty").arg(race));
+    }
+    return g.findings;
 }
 
 QString severityName(Severity severity)

@@ -50,6 +50,10 @@ struct Finding {
 // Every check's code, in the order the checks run.
 QStringList checkCodes();
 
+// The mission-target-gone findings that taking race `race` out of the game
+// leaves behind: ships of other races towing or intercepting one of its ships.
+QList<Finding> targetsGoneWithRace(const GameFiles& game, int race);
+
 // A code's severity and what its findings mean for the game.
 Severity checkSeverity(const QString& code);
 QString checkMeaning(const QString& code);
