@@ -47,7 +47,7 @@ struct Finding {
     bool fixable() const { return !edits.isEmpty() || !patches.isEmpty(); }
 };
 
-// Every check's code, in the order the checks run.
+// Every check's code.
 QStringList checkCodes();
 
 // The mission-target-gone findings that taking race `race` out of the game
@@ -67,7 +67,7 @@ QList<HostFile> checkedFiles();
 // Every problem of the game, in the order of the checks and of the records.
 QList<Finding> checkGame(const GameFiles& game);
 
-// One line per finding, "Ship 7 (Name): ship-fuel-over-tank: ... (fix: ...)",
+// One line per finding, "Ship 7: ship-fuel-over-tank: ... (fix: ...)",
 // under a heading per severity ("Errors (2):"), the most serious first.
 QString findingsText(const GameFiles& game, const QList<Finding>& findings);
 // An array of {"code","kind","number","severity","meaning","message","fix"}.

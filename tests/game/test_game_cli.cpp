@@ -1066,9 +1066,17 @@ private slots:
         QVERIFY(game.snapshot() == before);
     }
 
+    // The sample game, of either size, holds only the problems it plants.
+    void sampleGameFindingsAreThePlantedOnes_data()
+    {
+        QTest::addColumn<bool>("large");
+        QTest::newRow("500 ships") << false;
+        QTest::newRow("999 ships") << true;
+    }
     void sampleGameFindingsAreThePlantedOnes()
     {
-        GameFixture game;
+        QFETCH(bool, large);
+        GameFixture game(1, large);
         const CliOutcome out = cli({QStringLiteral("check"), game.dir()});
         QCOMPARE(out.exitCode, 1);
         QSet<QString> codes;
