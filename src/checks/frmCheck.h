@@ -1,7 +1,8 @@
 #pragma once
 // The Check Game window: every problem the checks find in the loaded game
-// (the same checks as the command line's), one line each with its code, its
-// object and what is wrong; Fix writes the fixes of the chosen findings, Fix
+// (the same checks as the command line's), one line each with its severity,
+// code, object, what is wrong and what it means, sorted by severity, object
+// or code and shown for one severity or all; Fix writes the fixes of the chosen findings, Fix
 // All of every finding that has one, each click one entry of the History
 // that can be undone; a double click shows the finding's object in the main
 // window.
@@ -12,6 +13,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -40,12 +42,17 @@ private:
     void fixAll();
     void showFinding(int row);
     void chosenChanged();
+    void showList();
+    QList<Finding> chosenFindings() const;
 
     ShowObject showObject_;
     std::function<void()> gameChanged_;
     GameFiles game_;            // the game as the findings were made from it
-    QList<Finding> findings_;   // row r of the list is findings_[r]
+    QList<Finding> findings_;   // in the order the checks found them
+    QList<qsizetype> rows_;     // row r of the list is findings_[rows_[r]]
     QTableWidget* list_ = nullptr;
+    QComboBox* sort_ = nullptr;
+    QComboBox* severity_ = nullptr;
     QLabel* status_ = nullptr;
     QPushButton* fix_ = nullptr;
     QPushButton* fixAll_ = nullptr;

@@ -9,6 +9,7 @@
 #include "data/GameLock.h"
 #include "data/History.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -17,6 +18,7 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 
 namespace orvanel {
@@ -45,8 +47,8 @@ constexpr const char* ProgramHelp =
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
-    "Exit status: 0 success (diff and check: nothing found), 1 differences or\n"
-    "findings, 2 trouble (a bad argument, a file that cannot be read, a refused\n"
+    "Exit status: 0 success (diff: no difference; check: nothing found of the\n"
+    "--fail-on severity), 1 differences or findings, 2 trouble (a bad argument, a file that cannot be read, a refused\n"
     "edit). Results go to standard output, messages to standard error.\n"
     "See orvanel-cli(1) for more.\n";
 
@@ -103,21 +105,43 @@ constexpr const char* ApplyHelp =
     "  -h, --help          show this help and exit\n";
 
 constexpr const char* CheckHelp =
-    "Usage: orvanel-cli check DIR [--format text|json] [--fix]\n"
-    "Looks for problems in the game in DIR: one finding per problem, with a\n"
-    "stable code: ship-position-mismatch, ship-position-owner-mismatch,\n"
-    "ship-fuel-over-tank, ship-cargo-over-hold, starbase-owner-mismatch,\n"
-    "starbase-on-unowned-planet, inactive-race-assets, hull-out-of-table,\n"
-    "race-hull-gap, build-slot-empty, marker-without-record,\n"
-    "friendly-code-characters, value-out-of-table. Exit status 0 when nothing\n"
-    "is found, 1 when something is, 2 on trouble.\n"
+    "Usage: orvanel-cli check DIR [--format text|json|html] [-o FILE]\n"
+    "                             [--fail-on error|warning|note] [--fix[=CODE,...]]\n"
+    "Looks for problems in the game in DIR before the host program runs it: one\n"
+    "finding per problem, with a stable code and a severity:\n"
+    "  error    a host program may refuse the game or fail on it: hull-out-of-table,\n"
+    "           build-slot-empty, friendly-code-characters, value-out-of-table\n"
+    "  warning  the host changes or ignores the value, or players are shown\n"
+    "           something impossible: ship-position-mismatch,\n"
+    "           ship-position-owner-mismatch, ship-fuel-over-tank,\n"
+    "           ship-cargo-over-hold, starbase-owner-mismatch,\n"
+    "           starbase-on-unowned-planet, inactive-race-assets,\n"
+    "           marker-without-record, mission-target-gone, transfer-to-nothing,\n"
+    "           build-order-tail, build-order-incomplete, starbase-value-range,\n"
+    "           planet-tax-range, planet-happiness-range, planet-duplicate-position\n"
+    "  note     worth a look: race-hull-gap, hull-storage-in-empty-slot,\n"
+    "           ship-at-origin\n"
+    "Exit status 0 when nothing of the --fail-on severity or worse is found, 1\n"
+    "when something is, 2 on trouble. In a host's pre-run script:\n"
+    "  orvanel-cli check GAMEDIR --fail-on error || exit 1\n"
     "\n"
-    "  --format text|json  text (the default) or a JSON array of\n"
-    "                      {\"code\",\"kind\",\"number\",\"message\",\"fix\"}\n"
-    "  --fix               write every available fix as one action of the game's\n"
-    "                      history, then check again and list what is left;\n"
-    "                      refused (exit status 2) when the history is off or no\n"
-    "                      backup can be made\n"
+    "  --format text|json|html  text (the default: findings under a heading per\n"
+    "                      severity, the most serious first), a JSON array of\n"
+    "                      {\"code\",\"kind\",\"number\",\"severity\",\"meaning\",\n"
+    "                      \"message\",\"fix\"}, or one self-contained HTML page\n"
+    "                      (needs -o)\n"
+    "  -o, --output FILE   write the findings to FILE instead of standard output\n"
+    "  --fail-on error|warning|note  the least severity that makes the exit\n"
+    "                      status 1 (note unless told: any finding)\n"
+    "  --fix[=CODE,...]    write the safe fixes (of these codes only, when given)\n"
+    "                      as one action of the game's history, then check again\n"
+    "                      and list what is left; refused (exit status 2) when\n"
+    "                      the history is off or no backup can be made. The\n"
+    "                      fixable codes: ship-position-mismatch,\n"
+    "                      ship-position-owner-mismatch, ship-fuel-over-tank,\n"
+    "                      starbase-owner-mismatch, mission-target-gone,\n"
+    "                      transfer-to-nothing (an empty transfer),\n"
+    "                      build-order-tail, planet-tax-range\n"
     "  --no-history        with --fix: write even without the game's history (no\n"
     "                      journal entry and no backup; said on stderr)\n"
     "  --wait SECONDS      wait this long for another Orvanel process writing the\n"
@@ -140,7 +164,7 @@ const QList<CommandSyntax>& commands()
         {"export", ExportHelp, 1, {"--kind", "--format", "--output", "--encoding", "--wait"}, {"--raw"}},
         {"diff", DiffHelp, 2, {"--format", "--encoding", "--wait"}, {}},
         {"apply", ApplyHelp, 2, {"--encoding", "--wait"}, {"--dry-run", "--no-history"}},
-        {"check", CheckHelp, 1, {"--format", "--encoding", "--wait"}, {"--fix", "--no-history"}},
+        {"check", CheckHelp, 1, {"--format", "--output", "--fail-on", "--encoding", "--wait"}, {"--fix", "--no-history"}},
     };
     return syntaxes;
 }
@@ -229,7 +253,17 @@ private:
             }
             if (a == QLatin1String("-o"))
                 a = QStringLiteral("--output");
-            if (syntax_.flags.contains(a) && !hasValue) {
+            if (a == QLatin1String("--fix") && QLatin1String(syntax_.name) == QLatin1String("check")) {
+                // --fix=CODES, or --fix followed by a word made of check codes
+                // (a directory is never taken for one).
+                if (!hasValue && i + 1 < arguments.size() && isCodeList(arguments.at(i + 1))) {
+                    value = arguments.at(++i);
+                    hasValue = true;
+                }
+                args_.flags.insert(a);
+                if (hasValue)
+                    args_.values[a] << value;
+            } else if (syntax_.flags.contains(a) && !hasValue) {
                 args_.flags.insert(a);
             } else if (syntax_.valued.contains(a)) {
                 if (!hasValue) {
@@ -250,6 +284,13 @@ private:
                             .arg(args_.operands.isEmpty() ? QStringLiteral("none") : args_.operands.join(QLatin1Char(' ')))
                             .arg(QLatin1String(syntax_.name)));
         return true;
+    }
+
+    static bool isCodeList(const QString& word)
+    {
+        const QStringList codes = checkCodes();
+        const QStringList parts = word.split(QLatin1Char(','));
+        return std::all_of(parts.begin(), parts.end(), [&](const QString& c) { return codes.contains(c); });
     }
 
     bool chooseEncoding()
@@ -387,35 +428,7 @@ private:
         } else {
             text = exportJson(game, kinds, raw);
         }
-        const QString output = args_.value(QStringLiteral("--output"), QStringLiteral("-"));
-        if (output == QLatin1String("-")) {
-            outcome_.out = text;
-            return;
-        }
-        // The export never takes the place of a game file, also not through a
-        // link whose target is one, nor creates one through a link that
-        // leads to a host file's name that is not there yet.
-        QStringList names{QFileInfo(output).fileName()};
-        QFileInfo step(output);
-        for (int hops = 0; step.isSymLink() && hops < 40; ++hops) {
-            step = QFileInfo(step.symLinkTarget());
-            names << step.fileName();
-        }
-        if (step.exists())
-            names << QFileInfo(step.canonicalFilePath()).fileName();
-        QList<HostFile> gameFiles(std::begin(AllHostFiles), std::end(AllHostFiles));
-        gameFiles << HostFile::XYPlanDat;
-        for (HostFile f : gameFiles) {
-            for (const QString& name : std::as_const(names)) {
-                if (name.compare(hostFileName(f), Qt::CaseInsensitive) == 0) {
-                    fail(QStringLiteral("%1 is or leads to a host file; choose another name for the export").arg(output));
-                    return;
-                }
-            }
-        }
-        QSaveFile file(output);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-            fail(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
+        writeOutput(args_.value(QStringLiteral("--output"), QStringLiteral("-")), text, QStringLiteral("export"));
     }
 
     void runDiff()
@@ -477,20 +490,83 @@ private:
         return true;
     }
 
+    // The output file of a command that takes -o: never a host file's name.
+    bool writeOutput(const QString& output, const QByteArray& text, const QString& what)
+    {
+        if (output == QLatin1String("-")) {
+            outcome_.out = text;
+            return true;
+        }
+        // The output never takes the place of a game file, also not through a
+        // link whose target is one, nor creates one through a link that
+        // leads to a host file's name that is not there yet.
+        QStringList names{QFileInfo(output).fileName()};
+        QFileInfo step(output);
+        for (int hops = 0; step.isSymLink() && hops < 40; ++hops) {
+            step = QFileInfo(step.symLinkTarget());
+            names << step.fileName();
+        }
+        if (step.exists())
+            names << QFileInfo(step.canonicalFilePath()).fileName();
+        QList<HostFile> gameFiles(std::begin(AllHostFiles), std::end(AllHostFiles));
+        gameFiles << HostFile::XYPlanDat;
+        for (HostFile f : gameFiles) {
+            for (const QString& name : std::as_const(names)) {
+                if (name.compare(hostFileName(f), Qt::CaseInsensitive) == 0)
+                    return fail(QStringLiteral("%1 is or leads to a host file; choose another name for the %2").arg(output, what));
+            }
+        }
+        QSaveFile file(output);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+            return fail(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
+        return true;
+    }
+
     void runCheck()
     {
-        const QString f = format({QStringLiteral("text"), QStringLiteral("json")});
+        const QString f = format({QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("html")});
+        if (f.isEmpty())
+            return;
+        const QString failOnName = args_.value(QStringLiteral("--fail-on"), QStringLiteral("note"));
+        Severity failOn = Severity::Note;
+        if (!severityFromName(failOnName, &failOn)) {
+            fail(QStringLiteral("--fail-on takes error|warning|note, not '%1'").arg(failOnName));
+            return;
+        }
+        const QString output = args_.value(QStringLiteral("--output"), QStringLiteral("-"));
+        if (f == QLatin1String("html") && output == QLatin1String("-")) {
+            fail(QStringLiteral("--format html writes a page: give it -o FILE"));
+            return;
+        }
         const bool fix = args_.flags.contains(QStringLiteral("--fix"));
-        if (f.isEmpty() || (fix && !lockForWriting(args_.operands.first())))
+        // The codes --fix is limited to; all of them when none are given.
+        QSet<QString> fixCodes;
+        const auto asked = args_.values.find(QStringLiteral("--fix"));
+        if (asked != args_.values.end()) {
+            for (const QString& list : asked->second) {
+                for (const QString& code : list.split(QLatin1Char(','))) {
+                    if (!checkCodes().contains(code)) {
+                        fail(QStringLiteral("--fix takes check codes, not '%1'").arg(code));
+                        return;
+                    }
+                    fixCodes.insert(code);
+                }
+            }
+        }
+        if (fix && !lockForWriting(args_.operands.first()))
             return;
         GameFiles game;
         if (!readGame(args_.operands.first(), &game, checkedFiles()))
             return;
         QList<Finding> findings = checkGame(game);
         if (fix) {
-            const int fixed = fixableCount(findings);
+            QList<Finding> chosen;
+            for (const Finding& finding : std::as_const(findings))
+                if (finding.fixable() && (fixCodes.isEmpty() || fixCodes.contains(finding.code)))
+                    chosen << finding;
+            const int fixed = fixableCount(chosen);
             if (fixed > 0) {
-                if (!reportEdits(game, writeFixes(game, findings, historyUse()), false))
+                if (!reportEdits(game, writeFixes(game, chosen, historyUse()), false))
                     return;
                 sayWithoutHistory();
                 say(QStringLiteral("%1 fixed; what is left:").arg(fixed == 1 ? QStringLiteral("1 problem") : QStringLiteral("%1 problems").arg(fixed)));
@@ -499,9 +575,18 @@ private:
                 findings = checkGame(game);
             }
         }
-        outcome_.out = f == QLatin1String("json") ? json(findingsJson(findings))
-                                                  : findingsText(game, findings).toUtf8();
-        outcome_.exitCode = findings.isEmpty() ? 0 : 1;
+        QByteArray text;
+        if (f == QLatin1String("json"))
+            text = json(findingsJson(findings));
+        else if (f == QLatin1String("html"))
+            text = findingsHtml(game, findings, QDateTime::currentDateTimeUtc().toString(Qt::ISODate)).toUtf8();
+        else
+            text = findingsText(game, findings).toUtf8();
+        if (!writeOutput(output, text, QStringLiteral("report")))
+            return;
+        const bool failing = std::any_of(findings.begin(), findings.end(),
+                                         [failOn](const Finding& finding) { return finding.severity <= failOn; });
+        outcome_.exitCode = failing ? 1 : 0;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/Records.h"
 
+#include <QHash>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -38,12 +39,84 @@ struct CheckedGame {
             return 0;
         return hullLists[static_cast<std::size_t>(race)].Slot[static_cast<std::size_t>(slot)];
     }
-    void add(const char* code, const char* kind, qint64 n, const QString& message,
-             const QString& fix = QString(), const QList<Edit>& edits = {})
+    Finding& add(const char* code, const char* kind, qint64 n, const QString& message,
+                 const QString& fix = QString(), const QList<Edit>& edits = {})
     {
-        findings << Finding{QString::fromLatin1(code), QString::fromLatin1(kind), n, message, fix, edits};
+        const QString name = QString::fromLatin1(code);
+        findings << Finding{name, QString::fromLatin1(kind), n, message, fix, edits, {}, checkSeverity(name), checkMeaning(name)};
+        return findings.last();
     }
 };
+
+struct CodeFacts {
+    const char* code;
+    Severity severity;
+    const char* meaning;
+};
+
+// Every code in the order the checks run, with its severity and meaning.
+const std::array<CodeFacts, 24>& codeFacts()
+{
+    static const std::array<CodeFacts, 24> facts{{
+        {"ship-position-mismatch", Severity::Warning,
+         "SHIPXY.HST places the ship elsewhere than SHIP.HST does, so programs that read one file show it where the other does not."},
+        {"ship-position-owner-mismatch", Severity::Warning,
+         "SHIPXY.HST names another owner than SHIP.HST, so programs that take the owner from the position record give the ship to the wrong race."},
+        {"ship-fuel-over-tank", Severity::Warning,
+         "The ship holds more fuel than its hull's tank, which no move of the game can bring about."},
+        {"ship-cargo-over-hold", Severity::Warning,
+         "The ship carries more cargo than its hull's hold, which no move of the game can bring about."},
+        {"starbase-owner-mismatch", Severity::Warning,
+         "A starbase belongs to the owner of its planet; one owned by another race is a state the game cannot reach."},
+        {"starbase-on-unowned-planet", Severity::Warning,
+         "A starbase belongs to the owner of its planet; over a planet nobody owns it has no one to serve."},
+        {"inactive-race-assets", Severity::Warning,
+         "The object belongs to a race the game header marks as not taking part, whose turns nobody plays."},
+        {"hull-out-of-table", Severity::Error,
+         "The ship's hull number finds no hull in HULLSPEC.DAT, so its tank, hold and weapons cannot be looked up."},
+        {"race-hull-gap", Severity::Note,
+         "Build orders and stored hulls are numbered by slot, so an empty slot amid filled ones is a hull the race cannot build."},
+        {"build-slot-empty", Severity::Error,
+         "The build order names a slot of the race's hull list that holds no hull, so there is nothing to build."},
+        {"marker-without-record", Severity::Warning,
+         "A jump gate or asteroid marker takes its data from its record in JUMPGATE.HST or ASTEROID.HST; without one it has none."},
+        {"friendly-code-characters", Severity::Error,
+         "The friendly code holds a character outside those hosts take in friendly codes."},
+        {"value-out-of-table", Severity::Error,
+         "The value names no entry of its table (a race, part, species, government or mission), so there is nothing to look it up in."},
+        {"mission-target-gone", Severity::Warning,
+         "The ship is to tow or intercept a ship that does not exist or is itself, an order that cannot be carried out."},
+        {"transfer-to-nothing", Severity::Warning,
+         "A transfer to another ship that carries no cargo is known to raise false cheat alarms; one to an empty slot has no ship to receive it."},
+        {"build-order-tail", Severity::Warning,
+         "The last word of a build order destroys as many of the starbase's fighters as it says once the ship is built."},
+        {"build-order-incomplete", Severity::Warning,
+         "A build order gives an engine, beams and torpedoes as type and count together; a type without a count, a count without a type or an order without a hull is no ship that can be built."},
+        {"hull-storage-in-empty-slot", Severity::Note,
+         "Stored hulls are counted by slot of the owner's hull list; those of an empty slot are no hull the race can use or be shown."},
+        {"starbase-value-range", Severity::Warning,
+         "The starbase holds more than the game allows (defense 200, damage 100, tech levels 1 to 10, fighters 60), which no move of the game can bring about."},
+        {"planet-tax-range", Severity::Warning,
+         "Tax rates run from 0 to 100%; a rate outside that takes a negative share or more than all of the planet's income."},
+        {"planet-happiness-range", Severity::Warning,
+         "Happiness runs from -300 to 100; a value outside that is a state the game cannot reach."},
+        {"planet-duplicate-position", Severity::Warning,
+         "Two planets at one point of the map: a ship there orbits both and one planet hides the other on the map."},
+        {"ship-at-origin", Severity::Note,
+         "An owned ship at (0, 0), off the map: often a ship whose position was never set or was cleared by mistake."},
+        {"planet-positions-mismatch", Severity::Warning,
+         "XYPLAN.HST and XYPLAN.DAT place the planet differently, so programs that read one file show it where the others do not."},
+    }};
+    return facts;
+}
+
+const CodeFacts* factsOf(const QString& code)
+{
+    for (const CodeFacts& f : codeFacts())
+        if (code == QLatin1String(f.code))
+            return &f;
+    return nullptr;
+}
 
 // The positions in R's table of the fields called `names`, looked up once.
 template <class R>
@@ -127,6 +200,122 @@ void checkOwner(CheckedGame& g, const char* kind, qint64 n, qint16 owner)
         g.add("inactive-race-assets", kind, n, QStringLiteral("owned by race %1, which does not take part").arg(owner));
 }
 
+// Colonist values matter on an owned planet, native happiness where natives
+// live and their tax where an owner collects it.
+void checkPlanetRanges(CheckedGame& g, qint64 n, const PlanetRecord& p)
+{
+    constexpr int LowestTax = 0, HighestTax = 100, LowestHappiness = -300, HighestHappiness = 100;
+    const bool colonists = p.Owner >= 1;
+    const bool natives = p.Species != 0;
+    QStringList taxes;
+    QList<Edit> edits;
+    auto tax = [&](const char* field, const char* label, qint16 value) {
+        if (value >= LowestTax && value <= HighestTax)
+            return;
+        const qint16 nearest = static_cast<qint16>(value < LowestTax ? LowestTax : HighestTax);
+        taxes << QStringLiteral("%1 %2").arg(QLatin1String(label)).arg(value);
+        edits << Edit{QStringLiteral("planets"), n, QString::fromLatin1(field), nearest};
+    };
+    if (colonists)
+        tax("ColonistTaxes", "colonist tax", p.ColonistTaxes);
+    if (colonists && natives)
+        tax("NativeTaxes", "native tax", p.NativeTaxes);
+    if (!taxes.isEmpty()) {
+        QStringList fixes;
+        for (const Edit& e : std::as_const(edits))
+            fixes << QStringLiteral("%1 takes %2").arg(e.field).arg(e.value.toInteger());
+        g.add("planet-tax-range", "planets", n,
+              QStringLiteral("%1 outside %2 to %3").arg(taxes.join(QStringLiteral(", "))).arg(LowestTax).arg(HighestTax),
+              fixes.join(QStringLiteral(", ")), edits);
+    }
+    QStringList happiness;
+    if (colonists && (p.ColonistHappiness < LowestHappiness || p.ColonistHappiness > HighestHappiness))
+        happiness << QStringLiteral("colonist happiness %1").arg(p.ColonistHappiness);
+    if (natives && (p.NativeHappiness < LowestHappiness || p.NativeHappiness > HighestHappiness))
+        happiness << QStringLiteral("native happiness %1").arg(p.NativeHappiness);
+    if (!happiness.isEmpty())
+        g.add("planet-happiness-range", "planets", n,
+              QStringLiteral("%1 outside %2 to %3").arg(happiness.join(QStringLiteral(", "))).arg(LowestHappiness).arg(HighestHappiness));
+}
+
+// Planets share no point of the map: each later planet at a point already
+// taken is named, with the first one there.
+void checkPlanetPositions(CheckedGame& g)
+{
+    const qint64 count = g.game.count<PlanetPositionRecord>();
+    static const int xAt = offsetOf<PlanetPositionRecord>("X");
+    static const int yAt = offsetOf<PlanetPositionRecord>("Y");
+    QHash<quint32, qint64> taken;
+    taken.reserve(count);
+    for (qint64 n = 1; n <= count; ++n) {
+        const qint16 x = wordOf<PlanetPositionRecord>(g.game, n, xAt);
+        const qint16 y = wordOf<PlanetPositionRecord>(g.game, n, yAt);
+        const quint32 point = (quint32(quint16(x)) << 16) | quint16(y);
+        const auto at = taken.constFind(point);
+        if (at == taken.constEnd())
+            taken.insert(point, n);
+        else
+            g.add("planet-duplicate-position", "planets", n,
+                  QStringLiteral("the planet is at (%1, %2), as planet %3 is").arg(x).arg(y).arg(*at));
+    }
+}
+
+void checkStarbaseRanges(CheckedGame& g, qint64 n, const StarbaseRecord& b)
+{
+    QStringList over;
+    if (b.Defense > 200)
+        over << QStringLiteral("defense %1 is above 200").arg(b.Defense);
+    if (b.Damage > 100)
+        over << QStringLiteral("damage %1 is above 100").arg(b.Damage);
+    const std::array<std::pair<const char*, qint16>, 4> techs{{{"engine", b.EngineTech},
+                                                               {"hull", b.HullTech},
+                                                               {"beam", b.BeamTech},
+                                                               {"torpedo", b.TorpTech}}};
+    for (const auto& [name, level] : techs)
+        if (level < 1 || level > 10)
+            over << QStringLiteral("%1 tech %2 is outside 1 to 10").arg(QLatin1String(name)).arg(level);
+    if (b.Fighters > 60)
+        over << QStringLiteral("fighters %1 are above 60").arg(b.Fighters);
+    if (!over.isEmpty())
+        g.add("starbase-value-range", "starbases", n, over.join(QStringLiteral(", ")));
+}
+
+// The build order: the hull slot, then six words the editor writes back as
+// read (engine type, beam type, beam count, torpedo type, torpedo count
+// and a last word that destroys that many of the base's fighters).
+constexpr int BuildOrderAt = 144;
+constexpr int BuildOrderTailAt = 154;
+
+void checkBuildOrder(CheckedGame& g, qint64 n, const StarbaseRecord& b)
+{
+    std::array<qint16, 6> words{};
+    for (int k = 0; k < 6; ++k)
+        words[static_cast<std::size_t>(k)] = wordOf<StarbaseRecord>(g.game, n, BuildOrderAt + 2 * k);
+    const auto [engine, beamType, beams, torpType, torps, tail] = words;
+    if (b.BuildHull <= 0) {
+        if (std::any_of(words.begin(), words.end(), [](qint16 w) { return w != 0; }))
+            g.add("build-order-incomplete", "starbases", n,
+                  QStringLiteral("the build order names no hull but holds %1, %2, %3, %4, %5, %6")
+                      .arg(engine).arg(beamType).arg(beams).arg(torpType).arg(torps).arg(tail));
+        return;
+    }
+    QStringList gaps;
+    if (engine == 0)
+        gaps << QStringLiteral("no engine type");
+    if ((beamType == 0) != (beams == 0))
+        gaps << QStringLiteral("beam type %1 with %2 beams").arg(beamType).arg(beams);
+    if ((torpType == 0) != (torps == 0))
+        gaps << QStringLiteral("torpedo type %1 with %2 launchers").arg(torpType).arg(torps);
+    if (!gaps.isEmpty())
+        g.add("build-order-incomplete", "starbases", n,
+              QStringLiteral("the build order of slot %1 has %2").arg(b.BuildHull).arg(gaps.join(QStringLiteral(", "))));
+    if (tail != 0)
+        g.add("build-order-tail", "starbases", n,
+              QStringLiteral("the last word of the build order is %1, not 0").arg(tail),
+              QStringLiteral("the last word of the build order takes 0"))
+            .patches << WordPatch{QStringLiteral("starbases"), n, BuildOrderTailAt, 0};
+}
+
 void checkPlanetsAndStarbases(CheckedGame& g)
 {
     const GameFiles& game = g.game;
@@ -141,7 +330,9 @@ void checkPlanetsAndStarbases(CheckedGame& g)
         checkNamed(g, "planets", n, p, named);
         if (p.Owner >= 1)
             checkFriendlyCode<PlanetRecord>(g, "planets", n);
+        checkPlanetRanges(g, n, p);
     }
+    checkPlanetPositions(g);
     const qint64 starbases = game.count<StarbaseRecord>();
     for (qint64 n = 1; n <= starbases; ++n) {
         const StarbaseRecord b = game.decoded<StarbaseRecord>(n);
@@ -158,6 +349,21 @@ void checkPlanetsAndStarbases(CheckedGame& g)
         if (b.Owner > 0 && planetOwner <= 0)
             g.add("starbase-on-unowned-planet", "starbases", n,
                   QStringLiteral("the starbase is owned by race %1, its planet by nobody").arg(b.Owner));
+        checkStarbaseRanges(g, n, b);
+        checkBuildOrder(g, n, b);
+        // Without the race's hull list there is no slot to measure against.
+        if (b.Owner >= 1 && b.Owner <= 11 && b.Owner <= game.count<RaceHullRecord>()) {
+            QStringList stored;
+            for (int s = 1; s <= 20; ++s)
+                if (b.HullStorage[static_cast<std::size_t>(s)] != 0 && g.raceHull(b.Owner, s) == 0)
+                    stored << QString::number(s);
+            if (!stored.isEmpty())
+                g.add("hull-storage-in-empty-slot", "starbases", n,
+                      QStringLiteral("hulls are stored in slot %1 of race %2's hull list, which %3 empty")
+                          .arg(stored.join(QStringLiteral(", ")))
+                          .arg(b.Owner)
+                          .arg(stored.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
+        }
         if (b.Owner >= 1 && b.Owner <= 11 && b.BuildHull != 0) {
             if (b.BuildHull < 1 || b.BuildHull > 20)
                 g.add("build-slot-empty", "starbases", n,
@@ -175,6 +381,55 @@ bool isBlankName(const QString& name)
     return std::all_of(name.begin(), name.end(), [](QChar c) { return c.isSpace() || c.isNull(); });
 }
 
+// Classic missions whose target is a ship: towing names it in Word37,
+// intercepting in the last word of the block at 75.
+constexpr qint16 TowMission = 7;
+constexpr qint16 InterceptMission = 8;
+constexpr int InterceptWord = 15;
+// The transfer to another ship: six cargo words, then the ship.
+constexpr int TransferCargoFirst = 8;
+constexpr int TransferTarget = 14;
+
+// Whether the ship's mission names a ship, and which.
+bool hasTarget(const ShipRecord& s) { return s.Mission == TowMission || s.Mission == InterceptMission; }
+qint16 targetOf(const ShipRecord& s) { return s.Mission == TowMission ? s.Word37 : s.WordBlock75[InterceptWord]; }
+
+void addTargetGone(CheckedGame& g, qint64 n, const ShipRecord& s, const QString& why)
+{
+    const bool tow = s.Mission == TowMission;
+    const QString field = tow ? QStringLiteral("Word37") : QStringLiteral("WordBlock75(%1)").arg(InterceptWord);
+    g.add("mission-target-gone", "ships", n,
+          QStringLiteral("the ship is to %1 ship %2, %3")
+              .arg(tow ? QStringLiteral("tow") : QStringLiteral("intercept"))
+              .arg(targetOf(s))
+              .arg(why),
+          QStringLiteral("Mission takes 0 and %1 takes 0").arg(field),
+          {Edit{QStringLiteral("ships"), n, QStringLiteral("Mission"), 0}, Edit{QStringLiteral("ships"), n, field, 0}});
+}
+
+template <class IsShip>
+void checkOrders(CheckedGame& g, qint64 n, const ShipRecord& s, const IsShip& isShip)
+{
+    if (hasTarget(s)) {
+        const qint16 towed = targetOf(s);
+        if (towed == n || !isShip(towed))
+            addTargetGone(g, n, s, towed == n ? QStringLiteral("itself") : QStringLiteral("which is no ship"));
+    }
+    const qint16 target = s.WordBlock75[TransferTarget];
+    if (target == 0)
+        return;
+    const bool empty = std::all_of(s.WordBlock75.begin() + TransferCargoFirst, s.WordBlock75.begin() + TransferTarget,
+                                   [](qint16 w) { return w == 0; });
+    const QString field = QStringLiteral("WordBlock75(%1)").arg(TransferTarget);
+    if (empty)
+        g.add("transfer-to-nothing", "ships", n,
+              QStringLiteral("the ship transfers nothing to ship %1").arg(target),
+              QStringLiteral("%1 takes 0").arg(field), {Edit{QStringLiteral("ships"), n, field, 0}});
+    else if (!isShip(target))
+        g.add("transfer-to-nothing", "ships", n,
+              QStringLiteral("the ship transfers cargo to ship %1, which is no ship").arg(target));
+}
+
 void checkShips(CheckedGame& g)
 {
     const GameFiles& game = g.game;
@@ -183,11 +438,20 @@ void checkShips(CheckedGame& g)
     static const QList<int> named = fieldIndices<ShipRecord>({"Owner", "Engine", "BeamType", "TorpType"});
     // Each hull decoded once, not once per ship.
     QList<std::optional<HullRecord>> hulls(g.hullCount() + 1);
+    // Which slots hold a ship, for the orders that name one.
+    static const int ownerAt = offsetOf<ShipRecord>("Owner");
+    QList<bool> occupied(ships + 1, false);
+    for (qint64 n = 1; n <= ships; ++n)
+        occupied[n] = wordOf<ShipRecord>(game, n, ownerAt) >= 1;
+    auto isShip = [&](qint64 slot) { return slot >= 1 && slot <= ships && occupied.at(slot); };
     for (qint64 n = 1; n <= ships; ++n) {
         const ShipRecord s = game.decoded<ShipRecord>(n);
         // A slot owned by nobody is empty, whatever else its record holds.
         if (s.Owner < 1)
             continue;
+        checkOrders(g, n, s, isShip);
+        if (s.X == 0 && s.Y == 0)
+            g.add("ship-at-origin", "ships", n, QStringLiteral("the ship is at (0, 0)"));
         checkOwner(g, "ships", n, s.Owner);
         checkNamed(g, "ships", n, s, named);
         if (!knownMission(s.Mission))
@@ -334,19 +598,79 @@ QList<HostFile> checkedFiles()
     return {HostFile::GenHst,   HostFile::PData,    HostFile::BData, HostFile::Ship,
             HostFile::ShipXY,   HostFile::HullSpec, HostFile::TrueHull, HostFile::Mines,
             HostFile::Ufo,      HostFile::JumpGate, HostFile::Asteroid, HostFile::PlanetNm,
-            HostFile::ExtMines,
-            HostFile::XYPlanDat};   // with XYPLAN.HST only when it is there
+            HostFile::ExtMines, HostFile::XYPlan,
+            HostFile::XYPlanDat};
 }
 
 QStringList checkCodes()
 {
-    return {QStringLiteral("ship-position-mismatch"), QStringLiteral("ship-position-owner-mismatch"),
-            QStringLiteral("ship-fuel-over-tank"),    QStringLiteral("ship-cargo-over-hold"),
-            QStringLiteral("starbase-owner-mismatch"), QStringLiteral("starbase-on-unowned-planet"),
-            QStringLiteral("inactive-race-assets"),   QStringLiteral("hull-out-of-table"),
-            QStringLiteral("race-hull-gap"),          QStringLiteral("build-slot-empty"),
-            QStringLiteral("marker-without-record"),  QStringLiteral("friendly-code-characters"),
-            QStringLiteral("value-out-of-table"),     QStringLiteral("planet-positions-mismatch")};
+    QStringList codes;
+    for (const CodeFacts& f : codeFacts())
+        codes << QString::fromLatin1(f.code);
+    return codes;
+}
+
+Severity checkSeverity(const QString& code)
+{
+    const CodeFacts* f = factsOf(code);
+    return f ? f->severity : Severity::Warning;
+}
+
+QString checkMeaning(const QString& code)
+{
+    const CodeFacts* f = factsOf(code);
+    return f ? QString::fromUtf8(f->meaning) : QString();
+}
+
+QList<Finding> targetsGoneWithRace(const GameFiles& game, int race)
+{
+    CheckedGame g(game);
+    const qint64 ships = game.count<ShipRecord>();
+    static const int ownerAt = offsetOf<ShipRecord>("Owner");
+    QList<qint16> owners(ships + 1, 0);
+    for (qint64 n = 1; n <= ships; ++n)
+        owners[n] = wordOf<ShipRecord>(game, n, ownerAt);
+    for (qint64 n = 1; n <= ships; ++n) {
+        if (owners.at(n) < 1 || owners.at(n) == race)
+            continue;
+        const ShipRecord s = game.decoded<ShipRecord>(n);
+        const qint16 target = targetOf(s);
+        if (hasTarget(s) && target != n && target >= 1 && target <= ships && owners.at(target) == race)
+            addTargetGone(g, n, s, QStringLiteral("which the removal of race %1 leaves empty").arg(race));
+    }
+    return g.findings;
+}
+
+QString severityName(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error:
+        return QStringLiteral("error");
+    case Severity::Warning:
+        return QStringLiteral("warning");
+    case Severity::Note:
+        break;
+    }
+    return QStringLiteral("note");
+}
+
+bool severityFromName(const QString& name, Severity* severity)
+{
+    for (const Severity s : {Severity::Error, Severity::Warning, Severity::Note}) {
+        if (name == severityName(s)) {
+            *severity = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<Finding> bySeverity(const QList<Finding>& findings)
+{
+    QList<Finding> sorted = findings;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Finding& a, const Finding& b) { return a.severity < b.severity; });
+    return sorted;
 }
 
 QList<Finding> checkGame(const GameFiles& game)
@@ -361,12 +685,43 @@ QList<Finding> checkGame(const GameFiles& game)
     return g.findings;
 }
 
+namespace {
+
+QString severityHeading(Severity severity, qsizetype count)
+{
+    switch (severity) {
+    case Severity::Error:
+        return QStringLiteral("Errors (%1):").arg(count);
+    case Severity::Warning:
+        return QStringLiteral("Warnings (%1):").arg(count);
+    case Severity::Note:
+        break;
+    }
+    return QStringLiteral("Notes (%1):").arg(count);
+}
+
+qsizetype countOf(const QList<Finding>& findings, Severity severity)
+{
+    return std::count_if(findings.begin(), findings.end(), [severity](const Finding& f) { return f.severity == severity; });
+}
+
+QString objectName(const GameFiles& game, const Finding& f)
+{
+    const RecordKind* kind = findRecordKind(f.kind);
+    return kind ? game.title(*kind, f.number) : QStringLiteral("%1 %2").arg(f.kind).arg(f.number);
+}
+
+} // namespace
+
 QString findingsText(const GameFiles& game, const QList<Finding>& findings)
 {
     QString out;
-    for (const Finding& f : findings) {
-        const RecordKind* kind = findRecordKind(f.kind);
-        out += QStringLiteral("%1: %2: %3").arg(kind ? game.title(*kind, f.number) : f.kind, f.code, f.message);
+    const QList<Finding> sorted = bySeverity(findings);
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        const Finding& f = sorted.at(i);
+        if (i == 0 || sorted.at(i - 1).severity != f.severity)
+            out += severityHeading(f.severity, countOf(sorted, f.severity)) + QLatin1Char('\n');
+        out += QStringLiteral("%1: %2: %3").arg(objectName(game, f), f.code, f.message);
         if (!f.fix.isEmpty())
             out += QStringLiteral(" (fix: %1)").arg(f.fix);
         out += QLatin1Char('\n');
@@ -381,9 +736,47 @@ QJsonArray findingsJson(const QList<Finding>& findings)
         out.append(QJsonObject{{QStringLiteral("code"), f.code},
                                {QStringLiteral("kind"), f.kind},
                                {QStringLiteral("number"), f.number},
+                               {QStringLiteral("severity"), severityName(f.severity)},
+                               {QStringLiteral("meaning"), f.meaning},
                                {QStringLiteral("message"), f.message},
                                {QStringLiteral("fix"), f.fix.isEmpty() ? QJsonValue() : QJsonValue(f.fix)}});
     return out;
+}
+
+QString findingsHtml(const GameFiles& game, const QList<Finding>& findings, const QString& when)
+{
+    auto esc = [](const QString& text) { return text.toHtmlEscaped(); };
+    QString out = QStringLiteral(
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<title>Check of %1</title>\n<style>\n"
+        "body { font-family: sans-serif; margin: 2em; }\n"
+        "table { border-collapse: collapse; width: 100%; }\n"
+        "th, td { border: 1px solid #999; padding: 0.3em 0.5em; text-align: left; vertical-align: top; }\n"
+        "th { background: #eee; }\n"
+        ".error { color: #a00; } .warning { color: #850; } .note { color: #036; }\n"
+        "</style>\n</head>\n<body>\n<h1>Check of %1</h1>\n<p>Checked %2: ")
+                      .arg(esc(game.dir()), esc(when));
+    if (findings.isEmpty())
+        return out + QStringLiteral("nothing found.</p>\n</body>\n</html>\n");
+    QStringList counts;
+    for (const Severity s : {Severity::Error, Severity::Warning, Severity::Note})
+        counts << QStringLiteral("%1 %2").arg(countOf(findings, s)).arg(severityName(s));
+    out += esc(counts.join(QStringLiteral(", "))) + QStringLiteral(".</p>\n");
+    const QList<Finding> sorted = bySeverity(findings);
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        const Finding& f = sorted.at(i);
+        if (i == 0 || sorted.at(i - 1).severity != f.severity) {
+            if (i > 0)
+                out += QStringLiteral("</table>\n");
+            out += QStringLiteral("<h2 class=\"%1\">%2</h2>\n<table>\n<tr><th>Object</th><th>Code</th><th>Problem</th>"
+                                  "<th>Meaning</th><th>Fix</th></tr>\n")
+                       .arg(severityName(f.severity), esc(severityHeading(f.severity, countOf(sorted, f.severity)).chopped(1)));
+        }
+        out += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>\n")
+                   .arg(esc(objectName(game, f)), esc(f.code), esc(f.message), esc(f.meaning),
+                        f.fix.isEmpty() ? QStringLiteral("none") : esc(f.fix));
+    }
+    return out + QStringLiteral("</table>\n</body>\n</html>\n");
 }
 
 } // namespace orvanel

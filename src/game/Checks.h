@@ -12,6 +12,27 @@
 
 namespace orvanel {
 
+// How much a finding matters before the host runs, most serious first.
+enum class Severity {
+    Error,    // a host program may refuse the game or fail on it
+    Warning,  // the host changes or ignores the value, or players see the impossible
+    Note,     // worth a look
+};
+
+// "error", "warning", "note".
+QString severityName(Severity severity);
+// The severity a name gives; false for any other word.
+bool severityFromName(const QString& name, Severity* severity);
+
+// A word of a record's bytes that no field names (a starbase's build
+// order is written back as read), set by a fix at `offset` in the record.
+struct WordPatch {
+    QString kind;  // "starbases"
+    qint64 number = 0;
+    int offset = 0;
+    qint16 value = 0;
+};
+
 struct Finding {
     QString code;       // "ship-fuel-over-tank"
     QString kind;       // "ships"
@@ -19,10 +40,26 @@ struct Finding {
     QString message;    // "Neutronium 300 is above the fuel tank of hull 12: 240"
     QString fix;        // what the fix does, or empty when there is none
     QList<Edit> edits;  // the fix
+    QList<WordPatch> patches;  // the fix's words that no field names
+    Severity severity = Severity::Warning;  // the code's
+    QString meaning;    // the code's: what such a problem means for the game
+
+    bool fixable() const { return !edits.isEmpty() || !patches.isEmpty(); }
 };
 
-// Every check's code, in the order the checks run.
+// Every check's code.
 QStringList checkCodes();
+
+// The mission-target-gone findings that taking race `race` out of the game
+// leaves behind: ships of other races towing or intercepting one of its ships.
+QList<Finding> targetsGoneWithRace(const GameFiles& game, int race);
+
+// A code's severity and what its findings mean for the game.
+Severity checkSeverity(const QString& code);
+QString checkMeaning(const QString& code);
+
+// `findings` with the most serious first, in their order within a severity.
+QList<Finding> bySeverity(const QList<Finding>& findings);
 
 // The files the checks read.
 QList<HostFile> checkedFiles();
@@ -30,9 +67,13 @@ QList<HostFile> checkedFiles();
 // Every problem of the game, in the order of the checks and of the records.
 QList<Finding> checkGame(const GameFiles& game);
 
-// One line per finding: "ships 7: ship-fuel-over-tank: ... (fix: ...)".
+// One line per finding, "Ship 7: ship-fuel-over-tank: ... (fix: ...)",
+// under a heading per severity ("Errors (2):"), the most serious first.
 QString findingsText(const GameFiles& game, const QList<Finding>& findings);
-// An array of {"code","kind","number","message","fix"}.
+// An array of {"code","kind","number","severity","meaning","message","fix"}.
 QJsonArray findingsJson(const QList<Finding>& findings);
+// One page of HTML that needs no other file: the game's directory, `when`,
+// and the findings by severity with the object's name, meaning and fix.
+QString findingsHtml(const GameFiles& game, const QList<Finding>& findings, const QString& when);
 
 } // namespace orvanel

@@ -236,7 +236,7 @@ std::optional<PlannedOperation> planAddRace(PlanData& data, int race, QString* r
     return change;
 }
 
-Question killRaceQuestion(const PlanData& data, int race, const PlannedOperation& kill)
+Question killRaceQuestion(const PlanData& data, int race, const PlannedOperation& kill, const QList<Finding>& targetsGone)
 {
     Question q;
     q.title = KillRaceTitle;
@@ -249,8 +249,41 @@ Question killRaceQuestion(const PlanData& data, int race, const PlannedOperation
     q.icon = Question::Icon::Warning;
     q.declineByDefault = true;
     q.details = kill.details();
+    if (!targetsGone.isEmpty()) {
+        QStringList lines{QStringLiteral("Left without a target (mission-target-gone):")};
+        for (const Finding& f : targetsGone)
+            lines << QStringLiteral("Ship %1: %2").arg(f.number).arg(f.message);
+        q.details += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+        q.option = QStringLiteral("Also clear the orders of %1 towing or intercepting a ship of this race")
+                       .arg(targetsGone.size() == 1 ? QStringLiteral("the ship") : QStringLiteral("the %1 ships").arg(targetsGone.size()));
+    }
     return q;
 }
+
+namespace {
+
+// Adds ship n of `change` with its tow or intercept order cleared: mission
+// 0 and no target, as the check's fix writes it.
+void clearTarget(const QString& dir, qint64 n, PlannedOperation& change)
+{
+    ShipRecord ship;
+    const ReadResult read = readRecord(dir, n, ship);
+    if (!read.ok()) {
+        change.unreadable(ShipRecord::File, read.error);
+        return;
+    }
+    constexpr qint16 towMission = 7, interceptMission = 8;
+    if (ship.Mission == towMission)
+        ship.Word37 = 0;
+    else if (ship.Mission == interceptMission)
+        ship.WordBlock75[15] = 0;
+    else
+        return;
+    ship.Mission = 0;
+    change.add(n, ship);
+}
+
+} // namespace
 
 Question addRaceQuestion(const PlanData& data, int race)
 {
@@ -274,8 +307,18 @@ WriteOutcome raceMenuChoice(PlanData& data, int race, UserQuery& query)
         playing ? planKillRace(data, race, &refusal) : planAddRace(data, race, &refusal);
     if (!change)
         return WriteOutcome::refused(refusal);
-    if (!query.confirm(playing ? killRaceQuestion(data, race, *change) : addRaceQuestion(data, race)))
+    QList<Finding> targetsGone;
+    if (playing) {
+        GameFiles game;
+        QString unread;
+        if (game.read(data.GameDir, &unread, {HostFile::Ship}))
+            targetsGone = targetsGoneWithRace(game, race);
+    }
+    if (!query.confirm(playing ? killRaceQuestion(data, race, *change, targetsGone) : addRaceQuestion(data, race)))
         return declined();
+    if (playing && query.optionChosen())
+        for (const Finding& f : std::as_const(targetsGone))
+            clearTarget(data.GameDir, f.number, *change);
     return change->commit();
 }
 

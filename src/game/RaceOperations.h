@@ -13,6 +13,7 @@
 
 #include "data/PlanData.h"
 #include "data/Transaction.h"
+#include "game/Checks.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,9 @@ struct Question {
     // Every record and field the operation will change, one line each
     // ("Planet 6: Owner: 3 -> 0"); empty when there is nothing to show.
     QString details;
+    // A further change offered with the question as a check box, off unless
+    // the host ticks it; empty when none is offered.
+    QString option;
 };
 
 // Asks the host to confirm; true for OK or Yes.
@@ -45,6 +49,8 @@ class UserQuery {
 public:
     virtual ~UserQuery() = default;
     virtual bool confirm(const Question& question) = 0;
+    // Whether the host ticked the option of the last question confirmed.
+    virtual bool optionChosen() const { return false; }
 };
 
 // Every operation here answers with a WriteOutcome: Written, with `problems`
@@ -113,12 +119,17 @@ std::optional<PlannedOperation> planAddRace(PlanData& data, int race, QString* r
 
 // The confirmations of the Races menu for race r (1..11): the kill's names
 // the race, says how many records change and lists every field; Cancel is
-// its default answer.
-Question killRaceQuestion(const PlanData& data, int race, const PlannedOperation& kill);
+// its default answer. Its details name the ships of other races the kill
+// leaves towing or intercepting an empty slot (`targetsGone`, findings of
+// the checks), and it offers to clear those orders in the same write.
+Question killRaceQuestion(const PlanData& data, int race, const PlannedOperation& kill,
+                          const QList<Finding>& targetsGone = {});
 Question addRaceQuestion(const PlanData& data, int race);
 
 // A Races menu choice for race r: a playing race (RaceActive 1) is asked
-// about and killed, any other slot asked about and added.
+// about and killed, any other slot asked about and added. When the host
+// ticks the kill's option, the tow and intercept orders it leaves without a
+// target become mission 0 with no target, in the kill's own write.
 WriteOutcome raceMenuChoice(PlanData& data, int race, UserQuery& query);
 
 // Takes race `iRace` (1..11) out of the game: its race-active word in GEN.HST

@@ -34,10 +34,15 @@ public:
         const QMessageBox::StandardButton no = yesNo ? QMessageBox::No : QMessageBox::Cancel;
         m.buttons = yes | no;
         m.defaultButton = q.declineByDefault ? no : yes;
+        m.option = q.option;
+        optionTicked_ = false;
+        m.optionTicked = &optionTicked_;
         return showMessage(parent_, m) == yes;
     }
+    bool optionChosen() const override { return optionTicked_; }
 
 private:
+    bool optionTicked_ = false;
     QWidget* parent_;
 };
 

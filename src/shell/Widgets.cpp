@@ -3,6 +3,7 @@
 #include "shell/FADE.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -255,14 +256,20 @@ QMessageBox::StandardButton showMessage(QWidget* parent, const Message& message)
         box.setDefaultButton(message.defaultButton);
     if (!message.details.isEmpty())
         box.setDetailedText(message.details);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    auto* option = message.option.isEmpty() ? nullptr : new QCheckBox(message.option, &box);
+    if (option)
+        box.setCheckBox(option);
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    if (option && message.optionTicked)
+        *message.optionTicked = option->isChecked();
+    return pressed;
 }
 
 QMessageBox::StandardButton showMessage(QWidget* parent, const QString& title, const QString& text,
                                         QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton)
 {
-    return showMessage(parent, Message{title, text, icon, buttons, defaultButton, QString()});
+    return showMessage(parent, Message{title, text, icon, buttons, defaultButton, QString(), QString(), nullptr});
 }
 
 void showPleaseSelectRace(QWidget* parent)

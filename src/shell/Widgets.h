@@ -128,6 +128,10 @@ struct Message {
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     // Shown behind the box's "Show Details..." button; none when empty.
     QString details;
+    // A check box under the text, off at first; none when empty. Where it
+    // was ticked is written to `optionTicked` (a handler leaves it off).
+    QString option;
+    bool* optionTicked = nullptr;
 };
 
 // The one way the program shows a message box. Returns the button pressed.

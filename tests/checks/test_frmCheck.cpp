@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -61,7 +62,7 @@ Planted plant(const GameFixture& g)
 int rowOf(QTableWidget* list, const QString& code, int ship)
 {
     for (int r = 0; r < list->rowCount(); ++r)
-        if (list->item(r, 0)->text() == code && list->item(r, 1)->text().startsWith(QStringLiteral("Ship %1").arg(ship)))
+        if (list->item(r, 1)->text() == code && list->item(r, 2)->text().startsWith(QStringLiteral("Ship %1").arg(ship)))
             return r;
     return -1;
 }
@@ -70,7 +71,7 @@ QStringList codes(QTableWidget* list)
 {
     QStringList out;
     for (int r = 0; r < list->rowCount(); ++r)
-        out << list->item(r, 0)->text();
+        out << list->item(r, 1)->text();
     return out;
 }
 
@@ -85,6 +86,7 @@ private slots:
     void plantedProblemsFixedAndUndone();
     void recordChangedSinceTheCheckIsNotWrittenOver();
     void doubleClickShowsTheObjectInTheMainWindow();
+    void severityMeaningSortAndFilter();
 };
 
 void TestCheckGame::plantedProblemsFixedAndUndone()
@@ -101,15 +103,15 @@ void TestCheckGame::plantedProblemsFixedAndUndone()
     auto* list = control<QTableWidget>(&w, "CheckList");
     auto* fix = control<QPushButton>(&w, "CheckFix");
     auto* fixAll = control<QPushButton>(&w, "CheckFixAll");
-    QCOMPARE(list->columnCount(), 4);
-    QCOMPARE(list->horizontalHeaderItem(0)->text(), QStringLiteral("Code"));
+    QCOMPARE(list->columnCount(), 6);
+    QCOMPARE(list->horizontalHeaderItem(1)->text(), QStringLiteral("Code"));
     // The sample's own two findings (marker 9, a starbase building from an
     // empty slot) and the planted ones.
     const int fuelRow = rowOf(list, QStringLiteral("ship-fuel-over-tank"), p.fuelShip);
     QVERIFY(fuelRow >= 0);
     QVERIFY(rowOf(list, QStringLiteral("ship-position-mismatch"), p.positionShip) >= 0);
     QVERIFY(codes(list).contains(QStringLiteral("marker-without-record")));
-    QVERIFY2(list->item(fuelRow, 2)->text().contains(QStringLiteral("fuel tank")), qPrintable(list->item(fuelRow, 2)->text()));
+    QVERIFY2(list->item(fuelRow, 3)->text().contains(QStringLiteral("fuel tank")), qPrintable(list->item(fuelRow, 3)->text()));
     const int listed = list->rowCount();
     QVERIFY(!fix->isEnabled());
     QVERIFY(fixAll->isEnabled());
@@ -213,6 +215,57 @@ void TestCheckGame::doubleClickShowsTheObjectInTheMainWindow()
     window.findChild<QAction*>(QStringLiteral("mnuCheck"))->trigger();
     QCOMPARE(window.findChildren<frmCheck*>().size(), 1);
     check->close();
+}
+
+// Each line shows its severity (icon and word) and meaning; the list sorts
+// by severity (the default), object or code, and shows one severity or all.
+void TestCheckGame::severityMeaningSortAndFilter()
+{
+    GameFixture game;
+    const Planted p = plant(game);  // two warnings beside the sample's error and warning
+    game.loadIntoPlanData();
+    QTemporaryDir root;
+    GameHistory::start(game.dir(), root.path());
+    frmCheck w(nullptr, {}, {});
+    auto* list = control<QTableWidget>(&w, "CheckList");
+    auto* sort = control<QComboBox>(&w, "CheckSort");
+    auto* filter = control<QComboBox>(&w, "CheckSeverityFilter");
+    const QStringList headers{"Severity", "Code", "Object", "Problem", "Meaning", "Fix"};
+    for (int c = 0; c < headers.size(); ++c)
+        QCOMPARE(list->horizontalHeaderItem(c)->text(), headers[c]);
+    auto column = [list](int c) {
+        QStringList out;
+        for (int r = 0; r < list->rowCount(); ++r)
+            out << list->item(r, c)->text();
+        return out;
+    };
+    QCOMPARE(column(0), (QStringList{"error", "warning", "warning", "warning"}));
+    QCOMPARE(column(1).first(), QStringLiteral("build-slot-empty"));
+    for (int r = 0; r < list->rowCount(); ++r) {
+        QVERIFY(!list->item(r, 0)->icon().isNull());
+        QCOMPARE(list->item(r, 4)->text(), checkMeaning(list->item(r, 1)->text()));
+    }
+
+    sort->setCurrentIndex(sort->findText(QStringLiteral("Code")));
+    QStringList byCode = column(1);
+    QVERIFY(std::is_sorted(byCode.begin(), byCode.end()));
+    sort->setCurrentIndex(sort->findText(QStringLiteral("Object")));
+    QCOMPARE(column(2).first().section(QLatin1Char(' '), 0, 0), QStringLiteral("Marker"));
+
+    filter->setCurrentIndex(filter->findText(QStringLiteral("warning")));
+    QCOMPARE(column(0), (QStringList{"warning", "warning", "warning"}));
+    filter->setCurrentIndex(filter->findText(QStringLiteral("note")));
+    QCOMPARE(list->rowCount(), 0);
+    // A line chosen under a filter is the finding it shows: Fix writes its fix.
+    filter->setCurrentIndex(filter->findText(QStringLiteral("warning")));
+    sort->setCurrentIndex(sort->findText(QStringLiteral("Severity")));
+    const int row = rowOf(list, QStringLiteral("ship-fuel-over-tank"), p.fuelShip);
+    QVERIFY(row >= 0);
+    list->selectRow(row);
+    const auto before = game.snapshot();
+    QTest::mouseClick(control<QPushButton>(&w, "CheckFix"), Qt::LeftButton);
+    QCOMPARE(fieldChangeLines(before, game.snapshot()),
+             QStringList{QStringLiteral("Ship %1: Neutronium: %2 -> %3").arg(p.fuelShip).arg(p.tank + 7).arg(p.tank)});
 }
 
 QTEST_MAIN(TestCheckGame)

@@ -110,10 +110,24 @@ QString refusedApply(const GameFixture& game, const QString& edits, const QByteA
 // where the hull list's slot belongs): without them it checks clean.
 void makeClean(const GameFixture& game)
 {
-    for (qint64 n = 1; n <= 500; ++n)
+    for (qint64 n = 1; n <= 500; ++n) {
         patch<StarbaseRecord>(game, n, [](StarbaseRecord& b) { b.BuildHull = 0; });
+        putBytes<StarbaseRecord>(game, n, 144, QByteArray(12, '\0'));  // the build order with it
+    }
     patch<MarkerRecord>(game, 9, [](MarkerRecord& m) { m.Type = 0; });
 }
+
+// The six words of a starbase's build order after its hull slot.
+QByteArray buildOrder(const std::array<qint16, 6>& words)
+{
+    QByteArray bytes(12, '\0');
+    for (int k = 0; k < 6; ++k)
+        putWord(bytes, 2 * k, words[static_cast<std::size_t>(k)]);
+    return bytes;
+}
+
+// The record a planted problem is in, where a row of the check table names it.
+qint64 plantedAt = 0;
 
 struct Found {
     QString code, kind;
@@ -846,66 +860,146 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("fixable");
+        QTest::addColumn<QString>("severity");
 
         QTest::newRow("ship-position-mismatch") << Plant([](const GameFixture& g) {
             patch<ShipXYRecord>(g, first<ShipRecord>(g, ownedShip), [](ShipXYRecord& xy) { xy.X = static_cast<qint16>(xy.X + 1); });
-        }) << "ship-position-mismatch" << "ships" << true;
+        }) << "ship-position-mismatch" << "ships" << true << "warning";
         QTest::newRow("ship-fuel-over-tank") << Plant([](const GameFixture& g) {
             const qint64 n = first<ShipRecord>(g, ownedShip);
             const qint16 tank = recordOf<HullRecord>(g, recordOf<ShipRecord>(g, n).Hull).FuelTank;
             patch<ShipRecord>(g, n, [tank](ShipRecord& s) { s.Neutronium = static_cast<qint16>(tank + 1); });
-        }) << "ship-fuel-over-tank" << "ships" << true;
+        }) << "ship-fuel-over-tank" << "ships" << true << "warning";
         QTest::newRow("ship-cargo-over-hold") << Plant([](const GameFixture& g) {
             const qint64 n = first<ShipRecord>(g, ownedShip);
             const qint16 hold = recordOf<HullRecord>(g, recordOf<ShipRecord>(g, n).Hull).CargoHold;
             patch<ShipRecord>(g, n, [hold](ShipRecord& s) { s.Supplies = static_cast<qint16>(hold + 1); });
-        }) << "ship-cargo-over-hold" << "ships" << false;
+        }) << "ship-cargo-over-hold" << "ships" << false << "warning";
         QTest::newRow("starbase-owner-mismatch") << Plant([](const GameFixture& g) {
             const qint64 n = first<StarbaseRecord>(g, [](const StarbaseRecord& b) { return b.Owner > 0; });
             patch<StarbaseRecord>(g, n, [](StarbaseRecord& b) { b.Owner = static_cast<qint16>(b.Owner == 1 ? 2 : 1); });
-        }) << "starbase-owner-mismatch" << "starbases" << true;
+        }) << "starbase-owner-mismatch" << "starbases" << true << "warning";
         QTest::newRow("starbase-on-unowned-planet") << Plant([](const GameFixture& g) {
             const qint64 n = first<PlanetRecord>(g, [](const PlanetRecord& p) { return p.Owner == 0; });
             patch<StarbaseRecord>(g, n, [](StarbaseRecord& b) { b.Owner = 1; });
-        }) << "starbase-on-unowned-planet" << "starbases" << false;
+        }) << "starbase-on-unowned-planet" << "starbases" << false << "warning";
         QTest::newRow("inactive-race-assets") << Plant([](const GameFixture& g) {
             const qint64 n = first<MinefieldRecord>(g, [](const MinefieldRecord& m) { return m.Owner > 0; });
             patch<MinefieldRecord>(g, n, [](MinefieldRecord& m) { m.Owner = 8; });
-        }) << "inactive-race-assets" << "minefields" << false;
+        }) << "inactive-race-assets" << "minefields" << false << "warning";
         QTest::newRow("hull-out-of-table: past the table") << Plant([](const GameFixture& g) {
             patch<ShipRecord>(g, first<ShipRecord>(g, ownedShip), [](ShipRecord& s) { s.Hull = 151; });
-        }) << "hull-out-of-table" << "ships" << false;
+        }) << "hull-out-of-table" << "ships" << false << "error";
         QTest::newRow("hull-out-of-table: empty name") << Plant([](const GameFixture& g) {
             patch<ShipRecord>(g, first<ShipRecord>(g, ownedShip), [](ShipRecord& s) { s.Hull = 150; });
-        }) << "hull-out-of-table" << "ships" << false;
+        }) << "hull-out-of-table" << "ships" << false << "error";
         QTest::newRow("race-hull-gap") << Plant([](const GameFixture& g) {
             patch<RaceHullRecord>(g, 4, [](RaceHullRecord& r) { r.Slot[2] = 0; });
-        }) << "race-hull-gap" << "race-hulls" << false;
+            for (qint64 n = 1; n <= 500; ++n)  // no hulls stored in the emptied slot
+                if (recordOf<StarbaseRecord>(g, n).Owner == 4)
+                    patch<StarbaseRecord>(g, n, [](StarbaseRecord& b) { b.HullStorage[2] = 0; });
+        }) << "race-hull-gap" << "race-hulls" << false << "note";
         QTest::newRow("build-slot-empty") << Plant([](const GameFixture& g) {
             const qint64 n = first<StarbaseRecord>(g, [](const StarbaseRecord& b) { return b.Owner > 0; });
             const qint16 owner = recordOf<StarbaseRecord>(g, n).Owner;
             patch<RaceHullRecord>(g, owner, [](RaceHullRecord& r) { r.Slot[20] = 0; });
-            patch<StarbaseRecord>(g, n, [](StarbaseRecord& b) { b.BuildHull = 20; });
-        }) << "build-slot-empty" << "starbases" << false;
+            patch<StarbaseRecord>(g, n, [](StarbaseRecord& b) {
+                b.BuildHull = 20;
+                b.HullStorage[20] = 0;
+            });
+            putBytes<StarbaseRecord>(g, n, 144, buildOrder({3, 0, 0, 0, 0, 0}));
+        }) << "build-slot-empty" << "starbases" << false << "error";
         QTest::newRow("marker-without-record") << Plant([](const GameFixture& g) {
             patch<MarkerRecord>(g, 30, [](MarkerRecord& m) { m.Type = 101; });  // an asteroid marker turned gate
-        }) << "marker-without-record" << "markers" << false;
+        }) << "marker-without-record" << "markers" << false << "warning";
         QTest::newRow("value-out-of-table") << Plant([](const GameFixture& g) {
             patch<PlanetRecord>(g, 5, [](PlanetRecord& p) { p.Species = 10; });
-        }) << "value-out-of-table" << "planets" << false;
+        }) << "value-out-of-table" << "planets" << false << "error";
         QTest::newRow("value-out-of-table: a mission between the named and the extended") << Plant([](const GameFixture& g) {
             patch<ShipRecord>(g, first<ShipRecord>(g, ownedShip), [](ShipRecord& s) { s.Mission = 17; });
-        }) << "value-out-of-table" << "ships" << false;
+        }) << "value-out-of-table" << "ships" << false << "error";
         QTest::newRow("ship-position-owner-mismatch: the owner changed, the position record not") << Plant([](const GameFixture& g) {
             patch<ShipRecord>(g, first<ShipRecord>(g, ownedShip), [](ShipRecord& s) { s.Owner = static_cast<qint16>(s.Owner == 1 ? 2 : 1); });
-        }) << "ship-position-owner-mismatch" << "ships" << true;
+        }) << "ship-position-owner-mismatch" << "ships" << true << "warning";
         QTest::newRow("friendly-code-characters: a ship's") << Plant([](const GameFixture& g) {
             putBytes<ShipRecord>(g, first<ShipRecord>(g, ownedShip), 4, QByteArray("a{\0", 3));
-        }) << "friendly-code-characters" << "ships" << false;
+        }) << "friendly-code-characters" << "ships" << false << "error";
         QTest::newRow("friendly-code-characters: a planet's") << Plant([](const GameFixture& g) {
             const qint64 n = first<PlanetRecord>(g, [](const PlanetRecord& p) { return p.Owner > 0; });
             putBytes<PlanetRecord>(g, n, 4, QByteArray("\x1f" "12"));
-        }) << "friendly-code-characters" << "planets" << false;
+        }) << "friendly-code-characters" << "planets" << false << "error";
+            QTest::newRow("mission-target-gone: towing an empty slot") << Plant([](const GameFixture& g) {
+            const qint64 empty = first<ShipRecord>(g, [](const ShipRecord& s) { return s.Owner == 0; });
+            patch<ShipRecord>(g, plantedAt = first<ShipRecord>(g, ownedShip), [empty](ShipRecord& s) {
+                s.Mission = 7;
+                s.Word37 = static_cast<qint16>(empty);
+            });
+        }) << "mission-target-gone" << "ships" << true << "warning";
+        QTest::newRow("mission-target-gone: intercepting itself") << Plant([](const GameFixture& g) {
+            const qint64 n = plantedAt = first<ShipRecord>(g, ownedShip);
+            patch<ShipRecord>(g, n, [n](ShipRecord& s) {
+                s.Mission = 8;
+                s.WordBlock75[15] = static_cast<qint16>(n);
+            });
+        }) << "mission-target-gone" << "ships" << true << "warning";
+        QTest::newRow("transfer-to-nothing: no cargo") << Plant([](const GameFixture& g) {
+            const qint64 n = plantedAt = first<ShipRecord>(g, ownedShip);
+            const qint64 other = first<ShipRecord>(g, [n](const ShipRecord& s) { return s.Owner > 0 && s.Id != n; });
+            patch<ShipRecord>(g, n, [other](ShipRecord& s) {
+                std::fill(s.WordBlock75.begin() + 8, s.WordBlock75.begin() + 14, qint16(0));
+                s.WordBlock75[14] = static_cast<qint16>(other);
+            });
+        }) << "transfer-to-nothing" << "ships" << true << "warning";
+        QTest::newRow("transfer-to-nothing: cargo to an empty slot") << Plant([](const GameFixture& g) {
+            const qint64 empty = first<ShipRecord>(g, [](const ShipRecord& s) { return s.Owner == 0; });
+            patch<ShipRecord>(g, plantedAt = first<ShipRecord>(g, ownedShip), [empty](ShipRecord& s) {
+                s.WordBlock75[10] = 25;
+                s.WordBlock75[14] = static_cast<qint16>(empty);
+            });
+        }) << "transfer-to-nothing" << "ships" << false << "warning";
+        QTest::newRow("build-order-tail") << Plant([](const GameFixture& g) {
+            const qint64 n = plantedAt = first<StarbaseRecord>(g, [](const StarbaseRecord& b) { return b.Owner > 0; });
+            patch<StarbaseRecord>(g, n, [](StarbaseRecord& b) { b.BuildHull = 1; });
+            putBytes<StarbaseRecord>(g, n, 144, buildOrder({3, 0, 0, 2, 4, 12}));
+        }) << "build-order-tail" << "starbases" << true << "warning";
+        QTest::newRow("build-order-incomplete: a beam type without beams") << Plant([](const GameFixture& g) {
+            const qint64 n = plantedAt = first<StarbaseRecord>(g, [](const StarbaseRecord& b) { return b.Owner > 0; });
+            patch<StarbaseRecord>(g, n, [](StarbaseRecord& b) { b.BuildHull = 1; });
+            putBytes<StarbaseRecord>(g, n, 144, buildOrder({3, 5, 0, 0, 0, 0}));
+        }) << "build-order-incomplete" << "starbases" << false << "warning";
+        QTest::newRow("build-order-incomplete: an order without a hull") << Plant([](const GameFixture& g) {
+            const qint64 n = plantedAt = first<StarbaseRecord>(g, [](const StarbaseRecord& b) { return b.Owner > 0; });
+            putBytes<StarbaseRecord>(g, n, 144, buildOrder({3, 0, 0, 0, 0, 0}));
+        }) << "build-order-incomplete" << "starbases" << false << "warning";
+        QTest::newRow("hull-storage-in-empty-slot") << Plant([](const GameFixture& g) {
+            const qint64 n = plantedAt = first<StarbaseRecord>(g, [](const StarbaseRecord& b) { return b.Owner > 0; });
+            patch<RaceHullRecord>(g, recordOf<StarbaseRecord>(g, n).Owner, [](RaceHullRecord& r) { r.Slot[20] = 0; });
+            patch<StarbaseRecord>(g, n, [](StarbaseRecord& b) { b.HullStorage[20] = 2; });
+        }) << "hull-storage-in-empty-slot" << "starbases" << false << "note";
+        QTest::newRow("starbase-value-range") << Plant([](const GameFixture& g) {
+            const qint64 n = plantedAt = first<StarbaseRecord>(g, [](const StarbaseRecord& b) { return b.Owner > 0; });
+            patch<StarbaseRecord>(g, n, [](StarbaseRecord& b) { b.Fighters = 61; });
+        }) << "starbase-value-range" << "starbases" << false << "warning";
+        QTest::newRow("planet-tax-range") << Plant([](const GameFixture& g) {
+            const qint64 n = plantedAt = first<PlanetRecord>(g, [](const PlanetRecord& p) { return p.Owner > 0; });
+            patch<PlanetRecord>(g, n, [](PlanetRecord& p) { p.ColonistTaxes = 150; });
+        }) << "planet-tax-range" << "planets" << true << "warning";
+        QTest::newRow("planet-happiness-range") << Plant([](const GameFixture& g) {
+            const qint64 n = plantedAt = first<PlanetRecord>(g, [](const PlanetRecord& p) { return p.Owner > 0; });
+            patch<PlanetRecord>(g, n, [](PlanetRecord& p) { p.ColonistHappiness = -301; });
+        }) << "planet-happiness-range" << "planets" << false << "warning";
+        QTest::newRow("planet-duplicate-position") << Plant([](const GameFixture& g) {
+            const PlanetPositionRecord third = recordOf<PlanetPositionRecord>(g, 3);
+            patch<PlanetPositionRecord>(g, plantedAt = 7, [third](PlanetPositionRecord& p) {
+                p.X = third.X;
+                p.Y = third.Y;
+            });
+        }) << "planet-duplicate-position" << "planets" << false << "warning";
+        QTest::newRow("ship-at-origin") << Plant([](const GameFixture& g) {
+            const qint64 n = plantedAt = first<ShipRecord>(g, ownedShip);
+            patch<ShipRecord>(g, n, [](ShipRecord& s) { s.X = s.Y = 0; });
+            patch<ShipXYRecord>(g, n, [](ShipXYRecord& xy) { xy.X = xy.Y = 0; });
+        }) << "ship-at-origin" << "ships" << false << "note";
         // An XYPLAN.DAT beside XYPLAN.HST: planet 7 elsewhere. Its owner words
         // left at 0, as hosts leave them, are no disagreement.
         QTest::newRow("planet-positions-mismatch") << Plant([](const GameFixture& g) {
@@ -915,7 +1009,7 @@ private slots:
             const int x7 = static_cast<int>(PlanetPositionRecord::position(7));
             putWord(dat, x7, static_cast<qint16>(getWord(dat, x7) + 1));
             g.setBytes(HostFile::XYPlanDat, dat);
-        }) << "planet-positions-mismatch" << "planets" << false;
+        }) << "planet-positions-mismatch" << "planets" << false << "warning";
     }
     void checkFindsEachPlantedProblem()
     {
@@ -924,8 +1018,10 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, kind);
         QFETCH(bool, fixable);
+        QFETCH(QString, severity);
         GameFixture game;
         makeClean(game);
+        plantedAt = 0;
         const QStringList asJson{QStringLiteral("check"), game.dir(), QStringLiteral("--format"), QStringLiteral("json")};
         const CliOutcome clean = cli(asJson);
         QCOMPARE(clean.exitCode, 0);
@@ -938,7 +1034,12 @@ private slots:
         QCOMPARE(findings.size(), 1);
         QCOMPARE(findings.first().code, code);
         QCOMPARE(findings.first().kind, kind);
-        QCOMPARE(QJsonDocument::fromJson(found.out).array().first().toObject().value(QStringLiteral("fix")).isNull(), !fixable);
+        if (plantedAt > 0)
+            QCOMPARE(findings.first().number, plantedAt);
+        const QJsonObject finding = QJsonDocument::fromJson(found.out).array().first().toObject();
+        QCOMPARE(finding.value(QStringLiteral("fix")).isNull(), !fixable);
+        QCOMPARE(finding.value(QStringLiteral("severity")).toString(), severity);
+        QVERIFY(!finding.value(QStringLiteral("meaning")).toString().isEmpty());
         QVERIFY(checkCodes().contains(code));
         QVERIFY(QByteArray(cliHelp(QStringLiteral("check"))).contains(code.toLatin1()));
         // A byte of the game is named by its number, never printed raw.
@@ -951,6 +1052,110 @@ private slots:
         QCOMPARE(findingsOf(fixed), fixable ? QList<Found>() : findings);
         QCOMPARE(test::changedFiles(before, game.snapshot()).size(), fixable ? 1 : 0);
         QCOMPARE(cli(asJson).exitCode, fixable ? 0 : 1);
+    }
+
+    // --fail-on sets the least severity that fails a pre-run script: a game
+    // with a note and a warning passes at error, fails at warning and note.
+    void failOnTheSeverityAsked_data()
+    {
+        QTest::addColumn<QString>("failOn");
+        QTest::addColumn<bool>("withError");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("error, none found") << "error" << false << 0;
+        QTest::newRow("error, one found") << "error" << true << 1;
+        QTest::newRow("warning") << "warning" << false << 1;
+        QTest::newRow("note") << "note" << false << 1;
+        QTest::newRow("unless told: note") << QString() << false << 1;
+    }
+    void failOnTheSeverityAsked()
+    {
+        QFETCH(QString, failOn);
+        QFETCH(bool, withError);
+        QFETCH(int, exitCode);
+        GameFixture game;
+        makeClean(game);
+        const qint64 n = first<ShipRecord>(game, ownedShip);
+        patch<ShipRecord>(game, n, [withError](ShipRecord& s) {
+            s.X = s.Y = 0;  // a note
+            s.Neutronium = 32000;  // a warning
+            if (withError)
+                s.Hull = 151;
+        });
+        patch<ShipXYRecord>(game, n, [](ShipXYRecord& xy) { xy.X = xy.Y = 0; });
+        QStringList arguments{QStringLiteral("check"), game.dir()};
+        if (!failOn.isEmpty())
+            arguments << QStringLiteral("--fail-on") << failOn;
+        const CliOutcome out = cli(arguments);
+        QCOMPARE(out.exitCode, exitCode);
+        // Every finding is listed whatever fails the run, the most serious first.
+        const QString text = QString::fromUtf8(out.out);
+        const QString last = withError ? QStringLiteral("Errors (1):\n") : QStringLiteral("Warnings (1):\n");
+        QVERIFY2(text.startsWith(last), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Notes (1):\nShip %1").arg(n)), qPrintable(text));
+        QVERIFY(text.indexOf(QStringLiteral("Warnings")) < text.indexOf(QStringLiteral("Notes")));
+    }
+
+    // The HTML report is one page that needs nothing else: no script, style
+    // sheet, image or link to another file; the game's text is escaped.
+    void htmlReportIsOnePage()
+    {
+        GameFixture game;
+        patch<ShipRecord>(game, first<ShipRecord>(game, ownedShip), [](ShipRecord& s) { s.Hull = 151; });
+        const qint64 planet = first<PlanetRecord>(game, [](const PlanetRecord& p) { return p.Owner > 0; });
+        patch<PlanetRecord>(game, planet, [](PlanetRecord& p) { p.ColonistTaxes = 101; });
+        patch<PlanetNameRecord>(game, planet, [](PlanetNameRecord& p) { p.Name = QStringLiteral("<b>&x"); });
+        QTemporaryDir out;
+        const QString page = out.filePath(QStringLiteral("report.html"));
+        const CliOutcome done = cli({QStringLiteral("check"), game.dir(), QStringLiteral("--format"), QStringLiteral("html"),
+                                     QStringLiteral("-o"), page});
+        QCOMPARE(done.exitCode, 1);
+        QCOMPARE(done.out, QByteArray());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.html")});
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
+        QVERIFY(html.trimmed().endsWith(QStringLiteral("</html>")));
+        for (const char* outside : {"src=", "href=", "<script", "<link", "@import", "url("})
+            QVERIFY2(!html.contains(QLatin1String(outside), Qt::CaseInsensitive), outside);
+        QVERIFY(html.contains(QStringLiteral("&lt;b&gt;&amp;x")));
+        QVERIFY(!html.contains(QStringLiteral("<b>&x")));
+        QVERIFY(html.indexOf(QStringLiteral("hull-out-of-table")) < html.indexOf(QStringLiteral("marker-without-record")));
+        QVERIFY(html.contains(checkMeaning(QStringLiteral("marker-without-record")).toHtmlEscaped()));
+        // Never a host file's name.
+        QVERIFY(cli({QStringLiteral("check"), game.dir(), QStringLiteral("--format=html"), QStringLiteral("-o"),
+                     game.path(HostFile::Ship)}).exitCode == 2);
+    }
+
+    // --fix with codes writes only their fixes, in one entry of the history.
+    void fixOnlyTheCodesNamed()
+    {
+        GameFixture game;
+        makeClean(game);
+        const qint64 ship = first<ShipRecord>(game, ownedShip);
+        const qint64 planet = first<PlanetRecord>(game, [](const PlanetRecord& p) { return p.Owner > 0; });
+        const qint64 base = first<StarbaseRecord>(game, [](const StarbaseRecord& b) { return b.Owner > 0; });
+        patch<ShipXYRecord>(game, ship, [](ShipXYRecord& xy) { xy.X = static_cast<qint16>(xy.X + 1); });
+        patch<PlanetRecord>(game, planet, [](PlanetRecord& p) { p.NativeTaxes = -5; p.ColonistTaxes = 101; p.Species = 2; });
+        patch<StarbaseRecord>(game, base, [](StarbaseRecord& b) { b.BuildHull = 1; });
+        putBytes<StarbaseRecord>(game, base, 144, buildOrder({3, 0, 0, 0, 0, -1}));
+        const QByteArray baseBefore = game.bytes(HostFile::BData).mid(StarbaseRecord::position(base), StarbaseRecord::Size);
+        const auto before = game.snapshot();
+        const CliOutcome fixed = cli({QStringLiteral("check"), game.dir(), QStringLiteral("--format"), QStringLiteral("json"),
+                                      QStringLiteral("--fix"), QStringLiteral("planet-tax-range,build-order-tail")});
+        QCOMPARE(fixed.exitCode, 1);
+        QCOMPARE(findingsOf(fixed), (QList<Found>{Found{QStringLiteral("ship-position-mismatch"), QStringLiteral("ships"), ship}}));
+        QCOMPARE(test::changedFiles(before, game.snapshot()), (QStringList{QStringLiteral("PDATA.HST"), QStringLiteral("BDATA.HST")}));
+        QCOMPARE(journalChanges(game.dir()), QList<qsizetype>{2});
+        const PlanetRecord p = recordOf<PlanetRecord>(game, planet);
+        QCOMPARE(p.ColonistTaxes, qint16(100));
+        QCOMPARE(p.NativeTaxes, qint16(0));
+        // The base's record changes in the last word of its order alone.
+        QByteArray expected = baseBefore;
+        expected.replace(154, 2, QByteArray(2, '\0'));
+        QCOMPARE(game.bytes(HostFile::BData).mid(StarbaseRecord::position(base), StarbaseRecord::Size), expected);
+        // --fix alone mends the rest.
+        QCOMPARE(cli({QStringLiteral("check"), game.dir(), QStringLiteral("--fix")}).exitCode, 0);
     }
 
     // Hosts number extended missions from 20 to 999: apply takes any mission
@@ -1085,14 +1290,23 @@ private slots:
         QVERIFY(game.snapshot() == before);
     }
 
+    // The sample game, of either size, holds only the problems it plants.
+    void sampleGameFindingsAreThePlantedOnes_data()
+    {
+        QTest::addColumn<bool>("large");
+        QTest::newRow("500 ships") << false;
+        QTest::newRow("999 ships") << true;
+    }
     void sampleGameFindingsAreThePlantedOnes()
     {
-        GameFixture game;
+        QFETCH(bool, large);
+        GameFixture game(1, large);
         const CliOutcome out = cli({QStringLiteral("check"), game.dir()});
         QCOMPARE(out.exitCode, 1);
         QSet<QString> codes;
         for (const QString& line : QString::fromUtf8(out.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            codes.insert(line.section(QStringLiteral(": "), 1, 1));
+            if (!line.endsWith(QLatin1Char(':')))  // a severity's heading
+                codes.insert(line.section(QStringLiteral(": "), 1, 1));
         QCOMPARE(codes, (QSet<QString>{QStringLiteral("marker-without-record"), QStringLiteral("build-slot-empty")}));
         QVERIFY(out.out.contains("Marker 9: marker-without-record: a jump gate marker with no record in JUMPGATE.HST\n"));
     }
@@ -1110,7 +1324,10 @@ private slots:
         QTest::newRow("missing operand") << QStringList{"diff", dir} << 2 << "takes two operands";
         QTest::newRow("no directory") << QStringList{"check", "/nonexistent/game"} << 2 << "cannot read /nonexistent/game: No such file or directory";
         QTest::newRow("a file, not a directory") << QStringList{"check", "GAME/PDATA.HST"} << 2 << "PDATA.HST is not a directory";
-        QTest::newRow("bad format") << QStringList{"check", dir, "--format", "xml"} << 2 << "--format takes text|json, not 'xml'";
+        QTest::newRow("bad format") << QStringList{"check", dir, "--format", "xml"} << 2 << "--format takes text|json|html, not 'xml'";
+        QTest::newRow("html without a file") << QStringList{"check", dir, "--format", "html"} << 2 << "give it -o FILE";
+        QTest::newRow("bad severity") << QStringList{"check", dir, "--fail-on", "fatal"} << 2 << "--fail-on takes error|warning|note, not 'fatal'";
+        QTest::newRow("no such code to fix") << QStringList{"check", dir, "--fix=ship-at-origin,no-such-code"} << 2 << "--fix takes check codes, not 'no-such-code'";
         QTest::newRow("csv of two kinds") << QStringList{"export", dir, "--format=csv", "--kind", "ships", "--kind", "planets"} << 2 << "give exactly one --kind";
         QTest::newRow("unknown kind") << QStringList{"export", dir, "--kind", "moons"} << 2 << "no kind 'moons'; the kinds are planets,";
         QTest::newRow("cp437") << QStringList{"export", dir, "--kind", "storms", "--encoding", "cp437"} << 0 << "";

@@ -21,16 +21,18 @@ namespace {
 // Answers every question the same way and remembers what it was asked.
 class FakeQuery : public UserQuery {
 public:
-    explicit FakeQuery(bool answer) : answer_(answer) {}
+    explicit FakeQuery(bool answer, bool option = false) : answer_(answer), option_(option) {}
     bool confirm(const Question& q) override
     {
         asked << q;
         return answer_;
     }
+    bool optionChosen() const override { return option_; }
     QList<Question> asked;
 
 private:
     bool answer_;
+    bool option_;
 };
 
 qint16 word(const QByteArray& b, qint64 at)
@@ -74,6 +76,8 @@ private slots:
 
     void killReleasesOnlyTheOwnerFieldsOfTheRace();
     void killIsOneHistoryEntry();
+    void killNamesTheOrdersItLeavesWithoutATarget_data();
+    void killNamesTheOrdersItLeavesWithoutATarget();
     void operationsFollowTheTablesTheyAreGiven();
     void raceWordOfEachSlot_data();
     void raceWordOfEachSlot();
@@ -153,8 +157,9 @@ void TestRaceOperations::killReleasesOnlyTheOwnerFieldsOfTheRace()
     QVERIFY(yes.asked[0].declineByDefault);
 
     compareFiles(game.snapshot(), expected);
-    // The details name every field the kill then wrote, and nothing else.
-    QStringList details = yes.asked[0].details.split(QLatin1Char('\n'));
+    // The details name every field the kill then wrote, and nothing else
+    // (the orders it leaves without a target follow, apart).
+    QStringList details = yes.asked[0].details.section(QStringLiteral("\n\n"), 0, 0).split(QLatin1Char('\n'));
     details.sort();
     QCOMPARE(details, test::fieldChangeLines(before, expected));
 
@@ -170,6 +175,67 @@ void TestRaceOperations::killReleasesOnlyTheOwnerFieldsOfTheRace()
     const Snapshot afterFirst = game.snapshot();
     QVERIFY(Kill_Race(PLANDATA, race).complete());
     QVERIFY(test::changedFiles(afterFirst, game.snapshot()).isEmpty());
+}
+
+// Ships of other races towing or intercepting a ship of the race are named
+// in the kill's details; ticking the option clears exactly their orders in
+// the kill's own write, and leaving it off (the default) writes only the kill.
+void TestRaceOperations::killNamesTheOrdersItLeavesWithoutATarget_data()
+{
+    QTest::addColumn<bool>("option");
+    QTest::newRow("option off") << false;
+    QTest::newRow("option ticked") << true;
+}
+
+void TestRaceOperations::killNamesTheOrdersItLeavesWithoutATarget()
+{
+    QFETCH(bool, option);
+    constexpr int race = 3;
+    GameFixture game;
+    QByteArray ships = game.bytes(HostFile::Ship);
+    int victim = 0, tower = 0, interceptor = 0;
+    for (int n = 1; n <= 500; ++n) {
+        const qint16 owner = word(ships, shipAt(n) + 2);
+        if (owner == race && !victim)
+            victim = n;
+        else if (owner >= 1 && owner != race && !tower)
+            tower = n;
+        else if (owner >= 1 && owner != race && !interceptor)
+            interceptor = n;
+    }
+    QVERIFY(victim && tower && interceptor);
+    // No other ship of the sample aims at race 3's ships, so just these two.
+    for (int n = 1; n <= 500; ++n) {
+        const qint16 mission = word(ships, shipAt(n) + 33);
+        if (mission == 7 || mission == 8)
+            setWord(ships, shipAt(n) + 33, 0);
+    }
+    setWord(ships, shipAt(tower) + 33, 7);
+    setWord(ships, shipAt(tower) + 37, static_cast<qint16>(victim));
+    setWord(ships, shipAt(interceptor) + 33, 8);
+    setWord(ships, shipAt(interceptor) + 103, static_cast<qint16>(victim));
+    game.setBytes(HostFile::Ship, ships);
+    game.loadIntoPlanData();
+    QTemporaryDir root;
+    GameHistory::start(game.dir(), root.path());
+
+    FakeQuery yes(true, option);
+    QVERIFY(raceMenuChoice(PLANDATA, race, yes).complete());
+    const Question& asked = yes.asked.at(0);
+    QVERIFY2(asked.details.endsWith(QStringLiteral("\n\nLeft without a target (mission-target-gone):\n"
+                                                   "Ship %1: the ship is to tow ship %3, which the removal of race %4 leaves empty\n"
+                                                   "Ship %2: the ship is to intercept ship %3, which the removal of race %4 leaves empty")
+                                        .arg(tower).arg(interceptor).arg(victim).arg(race)),
+             qPrintable(asked.details));
+    QCOMPARE(asked.option, QStringLiteral("Also clear the orders of the 2 ships towing or intercepting a ship of this race"));
+
+    const QByteArray after = game.bytes(HostFile::Ship);
+    QCOMPARE(word(after, shipAt(tower) + 33), qint16(option ? 0 : 7));
+    QCOMPARE(word(after, shipAt(tower) + 37), qint16(option ? 0 : victim));
+    QCOMPARE(word(after, shipAt(interceptor) + 33), qint16(option ? 0 : 8));
+    QCOMPARE(word(after, shipAt(interceptor) + 103), qint16(option ? 0 : victim));
+    // One entry of the history either way: the kill and its cleared orders.
+    QCOMPARE(GameHistory::current()->read().entries.size(), 1);
 }
 
 void TestRaceOperations::killIsOneHistoryEntry()

@@ -116,11 +116,13 @@ void TestRaceCommands::killFromTheMenu()
     QVERIFY2(asked.text.contains(QRegularExpression(
                  QStringLiteral("\nIt will change \\d+ planets, \\d+ starbases, \\d+ ships and \\d+ minefields\\.$"))),
              qPrintable(asked.text));
-    // A warning that Return answers with Cancel, its details what was then written.
+    // A warning that Return answers with Cancel, its details what was then
+    // written; the orders the kill leaves without a target follow apart, and
+    // clearing them is an option left off.
     QCOMPARE(asked.icon, QMessageBox::Warning);
     QCOMPARE(asked.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(asked.defaultButton, QMessageBox::Cancel);
-    QStringList details = asked.details.split(QLatin1Char('\n'));
+    QStringList details = asked.details.section(QStringLiteral("\n\n"), 0, 0).split(QLatin1Char('\n'));
     details.sort();
     QCOMPARE(details, fieldChangeLines(before, game.snapshot()));
 

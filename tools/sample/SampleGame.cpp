@@ -151,6 +151,7 @@ private:
     QByteArray bdata_;
     std::array<int, 151> fuel_{}, cargo_{};
     std::array<int, 12> filledSlots_{};
+    int lastOwnedShip_ = 0;  // the last slot ship() filled, a target for the next
 };
 
 // RACE.NM: full names, short names, adjectives.
@@ -315,6 +316,26 @@ bool GameWriter::writeStarbases(QString* error)
             break;
         }
     }
+    // A base stores hulls only in the slots its race's list fills, and
+    // orders a whole ship (engine, beams and torpedoes each with a count) or
+    // nothing; these follow from the drawn values, so nothing more is drawn.
+    // A record nobody owns keeps its stock to the slots every list fills.
+    constexpr int slotsEveryListFills = 8;
+    for (int i = 1; i <= 500; ++i) {
+        const int at = static_cast<int>(StarbaseRecord::position(i));
+        const qint16 owner = getWord(bdata_, at + 2);
+        const bool owned = owner >= 1 && owner <= 11;
+        for (int slot = (owned ? filledSlots_[static_cast<size_t>(owner)] : slotsEveryListFills) + 1; slot <= 20; ++slot)
+            putWord(bdata_, at + 34 + 2 * (slot - 1), 0);
+        if (!owned)
+            continue;
+        const bool building = getWord(bdata_, at + 142) > 0;
+        const int beamType = i % 11;
+        const int torpType = (i / 3) % 11;
+        const std::array<int, 6> order{1 + i % 9, beamType, beamType ? 1 + i % 6 : 0, torpType, torpType ? 1 + i % 4 : 0, 0};
+        for (int k = 0; k < 6; ++k)
+            putWord(bdata_, at + 144 + 2 * k, static_cast<qint16>(building ? order[static_cast<size_t>(k)] : 0));
+    }
     return save(QStringLiteral("BDATA.HST"), bdata_, error);
 }
 
@@ -374,6 +395,17 @@ ShipRecord GameWriter::ship(int i)
     s.TorpType = static_cast<qint16>(s.FighterBays ? 0 : r.between(0, 10));
     s.TorpLaunchers = static_cast<qint16>(s.TorpType ? r.between(1, 6) : 0);
     s.Mission = static_cast<qint16>(r.between(0, 15));
+    // Towing and intercepting name an earlier ship (the first has none to
+    // name); no cargo goes to another ship.
+    constexpr int towMission = 7, interceptMission = 8;
+    if ((s.Mission == towMission || s.Mission == interceptMission) && lastOwnedShip_ == 0)
+        s.Mission = 0;
+    if (s.Mission == towMission)
+        s.Word37 = static_cast<qint16>(lastOwnedShip_);
+    if (s.Mission == interceptMission)
+        s.WordBlock75[15] = static_cast<qint16>(lastOwnedShip_);
+    s.WordBlock75[14] = 0;
+    lastOwnedShip_ = i;
     s.Enemy = static_cast<qint16>(r.between(0, 11));
     s.Damage = static_cast<qint16>(r.between(0, 30));
     // Cargo and fuel stay within the hull's capacities.
