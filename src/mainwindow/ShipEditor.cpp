@@ -325,10 +325,10 @@ void ShipEditor::commandClicked(int k)
         command_[4]->setText(shipMissionCaption(PLANDATA, s));
         break;
     case 5: {
-        // The picker opens on the ship's hull when its race can build it; Ok
-        // on that hull unchanged is no choice: the ship keeps its loadout and
-        // nothing becomes pending.
-        const int current = raceCanBuildHull(PLANDATA, s.Owner, s.Hull) ? s.Hull : 0;
+        // The picker opens on the ship's own hull, even one its race cannot
+        // build; Ok on that hull unchanged is no choice: the ship keeps its
+        // loadout and nothing becomes pending.
+        const int current = s.Hull;
         const int picked = showHullNamePicker(window(), current);
         if (picked > 0 && picked != current)
             GetHullSpec(static_cast<qint16>(picked));

@@ -639,7 +639,8 @@ void TestShipEditor::hullPickerOpensOnTheShipsHull()
         boxes << text(k);
     const auto files = game->snapshot();
 
-    // Return takes the line the picker opened on.
+    // The picker opens on the ship's own hull whether or not its race can
+    // build it; Return takes that line, which changes nothing.
     QString opened;
     onNextModal([&](QWidget* w) {
         opened = control<QComboBox>(w, "HullName_Combo")->currentText();
@@ -648,23 +649,15 @@ void TestShipEditor::hullPickerOpensOnTheShipsHull()
     QTest::mouseClick(ctl<QPushButton>(QStringLiteral("ShipCommand(5)")), Qt::LeftButton);
 
     auto* update = host->editor(ShipsTab)->updateButton();
-    if (buildable) {
-        QCOMPARE(opened, hullName(Hull));
-        QCOMPARE(PLANDATA.CurShip.encode(), shown);
-        QStringList after;
-        for (int k = 0; k <= 15; ++k)
-            after << text(k);
-        QCOMPARE(after, boxes);
-        QVERIFY(!hasPendingMark(update));
-        // Update then has nothing to write.
-        QCOMPARE(pressUpdate()->text, QStringLiteral("There's Nothing To Update\n"));
-    } else {
-        // As before: the first name, a choice that refits the ship.
-        const int first = hullPickLines(PLANDATA.HullName).first().hull;
-        QCOMPARE(opened, hullName(first));
-        QCOMPARE(PLANDATA.CurShip.Hull, qint16(first));
-        QVERIFY(hasPendingMark(update));
-    }
+    QCOMPARE(opened, hullName(Hull));
+    QCOMPARE(PLANDATA.CurShip.encode(), shown);
+    QStringList after;
+    for (int k = 0; k <= 15; ++k)
+        after << text(k);
+    QCOMPARE(after, boxes);
+    QVERIFY(!hasPendingMark(update));
+    // Update then has nothing to write.
+    QCOMPARE(pressUpdate()->text, QStringLiteral("There's Nothing To Update\n"));
     QVERIFY(changedFiles(files, game->snapshot()).isEmpty());
 }
 
