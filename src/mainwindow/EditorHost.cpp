@@ -3,9 +3,26 @@
 #include "data/PlanData.h"
 #include "shell/Widgets.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace orvanel {
+
+void ShownBoxes::remember()
+{
+    for (Box& b : boxes_)
+        b.shown = b.box->text();
+}
+
+bool ShownBoxes::differ() const
+{
+    for (const Box& b : boxes_) {
+        const QString now = b.box->text();
+        if (b.text ? now != b.shown : now.trimmed() != b.shown.trimmed())
+            return true;
+    }
+    return false;
+}
 
 int tabOfListKind(int listKind)
 {

@@ -82,6 +82,30 @@ void MinorTabEditor::showOutcome(qint32 shown, const WriteOutcome& outcome)
     }
 }
 
+void MinorTabEditor::rememberShown()
+{
+    shownBoxes_.remember();
+    shownState_ = panelState();
+    setPendingMark(updateButton(), false);
+}
+
+void MinorTabEditor::refreshMark()
+{
+    if (filling_ || !updateButton())  // the panel is still being built
+        return;
+    setPendingMark(updateButton(),
+                   !shownTitle().isEmpty() && (shownBoxes_.differ() || panelState() != shownState_));
+}
+
+bool MinorTabEditor::nothingToWrite()
+{
+    refreshMark();
+    if (hasPendingMark(updateButton()))
+        return false;
+    reportNotWritten(shownTitle(), QStringLiteral("nothing was changed"));
+    return true;
+}
+
 void MinorTabEditor::refuse(const QString& text)
 {
     showRefusal(host_.hostWindow(), text);

@@ -22,6 +22,7 @@ public:
 
 protected:
     // Empties the panel's boxes; Update then refuses until a record is shown.
+    // Ends with rememberShown().
     virtual void clearPanel() = 0;
 
     // The frame of the panel, in the tab's detail panel, with light captions
@@ -36,6 +37,18 @@ protected:
 
     // A refused Update or an unreadable record: title "Error", exclamation icon.
     void refuse(const QString& text);
+
+    // The pending mark follows a real difference between the panel and the
+    // record shown, never the focus. The boxes compared are in shownBoxes_;
+    // panelState() adds what is not in a box (a picker's choice in the record
+    // buffer, an option). ShowDetail fills the boxes with filling_ set, then
+    // calls rememberShown().
+    virtual QByteArray panelState() const { return {}; }
+    void rememberShown();
+    void refreshMark();
+    // An Update with no difference writes nothing (no record, no history
+    // entry) and says so on the status line: true when that is the case.
+    bool nothingToWrite();
 
     // Runs an Update of record `shown` through its plain operation
     // `op(question)`, which answers with a struct holding its `outcome`: a
@@ -52,8 +65,11 @@ protected:
 
     EditorHost& host_;
     const int tab_;
+    ShownBoxes shownBoxes_;
+    bool filling_ = false;
 
 private:
+    QByteArray shownState_;
     void showOutcome(qint32 shown, const WriteOutcome& outcome);
     // The host program wrote `record` since it was shown and the user chose
     // to see it as it now is: shows it freshly read, nothing pending.

@@ -427,6 +427,75 @@ private slots:
         }
     }
 
+    // Visiting a panel is no edit: clicking or tabbing into every box and
+    // leaving a picker with Escape, then choosing another line, asks nothing
+    // and writes nothing; Update over the unchanged record writes nothing
+    // either and adds no history entry.
+    void visitingAsksNothing_data()
+    {
+        QTest::addColumn<int>("tab");
+        for (int tab : {PlanetsTab, ShipsTab, StormTab, MarkersTab, MinesTab})
+            QTest::addRow("%s", UpdateNames[tab]) << tab;
+    }
+    void visitingAsksNothing()
+    {
+        QFETCH(int, tab);
+        Session s;
+        s.showTab(tab);
+        QVERIFY(s.list(tab)->count() >= 2);
+        const auto before = s.game.snapshot();
+        const qsizetype entries = GameHistory::current()->read().entries.size();
+        Answers answers;
+
+        for (auto* box : s.window->indexPanel(tab)->findChildren<LimitedLineEdit*>()) {
+            if (!box->isVisible())
+                continue;
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_Tab);
+        }
+        if (tab == PlanetsTab || tab == ShipsTab) {
+            // The owner picker, left with Escape.
+            onNextModal([](QWidget* picker) { QTest::keyClick(picker, Qt::Key_Escape); });
+            QTest::mouseClick(control<QPushButton>(s.window.get(), tab == PlanetsTab ? "PlanCommand(0)" : "PlanCommand(3)"),
+                              Qt::LeftButton);
+        }
+        QVERIFY(!hasPendingMark(s.update(tab)));
+
+        // Update over the unchanged record.
+        QTest::mouseClick(s.update(tab), Qt::LeftButton);
+        if (tab == PlanetsTab || tab == ShipsTab) {
+            QCOMPARE(answers.seen.size(), 1);
+            QCOMPARE(answers.seen[0].text, QStringLiteral("There's Nothing To Update\n"));
+            answers.seen.clear();
+        } else {
+            QVERIFY2(s.status().contains(QStringLiteral("nothing was changed")), qPrintable(s.status()));
+        }
+
+        s.clickLine(tab, 2);
+        QCoreApplication::processEvents();
+        QVERIFY2(answers.seen.isEmpty(), qPrintable(answers.seen.value(0).text));
+        QCOMPARE(s.list(tab)->currentRow(), 1);
+        QVERIFY(changedFiles(before, s.game.snapshot()).isEmpty());
+        QCOMPARE(GameHistory::current()->read().entries.size(), entries);
+
+        // A real difference marks the panel; typing the shown value back
+        // takes the mark away again.
+        auto* box = s.window->indexPanel(tab)->findChildren<LimitedLineEdit*>().constFirst();
+        for (auto* b : s.window->indexPanel(tab)->findChildren<LimitedLineEdit*>())
+            if (b->isVisible()) {
+                box = b;
+                break;
+            }
+        const QString shown = box->text();
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClicks(box, shown.trimmed() == QLatin1String("7") ? QStringLiteral("8") : QStringLiteral("7"));
+        QVERIFY(hasPendingMark(s.update(tab)));
+        box->selectAll();
+        QTest::keyClicks(box, shown);
+        QVERIFY(!hasPendingMark(s.update(tab)));
+    }
+
     // Ctrl+Z over edits not yet written asks before dropping them.
     void undoOverAPendingEditAsks()
     {
