@@ -84,6 +84,7 @@ void MinorTabEditor::showOutcome(qint32 shown, const WriteOutcome& outcome)
 
 void MinorTabEditor::rememberShown()
 {
+    host_.indexPanel(tab_)->setEnabled(!shownTitle().isEmpty());
     shownBoxes_.remember();
     shownState_ = panelState();
     setPendingMark(updateButton(), false);

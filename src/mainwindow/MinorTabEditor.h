@@ -22,7 +22,7 @@ public:
 
 protected:
     // Empties the panel's boxes; Update then refuses until a record is shown.
-    // Ends with rememberShown().
+    // Ends with rememberShown(), which disables the panel while it shows none.
     virtual void clearPanel() = 0;
 
     // The frame of the panel, in the tab's detail panel, with light captions

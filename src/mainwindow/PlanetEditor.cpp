@@ -416,6 +416,7 @@ void PlanetEditor::ShowDetail()
     }
     const QString problem = readPlanet(PLANDATA, n);
     hasRecord_ = true;
+    host_.indexPanel(PlanetsTab)->setEnabled(true);
     uncheck(baseOption_);
     showFields();
     if (!problem.isEmpty())
@@ -482,6 +483,8 @@ void PlanetEditor::refreshMark()
 void PlanetEditor::clearShown()
 {
     hasRecord_ = false;
+    // Nothing to edit until a planet is shown.
+    host_.indexPanel(PlanetsTab)->setEnabled(false);
     filling_ = true;
     planLabel_->clear();
     for (int i = 1; i <= 25; ++i)

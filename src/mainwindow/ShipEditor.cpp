@@ -29,7 +29,12 @@ namespace {
 
 class ShipEditor final : public TabEditor {
 public:
-    explicit ShipEditor(EditorHost& host) : host_(host) { build(host_.indexPanel(ShipsTab)); }
+    explicit ShipEditor(EditorHost& host) : host_(host)
+    {
+        build(host_.indexPanel(ShipsTab));
+        // Nothing to edit until a ship is shown.
+        host_.indexPanel(ShipsTab)->setEnabled(false);
+    }
 
     void FillList() override;
     void ShowDetail() override;
@@ -250,6 +255,7 @@ void ShipEditor::ShowDetail()
 {
     const ReadResult read = readRecord(PLANDATA.GameDir, PLANDATA.CurrentRecord, PLANDATA.CurShip);
     shown_ = true;
+    host_.indexPanel(ShipsTab)->setEnabled(true);
     const ShipRecord& s = PLANDATA.CurShip;
     showCaptions(shipCaptions(PLANDATA, s));
     const ShipBoxes boxes = shipBoxesOf(s);
@@ -304,6 +310,8 @@ void ShipEditor::refreshMark()
 void ShipEditor::clearPanel()
 {
     shown_ = false;
+    // Nothing to edit until a ship is shown.
+    host_.indexPanel(ShipsTab)->setEnabled(false);
     filling_ = true;
     for (LimitedLineEdit* t : text_)
         t->clear();

@@ -413,7 +413,8 @@ void TestMinesEditor::shortAndMissingFile()
     QVERIFY(boxes.seen().at(0).text.contains(QStringLiteral("MINES.HST")));
     QCOMPARE(t.list()->count(), 0);
     QCOMPARE(t.host.state.ListCount, 0);
-    QTest::mouseClick(t.update(), Qt::LeftButton);
+    QVERIFY(!t.update()->isEnabled());  // the blank panel takes no edits
+    t.host.editor(orvanel::MinesTab)->pressUpdate();
     QTRY_COMPARE(boxes.seen().size(), 2);
     QVERIFY(!QFile::exists(t.game.path(HostFile::Mines)));
 }

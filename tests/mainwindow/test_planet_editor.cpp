@@ -348,9 +348,12 @@ void TestPlanetEditor::pendingMarkAndNothingToUpdate()
     QVERIFY(!t.pending());
     QCOMPARE(changedFiles(before, t.game.snapshot()), QStringList());
 
-    // With no record shown (the list lost its last line) there is nothing to write.
+    // With no record shown (the list lost its last line) the panel takes no
+    // typing and there is nothing to write.
     t.host.editor(PlanetsTab)->reloadShown(false);
     QCOMPARE(t.plan(5)->text(), QString());
+    QVERIFY(!t.plan(5)->isEnabled());
+    QVERIFY(!t.update()->isEnabled());
     auto nothing = answerNextMessageBox();
     t.host.editor(PlanetsTab)->pressUpdate();
     QTRY_VERIFY(nothing->shown);

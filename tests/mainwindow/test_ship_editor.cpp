@@ -524,6 +524,7 @@ void TestShipEditor::clearedPanelRefusesUpdate()
     host->editor(ShipsTab)->reloadShown(false);  // the refilled list had no line left
     QCOMPARE(text(3), QString());
     QCOMPARE(caption(QStringLiteral("ShipCommand(5)")), QStringLiteral("Ship Type"));
+    QVERIFY(!panel()->isEnabled());  // the blank panel takes no edits
     auto seen = answerNextMessageBox();
     host->editor(ShipsTab)->pressUpdate();
     QVERIFY(seen->shown);

@@ -234,7 +234,8 @@ void TestStormEditor::shortAndMissingFiles()
     QVERIFY(boxes.seen().at(0).text.contains(QStringLiteral("GREY.HST")));
     QCOMPARE(t.list()->count(), 0);
     QCOMPARE(t.text(0)->text(), QString());
-    QTest::mouseClick(t.update(), Qt::LeftButton);
+    QVERIFY(!t.update()->isEnabled());  // the blank panel takes no edits
+    t.host.editor(StormTab)->pressUpdate();
     QTRY_COMPARE(boxes.seen().size(), 2);
     QVERIFY(!QFile::exists(t.game.path(HostFile::Grey)));
 }

@@ -496,6 +496,27 @@ private slots:
         QVERIFY(!hasPendingMark(s.update(tab)));
     }
 
+    // After loading, the race-filtered lists say how to fill them, and no
+    // panel can be typed into until it shows an object.
+    void emptyListSaysWhatToDo()
+    {
+        Session s;
+        QCOMPARE(s.window->currentTab(), int(PlanetsTab));
+        auto* planets = qobject_cast<ObjectList*>(s.list(PlanetsTab));
+        QVERIFY(planets);
+        QCOMPARE(planets->count(), 0);
+        QCOMPARE(planets->emptyHint(), QStringLiteral("Choose a race, or All Races, to list planets."));
+        for (int tab = 0; tab < 5; ++tab)
+            QVERIFY2(!s.window->indexPanel(tab)->isEnabled(), UpdateNames[tab]);
+        QVERIFY(!control<QLineEdit>(s.window.get(), "PlanText(5)")->isEnabled());
+
+        s.window->raceButtonClicked(12);
+        QVERIFY(planets->count() > 0);
+        QVERIFY(planets->emptyHint().isEmpty());
+        QVERIFY(s.window->indexPanel(PlanetsTab)->isEnabled());
+        QVERIFY(control<QLineEdit>(s.window.get(), "PlanText(5)")->isEnabled());
+    }
+
     // Ctrl+Z over edits not yet written asks before dropping them.
     void undoOverAPendingEditAsks()
     {
