@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <array>
@@ -177,6 +178,11 @@ private:
         // A missing gate or asteroid file: the marker alone was written.
         if (!written.outcome.problems.isEmpty())
             refuse(written.outcome.problems.join(QLatin1Char('\n')));
+        // The list line follows what was written (the marker alone: showing
+        // it again would repeat its messages).
+        if (const int line = listLineOf(host_.listState(), shown_); line > 0)
+            if (QListWidgetItem* item = host_.list(tab_)->item(line - 1))
+                item->setText(markerListLine(shown_, written.marker));
         return true;
     }
 

@@ -4,9 +4,11 @@
 #include "data/History.h"
 #include "data/PlanData.h"
 #include "data/Records.h"
+#include "game/Markers.h"
 #include "game/ListFilter.h"
 #include "mainwindow/Orvanel.h"
 #include "map/Map.h"
+#include "sample/SampleGame.h"
 #include "shell/Widgets.h"
 #include "support/GameFixture.h"
 #include "support/ModalHelpers.h"
@@ -515,6 +517,26 @@ private slots:
         QVERIFY(planets->emptyHint().isEmpty());
         QVERIFY(s.window->indexPanel(PlanetsTab)->isEnabled());
         QVERIFY(control<QLineEdit>(s.window.get(), "PlanText(5)")->isEnabled());
+    }
+
+    // A marker's list line follows a gate marker's Update.
+    void markerLineFollowsAnUpdate()
+    {
+        Session s;
+        s.showTab(MarkersTab);
+        const int line = listLineOf(s.window->listState(), SampleGameFacts::TwoGateMarker);
+        QVERIFY(line > 0);
+        s.clickLine(MarkersTab, line);
+        s.type("UfoText(2)", "1500");
+        QTest::mouseClick(s.update(MarkersTab), Qt::LeftButton);
+
+        MarkerRecord written;
+        readRecord(s.game.dir(), SampleGameFacts::TwoGateMarker, written);
+        QCOMPARE(written.X, qint16(1500));
+        QCOMPARE(s.list(MarkersTab)->item(line - 1)->text(),
+                 markerListLine(SampleGameFacts::TwoGateMarker, written));
+        QCOMPARE(s.list(MarkersTab)->currentRow(), line - 1);
+        QVERIFY(!hasPendingMark(s.update(MarkersTab)));
     }
 
     // Ctrl+Z over edits not yet written asks before dropping them.
