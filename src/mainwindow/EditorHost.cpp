@@ -24,6 +24,21 @@ bool ShownBoxes::differ() const
     return false;
 }
 
+std::vector<ShownBoxes::Edit> ShownBoxes::edits() const
+{
+    std::vector<Edit> out;
+    for (const Box& b : boxes_)
+        if (b.text ? b.box->text() != b.shown : b.box->text().trimmed() != b.shown.trimmed())
+            out.push_back({b.box, b.box->text()});
+    return out;
+}
+
+void ShownBoxes::putBack(const std::vector<Edit>& edits)
+{
+    for (const Edit& e : edits)
+        e.box->setText(e.text);
+}
+
 int tabOfListKind(int listKind)
 {
     switch (listKind) {

@@ -70,6 +70,15 @@ public:
     // Whether any box holds something else than it showed.
     bool differ() const;
 
+    // The boxes the host edited and what they hold: kept when the record is
+    // shown again as the file now holds it, and put back over it, so an
+    // Update the host declined after a program's write loses no typing.
+    struct Edit {
+        QLineEdit* box;
+        QString text;
+    };
+    std::vector<Edit> edits() const;
+    static void putBack(const std::vector<Edit>& edits);
 
 private:
     struct Box {

@@ -58,8 +58,9 @@ protected:
     auto runUpdate(qint32 shown, Operation op)
     {
         ChangedOnDiskBox question(host_.hostWindow());
+        const std::vector<ShownBoxes::Edit> typed = shownBoxes_.edits();
         auto answer = op(&question);
-        showOutcome(shown, answer.outcome);
+        showOutcome(shown, answer.outcome, typed);
         return answer;
     }
 
@@ -70,10 +71,11 @@ protected:
 
 private:
     QByteArray shownState_;
-    void showOutcome(qint32 shown, const WriteOutcome& outcome);
+    void showOutcome(qint32 shown, const WriteOutcome& outcome, const std::vector<ShownBoxes::Edit>& typed);
     // The host program wrote `record` since it was shown and the user chose
-    // to see it as it now is: shows it freshly read, nothing pending.
-    void showAsItNowIs(qint32 record);
+    // to see it as it now is: shows it freshly read, with the host's typed
+    // values back in their boxes (pending when they differ from it).
+    void showAsItNowIs(qint32 record, const std::vector<ShownBoxes::Edit>& typed);
 };
 
 } // namespace orvanel

@@ -584,15 +584,21 @@ bool PlanetEditor::pressUpdate()
     }
     host_.setHourglass(true);
     ChangedOnDiskBox question(host_.hostWindow());
+    const std::vector<ShownBoxes::Edit> typed = shownBoxes_.edits();
     const WriteOutcome outcome = updatePlanet(PLANDATA, gatherForm(), &question);
     host_.setHourglass(false);
     if (outcome.kind == WriteOutcome::Kind::ShowCurrent) {
         // The host program wrote the planet meanwhile: show what it holds
-        // now, in the panel, the tables and the list line alike.
+        // now, in the panel, the tables and the list line alike, with the
+        // host's typed values back in their boxes (still pending).
         ShowDetail();
         indexPlanet(PLANDATA, PLANDATA.CurrentRecord, PLANDATA.CurPlanet, PLANDATA.CurBase);
+        const qint32 n = PLANDATA.CurrentRecord;
         host_.refreshAfterGameChange();
-        mark(false);
+        // Only over the same planet: the refilled list may have lost its line.
+        if (hasRecord_ && PLANDATA.CurrentRecord == n)
+            ShownBoxes::putBack(typed);
+        refreshMark();
         return false;
     }
     if (!outcome.written()) {

@@ -427,15 +427,21 @@ bool ShipEditor::pressUpdate()
 
     host_.setHourglass(true);
     ChangedOnDiskBox question(window());
+    const std::vector<ShownBoxes::Edit> typed = shownBoxes_.edits();
     const WriteOutcome result = updateShip(PLANDATA, PLANDATA.CurrentRecord, boxes, &question);
     host_.setHourglass(false);
     if (result.kind == WriteOutcome::Kind::ShowCurrent) {
         // The host program wrote the ship meanwhile: show what it holds now,
-        // in the panel, the tables and the list line alike.
+        // in the panel, the tables and the list line alike, with the host's
+        // typed values back in their boxes (still pending).
         ShowDetail();
         indexShip(PLANDATA, PLANDATA.CurrentRecord, PLANDATA.CurShip);
+        const qint32 slot = PLANDATA.CurrentRecord;
         host_.refreshAfterGameChange();
-        setPendingMark(update_, false);
+        // Only over the same ship: the refilled list may have lost its line.
+        if (shown_ && PLANDATA.CurrentRecord == slot)
+            ShownBoxes::putBack(typed);
+        refreshMark();
         return false;
     }
     if (!result.written()) {
