@@ -11,6 +11,32 @@ DiskCheck confirmOverwrite(bool changed, const QString& object, ChangedOnDiskQue
     return question->overwrite(object) ? DiskCheck::Overwrite : DiskCheck::ShowCurrent;
 }
 
+DiskCheck confirmOverwrite(bool changed, const ChangedOnDiskDetail& detail, ChangedOnDiskQuestion* question)
+{
+    if (!changed)
+        return DiskCheck::Unchanged;
+    if (!question)
+        return DiskCheck::Refused;
+    return question->overwriteChanged(detail) ? DiskCheck::Overwrite : DiskCheck::ShowCurrent;
+}
+
+QString changedOnDiskQuestionText(const ChangedOnDiskDetail& detail)
+{
+    const auto block = [](const QString& heading, const QStringList& lines) {
+        if (lines.isEmpty())
+            return QString();
+        return heading + QStringLiteral("\n    ") + lines.join(QStringLiteral("\n    ")) + QStringLiteral("\n\n");
+    };
+    return QStringLiteral("%1 was changed on disk since it was shown; the host program may have written it.\n\n")
+               .arg(detail.object)
+        + block(QStringLiteral("Changed on disk:"), detail.onDisk)
+        + block(QStringLiteral("Your changes:"), detail.yours)
+        + QStringLiteral("Overwrite it with your changes?\n"
+                         "Yes: write your changes over it.\n"
+                         "No: write nothing and show it as it now is, your typed values kept in their boxes "
+                         "to update again or discard.");
+}
+
 QString changedOnDiskQuestionText(const QString& object)
 {
     return QStringLiteral("%1 was changed on disk since it was shown; the host program may have written it.\n\n"

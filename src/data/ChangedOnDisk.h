@@ -10,8 +10,18 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace orvanel {
+
+// What the question is about: the object, the fields the host program
+// changed since the record was shown, and the host's own edits, each as the
+// history words them ("Mines: 47 -> 88").
+struct ChangedOnDiskDetail {
+    QString object;
+    QStringList onDisk;  // shown -> as the file now holds it
+    QStringList yours;   // shown -> as the Update would write it
+};
 
 // Asked when a record about to be written no longer holds what was shown.
 class ChangedOnDiskQuestion {
@@ -20,6 +30,9 @@ public:
     // `object` names the record as the host does ("Planet 120 (Vendara)").
     // True: write over it; false: write nothing and show the record as it now is.
     virtual bool overwrite(const QString& object) = 0;
+    // The same question told what changed; unless answered otherwise, as
+    // overwrite(detail.object).
+    virtual bool overwriteChanged(const ChangedOnDiskDetail& detail) { return overwrite(detail.object); }
 };
 
 enum class DiskCheck {
@@ -31,12 +44,16 @@ enum class DiskCheck {
 
 // Asks `question` (when there is one) about `object` if `changed`.
 DiskCheck confirmOverwrite(bool changed, const QString& object, ChangedOnDiskQuestion* question);
+DiskCheck confirmOverwrite(bool changed, const ChangedOnDiskDetail& detail, ChangedOnDiskQuestion* question);
 
 // True when the Update may go on writing.
 inline bool mayWrite(DiskCheck c) { return c == DiskCheck::Unchanged || c == DiskCheck::Overwrite; }
 
 // The text of the question: names the object and says who may have changed it.
 QString changedOnDiskQuestionText(const QString& object);
+// The same with what changed on disk and the host's own edits listed, old
+// and new values side by side.
+QString changedOnDiskQuestionText(const ChangedOnDiskDetail& detail);
 
 // Why an Update wrote nothing after such a check ("... Nothing was written.").
 QString changedOnDiskMessage(const QString& object, DiskCheck c);

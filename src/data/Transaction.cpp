@@ -193,6 +193,7 @@ WriteOutcome Transaction::commitUnreported(ChangedOnDiskQuestion* question)
 
     // 2. Compare with what the user saw: one question for the whole change.
     QString changedObject;
+    ChangedOnDiskDetail detail;
     for (Change& c : changes_) {
         c.before = QByteArray(c.after.size(), '\0');
         if (!readWhole(files.fd(c.file), c.before, c.position))
@@ -202,11 +203,26 @@ WriteOutcome Transaction::commitUnreported(ChangedOnDiskQuestion* question)
             changedObject = c.object.isEmpty() ? recordTitle(c.file, c.position) : c.object;
     }
     if (!changedObject.isEmpty()) {
+        // What the question shows: each record's fields the program changed
+        // and the host's own, named by the record when there are several.
+        detail.object = changedObject;
+        for (const Change& c : std::as_const(changes_)) {
+            if (c.shown.isEmpty())
+                continue;
+            const QString prefix = changes_.size() > 1 ? recordTitle(c.file, c.position) + QStringLiteral(", ")
+                                                       : QString();
+            for (const QString& line : describeFieldChanges(c.file, c.position, c.shown, c.before))
+                detail.onDisk << prefix + line;
+            for (const QString& line : describeFieldChanges(c.file, c.position, c.shown, c.after))
+                detail.yours << prefix + line;
+        }
+    }
+    if (!changedObject.isEmpty()) {
         // Nobody waits for the host's answer: the lock is let go while the
         // question is open, and each record is read again before it is
         // written, so a write in between still stops this one.
         lock.release();
-        const DiskCheck check = confirmOverwrite(true, changedObject, question);
+        const DiskCheck check = confirmOverwrite(true, detail, question);
         if (!mayWrite(check))
         {
             WriteOutcome notWritten = check == DiskCheck::ShowCurrent ? WriteOutcome::showCurrent()

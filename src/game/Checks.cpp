@@ -240,7 +240,7 @@ void checkPlanetRanges(CheckedGame& g, qint64 n, const PlanetRecord& p)
 
 // Planets share no point of the map: each later planet at a point already
 // taken is named, with the first one there.
-void checkPlanetPositions(CheckedGame& g)
+void checkDuplicatePositions(CheckedGame& g)
 {
     const qint64 count = g.game.count<PlanetPositionRecord>();
     static const int xAt = offsetOf<PlanetPositionRecord>("X");
@@ -332,7 +332,7 @@ void checkPlanetsAndStarbases(CheckedGame& g)
             checkFriendlyCode<PlanetRecord>(g, "planets", n);
         checkPlanetRanges(g, n, p);
     }
-    checkPlanetPositions(g);
+    checkDuplicatePositions(g);
     const qint64 starbases = game.count<StarbaseRecord>();
     for (qint64 n = 1; n <= starbases; ++n) {
         const StarbaseRecord b = game.decoded<StarbaseRecord>(n);

@@ -3,9 +3,41 @@
 #include "data/PlanData.h"
 #include "shell/Widgets.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace orvanel {
+
+void ShownBoxes::remember()
+{
+    for (Box& b : boxes_)
+        b.shown = b.box->text();
+}
+
+bool ShownBoxes::differ() const
+{
+    for (const Box& b : boxes_) {
+        const QString now = b.box->text();
+        if (b.text ? now != b.shown : now.trimmed() != b.shown.trimmed())
+            return true;
+    }
+    return false;
+}
+
+std::vector<ShownBoxes::Edit> ShownBoxes::edits() const
+{
+    std::vector<Edit> out;
+    for (const Box& b : boxes_)
+        if (b.text ? b.box->text() != b.shown : b.box->text().trimmed() != b.shown.trimmed())
+            out.push_back({b.box, b.box->text()});
+    return out;
+}
+
+void ShownBoxes::putBack(const std::vector<Edit>& edits)
+{
+    for (const Edit& e : edits)
+        e.box->setText(e.text);
+}
 
 int tabOfListKind(int listKind)
 {

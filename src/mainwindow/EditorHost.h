@@ -13,7 +13,9 @@
 #include <QObject>
 
 #include <array>
+#include <vector>
 
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QWidget;
@@ -53,6 +55,39 @@ public:
     // changed the files, or clears the panel when `hasRecord` is false (the
     // refilled list has no line left; Update then refuses).
     virtual void reloadShown(bool hasRecord) { if (hasRecord) ShowDetail(); }
+};
+
+// What a panel's boxes showed of the record on it, so the pending mark
+// follows a real difference between the boxes and that record, never the
+// focus: entering a box, or retyping a number as it was shown, is no edit.
+// A number box differs when its text without surrounding blanks does, a text
+// box (a name, a friendly code) when any character does.
+class ShownBoxes {
+public:
+    void addNumber(QLineEdit* box) { boxes_.push_back({box, false, {}}); }
+    void addText(QLineEdit* box) { boxes_.push_back({box, true, {}}); }
+    // The boxes now show the record: what they hold is the reference.
+    void remember();
+    // Whether any box holds something else than it showed.
+    bool differ() const;
+
+    // The boxes the host edited and what they hold: kept when the record is
+    // shown again as the file now holds it, and put back over it, so an
+    // Update the host declined after a program's write loses no typing.
+    struct Edit {
+        QLineEdit* box;
+        QString text;
+    };
+    std::vector<Edit> edits() const;
+    static void putBack(const std::vector<Edit>& edits);
+
+private:
+    struct Box {
+        QLineEdit* box;
+        bool text;
+        QString shown;
+    };
+    std::vector<Box> boxes_;
 };
 
 class EditorHost {

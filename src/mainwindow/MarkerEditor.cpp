@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <array>
@@ -50,7 +51,12 @@ public:
             // Info1 and Info2 are the wide boxes.
             grid->addWidget(box, i + 1, 1, 1, i <= 1 ? 2 : 1);
             text_[static_cast<size_t>(i)] = box;
-            connect(box, &LimitedLineEdit::focused, this, [this] { setPendingMark(update_, true); });
+            connect(box, &QLineEdit::textChanged, this, [this] { refreshMark(); });
+            // Info1 and Info2 are texts: every character counts.
+            if (i <= 1)
+                shownBoxes_.addText(box);
+            else
+                shownBoxes_.addNumber(box);
         }
         text_[0]->setMinimumWidth(220);
 
@@ -94,6 +100,7 @@ public:
         PLANDATA.CurMarker = d->marker;
         const MarkerRecord& m = PLANDATA.CurMarker;
         const MarkerBoxes boxes = markerBoxes(*d);
+        filling_ = true;
         label_[0]->setText(markerTitle(n, m));
         text_[0]->setText(boxes.Info1);
         text_[1]->setText(boxes.Info2);
@@ -115,6 +122,10 @@ public:
                 else
                     PLANDATA.CurAsteroid = d->asteroid;
             }
+        }
+        filling_ = false;
+        rememberShown();
+        if (extra) {
             if (!d->problem.isEmpty())
                 refuse(d->problem);
         }
@@ -144,6 +155,7 @@ private:
             box->clear();
         setExtraRowsVisible(false);
         showTypeNote(QString());
+        rememberShown();
     }
 
     bool pressUpdate() override
@@ -152,6 +164,8 @@ private:
             refuse(QStringLiteral("No marker is shown: choose one in the list first."));
             return false;
         }
+        if (nothingToWrite())
+            return true;
         MarkerBoxes boxes;
         boxes.Info1 = text_[0]->text();
         boxes.Info2 = text_[1]->text();
@@ -171,10 +185,15 @@ private:
             else
                 PLANDATA.CurAsteroid = written.lastAsteroid;
         }
-        setPendingMark(update_, false);
+        rememberShown();
         // A missing gate or asteroid file: the marker alone was written.
         if (!written.outcome.problems.isEmpty())
             refuse(written.outcome.problems.join(QLatin1Char('\n')));
+        // The list line follows what was written (the marker alone: showing
+        // it again would repeat its messages).
+        if (const int line = listLineOf(host_.listState(), shown_); line > 0)
+            if (QListWidgetItem* item = host_.list(tab_)->item(line - 1))
+                item->setText(markerListLine(shown_, written.marker));
         return true;
     }
 

@@ -47,7 +47,7 @@ public:
             grid->addWidget(label, i, 0);
             grid->addWidget(box, i, 1);
             text_[static_cast<size_t>(i)] = box;
-            connect(box, &LimitedLineEdit::focused, this, [this] { setPendingMark(update_, true); });
+            connect(box, &QLineEdit::textChanged, this, [this] { refreshMark(); });
         }
 
         option_ = new QCheckBox(QStringLiteral("Web Mines"), frame);
@@ -60,7 +60,9 @@ public:
         grid->setColumnStretch(2, 1);
 
         connect(command_, &QPushButton::clicked, this, [this] { pickOwner(); });
-        connect(option_, &QCheckBox::clicked, this, [this] { setPendingMark(update_, true); });
+        connect(option_, &QCheckBox::clicked, this, [this] { refreshMark(); });
+        for (int i = 1; i <= 3; ++i)
+            shownBoxes_.addNumber(text_[static_cast<size_t>(i)]);
         connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
         clearPanel();
     }
@@ -91,15 +93,24 @@ public:
             return;
         }
         const MinesBoxes boxes = minesBoxes(PLANDATA.CurMinefield);
+        filling_ = true;
         command_->setText(ownerName());
         text_[1]->setText(boxes.X);
         text_[2]->setText(boxes.Y);
         text_[3]->setText(boxes.Units);
         option_->setChecked(boxes.Web);
         shown_ = PLANDATA.CurrentRecord;
+        filling_ = false;
+        rememberShown();
     }
 
 private:
+    // The owner a picker chose (in the record buffer) and the web option.
+    QByteArray panelState() const override
+    {
+        return PLANDATA.CurMinefield.encode() + (option_->isChecked() ? "W" : "-");
+    }
+
     QString ownerName() const
     {
         return minefieldOwnerCaption(PLANDATA.CurMinefield, PLANDATA.RaceShortName);
@@ -112,16 +123,17 @@ private:
         for (int i = 1; i <= 3; ++i)
             text_[static_cast<size_t>(i)]->clear();
         option_->setChecked(false);
+        rememberShown();
     }
 
     void pickOwner()
     {
         PLANDATA.MinesCommandIndex = 1;
-        setPendingMark(update_, true);
         showColonyPicker(host_.hostWindow());
         if (shown_ > 0)
             command_->setText(ownerName());
         PLANDATA.MinesCommandIndex = -1;
+        refreshMark();
     }
 
     bool pressUpdate() override
@@ -130,6 +142,8 @@ private:
             refuse(QStringLiteral("No minefield is shown: choose one in the list first."));
             return false;
         }
+        if (nothingToWrite())
+            return true;
         MinesBoxes boxes;
         boxes.X = text_[1]->text();
         boxes.Y = text_[2]->text();
@@ -141,7 +155,7 @@ private:
         if (!written.outcome.written())
             return false;
         PLANDATA.CurMinefield = written.record;
-        setPendingMark(update_, false);
+        rememberShown();
 
         refillKeepingLine(host_, tab_);
         return true;

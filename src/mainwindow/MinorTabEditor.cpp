@@ -59,27 +59,55 @@ void MinorTabEditor::showListing(int listKind, const MinorListing& listing,
         clearPanel();
 }
 
-void MinorTabEditor::showAsItNowIs(qint32 record)
+void MinorTabEditor::showAsItNowIs(qint32 record, const std::vector<ShownBoxes::Edit>& typed)
 {
     PLANDATA.CurrentRecord = record;
     ShowDetail();
     // The list line follows the record as it now is.
     host_.refreshAfterGameChange();
-    setPendingMark(updateButton(), false);
+    // Only over the same record: the refilled list may have lost its line.
+    if (PLANDATA.CurrentRecord == record && !shownTitle().isEmpty())
+        ShownBoxes::putBack(typed);
+    refreshMark();
 }
 
-void MinorTabEditor::showOutcome(qint32 shown, const WriteOutcome& outcome)
+void MinorTabEditor::showOutcome(qint32 shown, const WriteOutcome& outcome, const std::vector<ShownBoxes::Edit>& typed)
 {
     switch (outcome.kind) {
     case WriteOutcome::Kind::Written:
         return;
     case WriteOutcome::Kind::ShowCurrent:
-        showAsItNowIs(shown);
+        showAsItNowIs(shown, typed);
         return;
     case WriteOutcome::Kind::Refused:
         showRefused(host_.hostWindow(), shownTitle(), outcome);
         return;
     }
+}
+
+void MinorTabEditor::rememberShown()
+{
+    host_.indexPanel(tab_)->setEnabled(!shownTitle().isEmpty());
+    shownBoxes_.remember();
+    shownState_ = panelState();
+    setPendingMark(updateButton(), false);
+}
+
+void MinorTabEditor::refreshMark()
+{
+    if (filling_ || !updateButton())  // the panel is still being built
+        return;
+    setPendingMark(updateButton(),
+                   !shownTitle().isEmpty() && (shownBoxes_.differ() || panelState() != shownState_));
+}
+
+bool MinorTabEditor::nothingToWrite()
+{
+    refreshMark();
+    if (hasPendingMark(updateButton()))
+        return false;
+    reportNotWritten(shownTitle(), QStringLiteral("nothing was changed"));
+    return true;
 }
 
 void MinorTabEditor::refuse(const QString& text)

@@ -22,6 +22,7 @@ public:
 
 protected:
     // Empties the panel's boxes; Update then refuses until a record is shown.
+    // Ends with rememberShown(), which disables the panel while it shows none.
     virtual void clearPanel() = 0;
 
     // The frame of the panel, in the tab's detail panel, with light captions
@@ -37,6 +38,18 @@ protected:
     // A refused Update or an unreadable record: title "Error", exclamation icon.
     void refuse(const QString& text);
 
+    // The pending mark follows a real difference between the panel and the
+    // record shown, never the focus. The boxes compared are in shownBoxes_;
+    // panelState() adds what is not in a box (a picker's choice in the record
+    // buffer, an option). ShowDetail fills the boxes with filling_ set, then
+    // calls rememberShown().
+    virtual QByteArray panelState() const { return {}; }
+    void rememberShown();
+    void refreshMark();
+    // An Update with no difference writes nothing (no record, no history
+    // entry) and says so on the status line: true when that is the case.
+    bool nothingToWrite();
+
     // Runs an Update of record `shown` through its plain operation
     // `op(question)`, which answers with a struct holding its `outcome`: a
     // refusal is shown, a record the host program changed meanwhile is shown
@@ -45,19 +58,24 @@ protected:
     auto runUpdate(qint32 shown, Operation op)
     {
         ChangedOnDiskBox question(host_.hostWindow());
+        const std::vector<ShownBoxes::Edit> typed = shownBoxes_.edits();
         auto answer = op(&question);
-        showOutcome(shown, answer.outcome);
+        showOutcome(shown, answer.outcome, typed);
         return answer;
     }
 
     EditorHost& host_;
     const int tab_;
+    ShownBoxes shownBoxes_;
+    bool filling_ = false;
 
 private:
-    void showOutcome(qint32 shown, const WriteOutcome& outcome);
+    QByteArray shownState_;
+    void showOutcome(qint32 shown, const WriteOutcome& outcome, const std::vector<ShownBoxes::Edit>& typed);
     // The host program wrote `record` since it was shown and the user chose
-    // to see it as it now is: shows it freshly read, nothing pending.
-    void showAsItNowIs(qint32 record);
+    // to see it as it now is: shows it freshly read, with the host's typed
+    // values back in their boxes (pending when they differ from it).
+    void showAsItNowIs(qint32 record, const std::vector<ShownBoxes::Edit>& typed);
 };
 
 } // namespace orvanel

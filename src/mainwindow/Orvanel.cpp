@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -114,6 +115,25 @@ void ObjectList::keyPressEvent(QKeyEvent* event)
     QListWidget::keyPressEvent(event);
     if (currentRow() != before && currentRow() >= 0)
         emit lineChosen(currentRow() + 1);
+}
+
+void ObjectList::setEmptyHint(const QString& hint)
+{
+    if (hint == emptyHint_)
+        return;
+    emptyHint_ = hint;
+    viewport()->update();
+}
+
+void ObjectList::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    if (count() > 0 || emptyHint_.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignTop | Qt::AlignHCenter | Qt::TextWordWrap,
+                     emptyHint_);
 }
 
 LoadOutcome Orvanel::loadTables(const QString& gameDir)
@@ -532,6 +552,7 @@ void Orvanel::showRaces()
 void Orvanel::applyLoadedGame()
 {
     showRaces();
+    showEmptyListHints();
 
     panelStack_->setCurrentIndex(PlanetsTab);
     // The planet panel opens on its planet view, with the starbase sub-tab unselected.
@@ -566,6 +587,21 @@ void Orvanel::chooseRace(int i)
     RaceFilter_ = i;
     for (int k = 1; k <= 12; ++k)
         setRaceButtonChosen(raceButtons_[static_cast<size_t>(k)], k == i);
+    showEmptyListHints();
+}
+
+void Orvanel::showEmptyListHints()
+{
+    // Until a race is chosen a race-filtered list stays empty: say how to fill it.
+    const char* nouns[] = {"planets", "ships", nullptr, nullptr, "minefields"};
+    for (int tab = 0; tab < 5; ++tab) {
+        auto* l = qobject_cast<ObjectList*>(lists_[static_cast<size_t>(tab)]);
+        if (!l || !isRaceFiltered(tab))
+            continue;
+        l->setEmptyHint(RaceFilter_ == 0
+                            ? QStringLiteral("Choose a race, or All Races, to list %1.").arg(QLatin1String(nouns[tab]))
+                            : QString());
+    }
 }
 
 void Orvanel::raceButtonClicked(int i)

@@ -36,11 +36,20 @@ class ObjectList : public QListWidget {
 public:
     using QListWidget::QListWidget;
 
+    // What an empty list says the host can do ("Choose a race, or All
+    // Races, to list planets."); nothing when empty.
+    void setEmptyHint(const QString& hint);
+    QString emptyHint() const { return emptyHint_; }
+
 signals:
     void lineChosen(int line);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString emptyHint_;
 };
 
 class Orvanel : public QMainWindow, public EditorHost {
@@ -152,6 +161,7 @@ private:
     void listLineChosen(int tab, int line);
     void raceMenuTriggered(int race, bool checkedNow);
     void chooseRace(int i);
+    void showEmptyListHints();
     // Rings on an open star map the object the panel shows now.
     void markShownOnMap();
 

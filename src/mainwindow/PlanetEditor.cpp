@@ -14,8 +14,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -75,9 +73,6 @@ public:
     QString shownTitle() const override;
     void reloadShown(bool hasRecord) override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildTopRow(QVBoxLayout* outer);
     QFrame* buildPlanetView();
@@ -94,6 +89,13 @@ private:
 
     PlanetForm gatherForm() const;
     void mark(bool pending) { setPendingMark(update_, pending); }
+    // The boxes, choices and record buffers now show the record: the
+    // reference the pending mark compares with.
+    void rememberShown();
+    // Sets the pending mark from a comparison of the panel with the record
+    // shown: a box, the repair option, the mission, Build Starbase or a
+    // picker's choice differing from it.
+    void refreshMark();
 
     EditorHost& host_;
     QPushButton* update_ = nullptr;
@@ -113,6 +115,13 @@ private:
     // A record is shown (false before the first display, or after the list
     // lost every line): Update has nothing to write without one.
     bool hasRecord_ = false;
+    // The boxes are being filled from a record: their changes are no edits.
+    bool filling_ = false;
+    ShownBoxes shownBoxes_;
+    std::optional<qint16> shownFix_;
+    std::optional<qint16> shownMission_;
+    QByteArray shownPlanet_;
+    QByteArray shownBase_;
 };
 
 PlanetEditor::PlanetEditor(EditorHost& host) : host_(host)
@@ -180,7 +189,7 @@ LimitedLineEdit* PlanetEditor::makeBox(const QString& name, int typingLimit)
     auto* box = new LimitedLineEdit(nullptr, typingLimit);
     box->setObjectName(name);
     box->setMaximumWidth(typingLimit > 0 ? 60 : 100);
-    QObject::connect(box, &LimitedLineEdit::focused, this, [this] { mark(true); });
+    QObject::connect(box, &QLineEdit::textChanged, this, [this] { refreshMark(); });
     return box;
 }
 
@@ -203,6 +212,10 @@ QFrame* PlanetEditor::buildPlanetView()
         // Every box but the friendly code's is as wide as its field's widest value.
         if (const auto width = planTextWidth(i))
             planText_[static_cast<size_t>(i)]->setWidestValue(widestValueText(*width));
+        if (i == 1)
+            shownBoxes_.addText(planText_[1]);
+        else
+            shownBoxes_.addNumber(planText_[static_cast<size_t>(i)]);
     }
 
     auto* h = new QHBoxLayout;
@@ -290,6 +303,7 @@ QFrame* PlanetEditor::buildStarbaseView()
     for (int i = 0; i <= 7; ++i) {
         baseText_[static_cast<size_t>(i)] = makeBox(arrayName(QStringLiteral("BaseText"), i), baseLimits[i]);
         baseText_[static_cast<size_t>(i)]->setWidestValue(widestValueText(FieldWidth::Word));
+        shownBoxes_.addNumber(baseText_[static_cast<size_t>(i)]);
     }
     const char* commandCaptions[] = {"Hull", "Engine", "Beam", "Torp", "Torpedoes"};
     for (int i = 0; i <= 4; ++i) {
@@ -310,7 +324,7 @@ QFrame* PlanetEditor::buildStarbaseView()
         auto* o = new QRadioButton(QString::fromLatin1(fixCaptions[i]));
         o->setObjectName(arrayName(QStringLiteral("BaseFix"), i));
         fixGroup_->addButton(o, i);
-        QObject::connect(o, &QRadioButton::clicked, this, [this] { mark(true); });
+        QObject::connect(o, &QRadioButton::clicked, this, [this] { refreshMark(); });
         baseFix_[static_cast<size_t>(i)] = o;
         rl->addWidget(o, i, 0, 1, 2);
     }
@@ -354,20 +368,12 @@ QFrame* PlanetEditor::buildStarbaseView()
     mission_->setObjectName(QStringLiteral("BaseMission_Combo"));
     mission_->setEditable(false);
     mission_->setMinimumWidth(200);
-    mission_->installEventFilter(this);
-    QObject::connect(mission_, &QComboBox::activated, this, [this] { mark(true); });
+    QObject::connect(mission_, &QComboBox::activated, this, [this] { refreshMark(); });
     bottom->addWidget(mission_);
     bottom->addStretch(1);
     v->addLayout(bottom);
     v->addStretch(1);
     return view;
-}
-
-bool PlanetEditor::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == mission_ && event->type() == QEvent::FocusIn && enteredByUser(static_cast<QFocusEvent*>(event)))
-        mark(true);
-    return TabEditor::eventFilter(watched, event);
 }
 
 void PlanetEditor::FillList()
@@ -410,6 +416,7 @@ void PlanetEditor::ShowDetail()
     }
     const QString problem = readPlanet(PLANDATA, n);
     hasRecord_ = true;
+    host_.indexPanel(PlanetsTab)->setEnabled(true);
     uncheck(baseOption_);
     showFields();
     if (!problem.isEmpty())
@@ -418,6 +425,7 @@ void PlanetEditor::ShowDetail()
 
 void PlanetEditor::showFields()
 {
+    filling_ = true;
     const PlanetView view = planetView(PLANDATA, PLANDATA.CurPlanet, PLANDATA.CurBase);
     planLabel_->setText(view.title);
     for (int i = 1; i <= 25; ++i)
@@ -443,11 +451,41 @@ void PlanetEditor::showFields()
     for (int i = 0; i <= 2; ++i)
         baseFix_[static_cast<size_t>(i)]->setChecked(view.form.FixAction == i);
     fixGroup_->setExclusive(true);
+    filling_ = false;
+    rememberShown();
+}
+
+void PlanetEditor::rememberShown()
+{
+    shownBoxes_.remember();
+    const PlanetForm form = gatherForm();
+    shownFix_ = form.FixAction;
+    shownMission_ = form.Mission;
+    shownPlanet_ = PLANDATA.CurPlanet.encode();
+    shownBase_ = PLANDATA.CurBase.encode();
+    mark(false);
+}
+
+void PlanetEditor::refreshMark()
+{
+    if (filling_ || !update_)  // the panel is still being built
+        return;
+    if (!hasRecord_) {
+        mark(false);
+        return;
+    }
+    const PlanetForm form = gatherForm();
+    mark(shownBoxes_.differ() || form.FixAction != shownFix_ || form.Mission != shownMission_
+         || form.BuildStarbase || PLANDATA.CurPlanet.encode() != shownPlanet_
+         || PLANDATA.CurBase.encode() != shownBase_);
 }
 
 void PlanetEditor::clearShown()
 {
     hasRecord_ = false;
+    // Nothing to edit until a planet is shown.
+    host_.indexPanel(PlanetsTab)->setEnabled(false);
+    filling_ = true;
     planLabel_->clear();
     for (int i = 1; i <= 25; ++i)
         planText_[static_cast<size_t>(i)]->clear();
@@ -464,6 +502,8 @@ void PlanetEditor::clearShown()
     for (QRadioButton* o : baseFix_)
         o->setChecked(false);
     fixGroup_->setExclusive(true);
+    filling_ = false;
+    mark(false);
 }
 
 void PlanetEditor::reloadShown(bool hasRecord)
@@ -477,16 +517,17 @@ void PlanetEditor::reloadShown(bool hasRecord)
 void PlanetEditor::planCommandClicked(int i)
 {
     PLANDATA.PlanCommandIndex = i;
-    mark(true);
     showColonyPicker(host_.hostWindow());
     planCommand_[static_cast<size_t>(i)]->setText(planCommandCaption(PLANDATA, PLANDATA.CurPlanet, i));
     PLANDATA.PlanCommandIndex = -1;
+    refreshMark();
 }
 
 void PlanetEditor::planTabClicked(int i)
 {
     views_->setCurrentWidget(planPanel_[static_cast<size_t>(i)]);
-    mark(false);
+    // The edits of either view stay on the panel, and so does their mark.
+    refreshMark();
     setBold(planTab_[static_cast<size_t>(i)], true);
     setBold(planTab_[static_cast<size_t>(1 - i)], false);
 }
@@ -496,13 +537,13 @@ void PlanetEditor::baseCommandClicked(int i)
     PLANDATA.BaseCommandIndex = i;
     // The stocks belong to a starbase: without one, the buttons do nothing.
     if (hasOrGetsStarbase(PLANDATA.CurBase, baseOption_->isChecked())) {
-        mark(true);
         if (i == 0)
             showHullStorage(host_.hostWindow());
         else
             showPartPicker(host_.hostWindow());
     }
     PLANDATA.BaseCommandIndex = -1;
+    refreshMark();
 }
 
 void PlanetEditor::buildStarbaseChosen()
@@ -511,7 +552,7 @@ void PlanetEditor::buildStarbaseChosen()
     const std::array<QString, 7>& texts = newStarbaseTexts();
     for (size_t i = 0; i < texts.size(); ++i)
         baseText_[i]->setText(texts[i]);
-    mark(true);
+    refreshMark();
 }
 
 PlanetForm PlanetEditor::gatherForm() const
@@ -536,21 +577,28 @@ QString PlanetEditor::shownTitle() const
 
 bool PlanetEditor::pressUpdate()
 {
+    refreshMark();
     if (!hasPendingMark(update_) || !hasRecord_) {
         showNothingToUpdate(host_.hostWindow());
         return false;
     }
     host_.setHourglass(true);
     ChangedOnDiskBox question(host_.hostWindow());
+    const std::vector<ShownBoxes::Edit> typed = shownBoxes_.edits();
     const WriteOutcome outcome = updatePlanet(PLANDATA, gatherForm(), &question);
     host_.setHourglass(false);
     if (outcome.kind == WriteOutcome::Kind::ShowCurrent) {
         // The host program wrote the planet meanwhile: show what it holds
-        // now, in the panel, the tables and the list line alike.
+        // now, in the panel, the tables and the list line alike, with the
+        // host's typed values back in their boxes (still pending).
         ShowDetail();
         indexPlanet(PLANDATA, PLANDATA.CurrentRecord, PLANDATA.CurPlanet, PLANDATA.CurBase);
+        const qint32 n = PLANDATA.CurrentRecord;
         host_.refreshAfterGameChange();
-        mark(false);
+        // Only over the same planet: the refilled list may have lost its line.
+        if (hasRecord_ && PLANDATA.CurrentRecord == n)
+            ShownBoxes::putBack(typed);
+        refreshMark();
         return false;
     }
     if (!outcome.written()) {

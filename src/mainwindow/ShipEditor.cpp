@@ -29,7 +29,12 @@ namespace {
 
 class ShipEditor final : public TabEditor {
 public:
-    explicit ShipEditor(EditorHost& host) : host_(host) { build(host_.indexPanel(ShipsTab)); }
+    explicit ShipEditor(EditorHost& host) : host_(host)
+    {
+        build(host_.indexPanel(ShipsTab));
+        // Nothing to edit until a ship is shown.
+        host_.indexPanel(ShipsTab)->setEnabled(false);
+    }
 
     void FillList() override;
     void ShowDetail() override;
@@ -52,10 +57,19 @@ private:
     void clearPanel();
     void showCaptions(const ShipCaptions& c);
     QWidget* window() const { return host_.hostWindow(); }
+    // The boxes and CurShip now show the ship: the reference the pending
+    // mark compares with.
+    void rememberShown();
+    // Sets the pending mark from a comparison of the boxes and CurShip (a
+    // picker's choice, a refit) with the ship shown.
+    void refreshMark();
 
     EditorHost& host_;
     bool addShipMode_ = false;
     bool shown_ = false;  // a ship is on screen (CurrentRecord is its slot)
+    bool filling_ = false;  // the boxes are being filled from a record
+    ShownBoxes shownBoxes_;
+    QByteArray shownShip_;
     std::array<LimitedLineEdit*, 16> text_{};
     std::array<QLabel*, 21> label_{};
     std::array<QPushButton*, 6> command_{};
@@ -72,7 +86,12 @@ LimitedLineEdit* ShipEditor::makeText(int index, int typingLimit, QWidget* paren
     // Past the name and the friendly code (texts), every box shows a 16-bit field.
     if (index > 1)
         box->setWidestValue(widestValueText(FieldWidth::Word));
-    connect(box, &LimitedLineEdit::focused, this, [this] { setPendingMark(update_, true); });
+    connect(box, &QLineEdit::textChanged, this, [this] { refreshMark(); });
+    // The name and the friendly code are texts: every character counts.
+    if (index <= 1)
+        shownBoxes_.addText(box);
+    else
+        shownBoxes_.addNumber(box);
     text_[static_cast<size_t>(index)] = box;
     return box;
 }
@@ -236,11 +255,15 @@ void ShipEditor::ShowDetail()
 {
     const ReadResult read = readRecord(PLANDATA.GameDir, PLANDATA.CurrentRecord, PLANDATA.CurShip);
     shown_ = true;
+    host_.indexPanel(ShipsTab)->setEnabled(true);
     const ShipRecord& s = PLANDATA.CurShip;
     showCaptions(shipCaptions(PLANDATA, s));
     const ShipBoxes boxes = shipBoxesOf(s);
+    filling_ = true;
     for (size_t k = 0; k < text_.size(); ++k)
         text_[k]->setText(boxes.text[k]);
+    filling_ = false;
+    rememberShown();
     if (!read.ok())
         showRefusal(window(), read.error);
 }
@@ -269,12 +292,30 @@ void ShipEditor::reloadShown(bool hasRecord)
         clearPanel();
 }
 
+void ShipEditor::rememberShown()
+{
+    shownBoxes_.remember();
+    shownShip_ = PLANDATA.CurShip.encode();
+    setPendingMark(update_, false);
+}
+
+void ShipEditor::refreshMark()
+{
+    if (filling_ || !update_)  // the panel is still being built
+        return;
+    setPendingMark(update_, shown_ && (shownBoxes_.differ() || PLANDATA.CurShip.encode() != shownShip_));
+}
+
 // No ship on screen: empty boxes and captions, and Update refuses.
 void ShipEditor::clearPanel()
 {
     shown_ = false;
+    // Nothing to edit until a ship is shown.
+    host_.indexPanel(ShipsTab)->setEnabled(false);
+    filling_ = true;
     for (LimitedLineEdit* t : text_)
         t->clear();
+    filling_ = false;
     for (int k = 0; k <= 4; ++k)
         command_[static_cast<size_t>(k)]->setText(QString());
     command_[5]->setText(QStringLiteral("Ship Type"));
@@ -288,47 +329,42 @@ void ShipEditor::clearPanel()
 
 // ---- The buttons ----------------------------------------------------------
 
-// Opening a picker marks the ship as edited, whatever is picked: the host
-// may leave it with the ship's own value.
+// A picker's choice marks the ship as edited when it differs from the ship
+// shown; a picker left with the ship's own value, or cancelled, changes nothing.
 void ShipEditor::commandClicked(int k)
 {
     const ShipRecord& s = PLANDATA.CurShip;
     PLANDATA.ShipCommandIndex = k;
     switch (k) {
     case 0:
-        setPendingMark(update_, true);
         showPartPicker(window());
         command_[0]->setText(shipEngineCaption(PLANDATA, s));
         break;
     case 1:
         if (s.BeamCount > 0) {
-            setPendingMark(update_, true);
             showPartPicker(window());
             command_[1]->setText(shipBeamsCaption(PLANDATA, s));
         }
         break;
     case 2:
         if (s.TorpType > 0) {
-            setPendingMark(update_, true);
             showPartPicker(window());
             command_[2]->setText(shipTorpsCaption(PLANDATA, s));
         }
         break;
     case 3:
-        setPendingMark(update_, true);
         showColonyPicker(window());
         command_[3]->setText(shipRaceCaption(PLANDATA, s.Enemy));
         break;
     case 4:
-        setPendingMark(update_, true);
         showColonyPicker(window());
         command_[4]->setText(shipMissionCaption(PLANDATA, s));
         break;
     case 5: {
-        // The picker opens on the ship's hull when its race can build it; Ok
-        // on that hull unchanged is no choice: the ship keeps its loadout and
-        // nothing becomes pending.
-        const int current = raceCanBuildHull(PLANDATA, s.Owner, s.Hull) ? s.Hull : 0;
+        // The picker opens on the ship's own hull, even one its race cannot
+        // build; Ok on that hull unchanged is no choice: the ship keeps its
+        // loadout and nothing becomes pending.
+        const int current = s.Hull;
         const int picked = showHullNamePicker(window(), current);
         if (picked > 0 && picked != current)
             GetHullSpec(static_cast<qint16>(picked));
@@ -338,17 +374,18 @@ void ShipEditor::commandClicked(int k)
         break;
     }
     PLANDATA.ShipCommandIndex = -1;
+    refreshMark();
 }
 
 void ShipEditor::ownerClicked()
 {
     PLANDATA.PlanCommandIndex = 3;
-    setPendingMark(update_, true);
     showColonyPicker(window());
     owner_->setText(shipRaceCaption(PLANDATA, PLANDATA.CurShip.Owner));
     // The special mission on mission 9 is the new owner's.
     command_[4]->setText(shipMissionCaption(PLANDATA, PLANDATA.CurShip));
     PLANDATA.PlanCommandIndex = -1;
+    refreshMark();
 }
 
 void ShipEditor::GetHullSpec(qint16 hullspecNum)
@@ -362,7 +399,6 @@ void ShipEditor::GetHullSpec(qint16 hullspecNum)
         showRefusal(window(), error);
         return;
     }
-    setPendingMark(update_, true);
     showCaptions(refit->captions);
     for (size_t k = 0; k < text_.size(); ++k)
         if (refit->boxText[k])
@@ -370,10 +406,12 @@ void ShipEditor::GetHullSpec(qint16 hullspecNum)
     for (size_t k = 0; k < refit->commandEnabled.size(); ++k)
         if (refit->commandEnabled[k])
             command_[k]->setEnabled(*refit->commandEnabled[k]);
+    refreshMark();
 }
 
 bool ShipEditor::pressUpdate()
 {
+    refreshMark();
     if (!hasPendingMark(update_)) {
         showNothingToUpdate(window());
         return false;
@@ -389,22 +427,28 @@ bool ShipEditor::pressUpdate()
 
     host_.setHourglass(true);
     ChangedOnDiskBox question(window());
+    const std::vector<ShownBoxes::Edit> typed = shownBoxes_.edits();
     const WriteOutcome result = updateShip(PLANDATA, PLANDATA.CurrentRecord, boxes, &question);
     host_.setHourglass(false);
     if (result.kind == WriteOutcome::Kind::ShowCurrent) {
         // The host program wrote the ship meanwhile: show what it holds now,
-        // in the panel, the tables and the list line alike.
+        // in the panel, the tables and the list line alike, with the host's
+        // typed values back in their boxes (still pending).
         ShowDetail();
         indexShip(PLANDATA, PLANDATA.CurrentRecord, PLANDATA.CurShip);
+        const qint32 slot = PLANDATA.CurrentRecord;
         host_.refreshAfterGameChange();
-        setPendingMark(update_, false);
+        // Only over the same ship: the refilled list may have lost its line.
+        if (shown_ && PLANDATA.CurrentRecord == slot)
+            ShownBoxes::putBack(typed);
+        refreshMark();
         return false;
     }
     if (!result.written()) {
         showRefused(window(), shownTitle(), result);
         return false;
     }
-    setPendingMark(update_, false);
+    rememberShown();
 
     refillKeepingLine(host_, ShipsTab);
     return true;

@@ -46,7 +46,8 @@ public:
             grid->addWidget(label, i + 1, 0);
             grid->addWidget(box, i + 1, 1);
             text_[static_cast<size_t>(i)] = box;
-            connect(box, &LimitedLineEdit::focused, this, [this] { setPendingMark(update_, true); });
+            connect(box, &QLineEdit::textChanged, this, [this] { refreshMark(); });
+            shownBoxes_.addNumber(box);
         }
 
         update_ = new QPushButton(QStringLiteral("Update"), panel);
@@ -85,12 +86,15 @@ public:
         title_->setText(stormTitle(n, name.Name));
         shownName_ = name.Name;
         const StormBoxes boxes = stormBoxes(PLANDATA.CurStorm);
+        filling_ = true;
         text_[0]->setText(boxes.X);
         text_[1]->setText(boxes.Y);
         text_[2]->setText(boxes.Heading);
         text_[3]->setText(boxes.Voltage);
         text_[4]->setText(boxes.Radius);
         shown_ = n;
+        filling_ = false;
+        rememberShown();
     }
 
 private:
@@ -100,6 +104,7 @@ private:
         title_->setText(QStringLiteral("Storm Name"));
         for (LimitedLineEdit* box : text_)
             box->clear();
+        rememberShown();
     }
 
     bool pressUpdate() override
@@ -108,6 +113,8 @@ private:
             refuse(QStringLiteral("No ion storm is shown: choose one in the list first."));
             return false;
         }
+        if (nothingToWrite())
+            return true;
         StormBoxes boxes;
         boxes.X = text_[0]->text();
         boxes.Y = text_[1]->text();
@@ -120,7 +127,7 @@ private:
         if (!written.outcome.written())
             return false;
         PLANDATA.CurStorm = written.record;
-        setPendingMark(update_, false);
+        rememberShown();
 
         refillKeepingLine(host_, tab_);
         return true;

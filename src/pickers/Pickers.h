@@ -29,8 +29,8 @@ std::optional<qint16> showPartPicker(QWidget* parent);
 void showHullStorage(QWidget* parent);
 
 // PopAHull: the hull name picker, open on hull `current` when the list has
-// it (otherwise on the first line). Sets PickedHull (0 when cancelled) and
-// returns it.
+// it (otherwise with nothing chosen and Ok disabled until a hull is picked).
+// Sets PickedHull (0 when cancelled) and returns it.
 int showHullNamePicker(QWidget* parent, int current = 0);
 
 } // namespace orvanel

@@ -51,21 +51,26 @@ PopAHull::PopAHull(QWidget* parent, int current) : GradientDialog(parent)
     lines_ = hullPickLines(PLANDATA.HullName);
     for (const HullPickLine& line : lines_)
         HullName_Combo_->addItem(line.name);
-    // The current hull is shown as chosen, else the first name; with no
-    // hull to offer nothing is.
-    qsizetype shown = lines_.isEmpty() ? -1 : 0;
+    // The current hull is shown as chosen. Without one in the list nothing
+    // is, and Ok waits for the host to pick: a habitual Return must never
+    // choose a hull the ship or slot does not hold.
+    qsizetype shown = -1;
     for (qsizetype k = 0; k < lines_.size() && current > 0; ++k)
         if (lines_[k].hull == current)
             shown = k;
     HullName_Combo_->setCurrentIndex(static_cast<int>(shown));
     PLANDATA.PickedHull = shown < 0 ? 0 : lines_[shown].hull;
+    Exit_PickHull_->setEnabled(shown >= 0);
+    connect(HullName_Combo_, &QComboBox::currentIndexChanged, this,
+            [this](int k) { Exit_PickHull_->setEnabled(k >= 0); });
 }
 
 void PopAHull::okClicked()
 {
     const int k = HullName_Combo_->currentIndex();
-    if (k >= 0 && k < lines_.size())
-        PLANDATA.PickedHull = lines_[k].hull;
+    if (k < 0 || k >= lines_.size())
+        return;
+    PLANDATA.PickedHull = lines_[k].hull;
     accept();
 }
 

@@ -12,4 +12,11 @@ bool ChangedOnDiskBox::overwrite(const QString& object)
         == QMessageBox::Yes;
 }
 
+bool ChangedOnDiskBox::overwriteChanged(const ChangedOnDiskDetail& detail)
+{
+    return showMessage(parent_, QStringLiteral("Changed on Disk"), changedOnDiskQuestionText(detail),
+                       QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 } // namespace orvanel

@@ -13,6 +13,7 @@ class ChangedOnDiskBox : public ChangedOnDiskQuestion {
 public:
     explicit ChangedOnDiskBox(QWidget* parent) : parent_(parent) {}
     bool overwrite(const QString& object) override;
+    bool overwriteChanged(const ChangedOnDiskDetail& detail) override;
 
 private:
     QWidget* parent_;

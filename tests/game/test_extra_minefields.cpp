@@ -153,7 +153,7 @@ void TestExtraMinefields::theMapDrawsThem()
     QCOMPARE(after.circles.back().centre, gameToMap(FarMinefieldX, FarMinefieldY));
     QCOMPARE(after.circles.back().radius, 20.0);
 
-    const PlanetPositions planets = readPlanetPositions(game.dir());
+    const PlanetPositions planets = readPlanetPositions(game.dir(), PLANDATA);
     auto at = [&](int n) { return objectPosition(MapObject{MapKind::Minefield, n}, planets, PLANDATA, game.dir()); };
     QCOMPARE(at(FarMinefield), std::optional<QPointF>(gameToMap(FarMinefieldX, FarMinefieldY)));
     QCOMPARE(at(601), std::nullopt);

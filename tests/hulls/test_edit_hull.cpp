@@ -262,6 +262,22 @@ private slots:
         QCOMPARE(slotLabel(&w, 6)->text(), caption);
         QVERIFY(w.editSlots() == before);
         QVERIFY(settled(&w));
+
+        // An empty slot: the picker opens with nothing chosen, so a habitual
+        // Return puts no hull into it; the host leaves with Escape.
+        QVERIFY(before[20] == 0 || before[19] == 0);
+        const int empty = before[20] == 0 ? 20 : 19;
+        int opened = -2;
+        onNextModal([&opened](QWidget* picker) {
+            opened = control<QComboBox>(picker, "HullName_Combo")->currentIndex();
+            QTest::keyClick(picker, Qt::Key_Return);
+            if (picker->isVisible())
+                QTest::keyClick(picker, Qt::Key_Escape);
+        });
+        QTest::mouseClick(slotLabel(&w, empty), Qt::LeftButton);
+        QCOMPARE(opened, -1);
+        QVERIFY(w.editSlots() == before);
+        QVERIFY(settled(&w));
     }
 
     // Words that are no hull number are shown as numbers and survive an

@@ -1,7 +1,8 @@
 // The Planets tab, the Ships tab and the hull list editor when the host
 // program wrote the shown record before Update: the "Changed on Disk" box
-// names the object; No writes nothing and shows the record as it now is,
-// Yes writes the edits; an Update after the program's own write, or after a
+// names the object, the fields the program changed and the host's own edits;
+// No writes nothing and shows the record as it now is with the host's typed
+// values kept in their boxes, still pending; Yes writes the edits; an Update after the program's own write, or after a
 // refit's re-read, asks nothing.
 #include "data/PlanData.h"
 #include "data/Records.h"
@@ -113,7 +114,9 @@ private slots:
         QVERIFY(n > 0);
         const QString name = PLANDATA.PlanetName[static_cast<size_t>(n)].trimmed();
 
-        // No: nothing written, the panel shows the host's values.
+        // No: nothing written, the panel shows the program's values and
+        // keeps the host's typing, still pending.
+        const PlanetRecord shown = onDisk<PlanetRecord>(t.game, n);
         type(&t.host, "PlanText(5)", "321");
         patch<PlanetRecord>(t.game, n, [](PlanetRecord& p) { p.Factories = 77; });
         auto before = t.game.snapshot();
@@ -122,14 +125,21 @@ private slots:
         QCOMPARE(seen->title, QStringLiteral("Changed on Disk"));
         QVERIFY2(seen->text.contains(QStringLiteral("Planet %1 (%2)").arg(n).arg(name)), qPrintable(seen->text));
         QVERIFY(seen->text.contains(QStringLiteral("host program")));
+        // What changed on disk and what the host typed, old and new.
+        const QString diskLine = QStringLiteral("Factories: %1 -> 77").arg(shown.Factories);
+        const QString ownLine = QStringLiteral("Mines: %1 -> 321").arg(shown.Mines);
+        QVERIFY2(seen->text.contains(diskLine), qPrintable(seen->text));
+        QVERIFY2(seen->text.contains(ownLine), qPrintable(seen->text));
+        QVERIFY(seen->text.indexOf(QStringLiteral("Changed on disk:")) < seen->text.indexOf(diskLine));
+        QVERIFY(seen->text.indexOf(QStringLiteral("Your changes:")) < seen->text.indexOf(ownLine));
+        QVERIFY(!seen->text.contains(QStringLiteral("Factories: %1 -> %1").arg(shown.Factories)));
         QCOMPARE(seen->buttons, QMessageBox::Yes | QMessageBox::No);
         QVERIFY(changedFiles(before, t.game.snapshot()).isEmpty());
         QCOMPARE(boxText(&t.host, "PlanText(6)"), QStringLiteral("77"));
-        QCOMPARE(boxText(&t.host, "PlanText(5)"), QString::number(onDisk<PlanetRecord>(t.game, n).Mines));
-        QVERIFY(!hasPendingMark(t.update()));
+        QCOMPARE(boxText(&t.host, "PlanText(5)"), QStringLiteral("321"));
+        QVERIFY(hasPendingMark(t.update()));
 
         // What is shown now is what Update may write over: no question.
-        type(&t.host, "PlanText(5)", "321");
         QCOMPARE(updateQuietly(t.update()), 0);
         QCOMPARE(onDisk<PlanetRecord>(t.game, n).Mines, qint16(321));
         QCOMPARE(onDisk<PlanetRecord>(t.game, n).Factories, qint16(77));
@@ -165,7 +175,8 @@ private slots:
         QVERIFY2(seen->text.contains(QStringLiteral("Ship %1 (%2)").arg(slot).arg(name)), qPrintable(seen->text));
         QVERIFY(changedFiles(before, t.game.snapshot()).isEmpty());
         QCOMPARE(boxText(&t.host, "ShipText(7)"), QString::number(hostWarp));
-        QCOMPARE(boxText(&t.host, "ShipText(0)").trimmed(), name);
+        QCOMPARE(boxText(&t.host, "ShipText(0)"), QStringLiteral("Renamed"));
+        QVERIFY(hasPendingMark(t.update()));
 
         // The refit reads the ship again: a host write before it is what the
         // Update writes over, without a question.
@@ -223,6 +234,8 @@ private slots:
             QVERIFY2(seen->text.contains(QStringLiteral("%1 %2").arg(c.object).arg(n)), qPrintable(seen->text));
             QVERIFY(changedFiles(before, t.game.snapshot()).isEmpty());
             QCOMPARE(boxText(&t.host, c.watchedBox), QStringLiteral("77"));
+            QCOMPARE(boxText(&t.host, c.typedBox), c.typed);
+            QVERIFY(hasPendingMark(t.update()));
 
             type(&t.host, c.typedBox, c.typed);
             c.hostWrite(t.game, n);

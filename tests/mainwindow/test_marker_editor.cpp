@@ -190,9 +190,9 @@ void TestMarkerEditor::jumpGateMarker()
     const int m = 78 * (TwoGates - 1);
     for (qint64 at : differingBytes(before.at(HostFile::Ufo), after.at(HostFile::Ufo)))
         QVERIFY(at == m + 62 || at == m + 63 || at == m + 64 || at == m + 65);
-    // The list is not filled again: the marker's line keeps its old coordinates.
+    // The marker's line shows the coordinates written.
     QCOMPARE(t.list()->item(TwoGates - 1)->text(),
-             markerListLine(TwoGates, MarkerRecord::decode(before.at(HostFile::Ufo).mid(m, 78))));
+             markerListLine(TwoGates, MarkerRecord::decode(after.at(HostFile::Ufo).mid(m, 78))));
     QVERIFY(boxes.seen().isEmpty());
 }
 

@@ -213,10 +213,13 @@ void TestMinesEditor::updateWritesOnlyThatRecord()
     t.host.clickLine(orvanel::MinesTab, 17);
     const auto before = t.game.snapshot();
 
-    // The pending mark comes with the focus and goes with the Update.
+    // The pending mark comes with a changed box, not the focus, and goes
+    // with the Update.
     t.text(3)->setFocus();
-    QTRY_VERIFY(hasPendingMark(t.update()));
+    QTest::qWait(20);
+    QVERIFY(!hasPendingMark(t.update()));
     t.text(1)->setText(QStringLiteral("1500"));
+    QVERIFY(hasPendingMark(t.update()));
     t.text(3)->setText(QStringLiteral("70000"));
     QTest::mouseClick(t.update(), Qt::LeftButton);
     QVERIFY(!hasPendingMark(t.update()));
@@ -233,7 +236,7 @@ void TestMinesEditor::updateWritesOnlyThatRecord()
     QCOMPARE(getWord(now, 202), 1);       // a web minefield is written as 1
     QCOMPARE(now.size(), was.size());
 
-    // Update writes whenever pressed, with or without the pending mark.
+    // An Update that changes nothing writes nothing.
     int writes = 0;
     setWriteObserver([&](const RecordWrite& w) {
         ++writes;
@@ -244,7 +247,7 @@ void TestMinesEditor::updateWritesOnlyThatRecord()
     QVERIFY(!hasPendingMark(t.update()));
     QTest::mouseClick(t.update(), Qt::LeftButton);
     setWriteObserver({});
-    QCOMPARE(writes, 1);
+    QCOMPARE(writes, 0);
 
     // A click on the web flag sets the mark too, and changes nothing until Update.
     QTest::mouseClick(t.option(), Qt::LeftButton, {}, QPoint(6, t.option()->height() / 2));
@@ -442,7 +445,8 @@ void TestMinesEditor::shortAndMissingFile()
     QVERIFY(boxes.seen().at(0).text.contains(QStringLiteral("MINES.HST")));
     QCOMPARE(t.list()->count(), 0);
     QCOMPARE(t.host.state.ListCount, 0);
-    QTest::mouseClick(t.update(), Qt::LeftButton);
+    QVERIFY(!t.update()->isEnabled());  // the blank panel takes no edits
+    t.host.editor(orvanel::MinesTab)->pressUpdate();
     QTRY_COMPARE(boxes.seen().size(), 2);
     QVERIFY(!QFile::exists(t.game.path(HostFile::Mines)));
 }

@@ -273,14 +273,15 @@ void TestPlanetEditor::valuesOutsideTheNameTablesShownAsNumbersAndKept()
         QVERIFY(!t.at<QRadioButton>(arrayName(QStringLiteral("BaseFix"), i))->isChecked());
     QCOMPARE(t.at<QLabel>(QStringLiteral("BaseLabel(7)"))->text(), QStringLiteral("Building Ship - slot 300"));
 
-    // Entering a box and saving writes every byte back as it was.
+    // Entering a box is no edit: Update has nothing to write.
     const auto before = t.game.snapshot();
     t.click(t.plan(22));
-    QVERIFY(t.pending());
-    t.click(t.update());
     QVERIFY(!t.pending());
+    auto nothing = answerNextMessageBox();
+    t.click(t.update());
+    QTRY_VERIFY(nothing->shown);
+    QCOMPARE(nothing->text, QStringLiteral("There's Nothing To Update\n"));
     QCOMPARE(changedFiles(before, t.game.snapshot()), QStringList());
-    QCOMPARE(PLANDATA.PlanetIndex[static_cast<size_t>(n)][0], qint16(40));
 
     // Typing into the over-long box obeys its limit.
     t.click(t.plan(22));
@@ -307,40 +308,54 @@ void TestPlanetEditor::pendingMarkAndNothingToUpdate()
     QVERIFY(planetTab->font().bold() && !baseTab->font().bold());
     QVERIFY(t.at<QWidget>(QStringLiteral("PlanPanel(0)"))->isVisible());
 
+    // Entering a box, the mission list, or a picker left as it was is no edit.
     t.click(t.plan(5));
-    QVERIFY(t.pending());
-    t.click(baseTab);  // a switch of view clears the mark
+    t.at<QComboBox>(QStringLiteral("BaseMission_Combo"))->setFocus();
+    auto opened = closeNextPicker();
+    t.click(t.at<QPushButton>(QStringLiteral("PlanCommand(1)")));
+    QTRY_VERIFY(*opened);
+    QCOMPARE(PLANDATA.PlanCommandIndex, -1);
     QVERIFY(!t.pending());
+
+    // A changed box marks the panel, and the mark stays with the edit across
+    // a switch of view.
+    const QString mines = t.plan(5)->text();
+    t.plan(5)->setText(QString::number(mines.trimmed().toInt() + 1));
+    QVERIFY(t.pending());
+    t.click(baseTab);
+    QVERIFY(t.pending());
     QVERIFY(t.at<QWidget>(QStringLiteral("PlanPanel(1)"))->isVisible());
     QVERIFY(!t.at<QWidget>(QStringLiteral("PlanPanel(0)"))->isVisible());
     QVERIFY(baseTab->font().bold() && !planetTab->font().bold());
-
-    t.click(t.base(0));
-    QVERIFY(t.pending());
-    t.host.clickLine(PlanetsTab, 2);  // a click in the list clears it
+    // Typing the shown value back takes the mark away.
+    t.plan(5)->setText(mines);
     QVERIFY(!t.pending());
-    t.click(t.at<QRadioButton>(QStringLiteral("BaseFix(1)")));
-    QVERIFY(t.pending());
-    t.host.clickLine(PlanetsTab, 1);
-    t.at<QComboBox>(QStringLiteral("BaseMission_Combo"))->setFocus();
-    QVERIFY(t.pending());
-    t.host.clickLine(PlanetsTab, 1);
-    auto opened = closeNextPicker();
-    t.click(t.at<QPushButton>(QStringLiteral("PlanCommand(1)")));  // opening a picker marks
-    QVERIFY(t.pending());
-    QCOMPARE(PLANDATA.PlanCommandIndex, -1);
 
-    // Merely entering a box and pressing Update rewrites both records as shown.
-    t.click(t.update());
+    t.base(0)->setText(QStringLiteral("1"));
+    QVERIFY(t.pending());
+    t.host.clickLine(PlanetsTab, 2);  // a click in the list drops the edit
+    QVERIFY(!t.pending());
+    // Another repair option than the one shown.
+    for (int i = 0; i <= 2; ++i) {
+        auto* fix = t.at<QRadioButton>(arrayName(QStringLiteral("BaseFix"), i));
+        if (!fix->isChecked()) {
+            t.click(fix);
+            break;
+        }
+    }
+    QVERIFY(t.pending());
+    t.host.clickLine(PlanetsTab, 1);
     QVERIFY(!t.pending());
     QCOMPARE(changedFiles(before, t.game.snapshot()), QStringList());
 
-    // With no record shown (the list lost its last line) there is nothing to write.
+    // With no record shown (the list lost its last line) the panel takes no
+    // typing and there is nothing to write.
     t.host.editor(PlanetsTab)->reloadShown(false);
     QCOMPARE(t.plan(5)->text(), QString());
-    t.click(t.plan(5));
+    QVERIFY(!t.plan(5)->isEnabled());
+    QVERIFY(!t.update()->isEnabled());
     auto nothing = answerNextMessageBox();
-    t.click(t.update());
+    t.host.editor(PlanetsTab)->pressUpdate();
     QTRY_VERIFY(nothing->shown);
     QCOMPARE(nothing->title, QStringLiteral("Sorry"));
     QCOMPARE(changedFiles(before, t.game.snapshot()), QStringList());
@@ -376,9 +391,9 @@ void TestPlanetEditor::buildStarbase()
     for (int i = 0; i <= 7; ++i)
         QCOMPARE(t.base(i)->text(), QString::fromLatin1(defaults[i]));
 
-    // The view switch clears the mark; the option stays chosen.
+    // The view switch keeps the edit and its mark; the option stays chosen.
     t.click(t.at<QPushButton>(QStringLiteral("PlanTab(0)")));
-    QVERIFY(!t.pending() && option->isChecked());
+    QVERIFY(t.pending() && option->isChecked());
     t.click(t.plan(3));
     const QByteArray baseBefore = t.baseBytes(n);
     t.click(t.update());
@@ -398,11 +413,12 @@ void TestPlanetEditor::buildStarbase()
     QCOMPARE(PLANDATA.CurrentRecord, n);
     QVERIFY(option->isHidden());
 
-    // Now the part buttons open their pickers (when the pickers are built) and mark.
+    // Now the part buttons open their pickers; one left as it was marks nothing.
     t.click(t.at<QPushButton>(QStringLiteral("PlanTab(1)")));
     auto opened = closeNextPicker();
     t.click(t.at<QPushButton>(QStringLiteral("BaseCommand(1)")));
-    QVERIFY(t.pending());
+    QTRY_VERIFY(*opened);
+    QVERIFY(!t.pending());
     QCOMPARE(PLANDATA.BaseCommandIndex, -1);
 }
 
@@ -533,6 +549,7 @@ void TestPlanetEditor::shortPlanetFileIsReportedAndNotWritten()
     QTRY_COMPARE(answers.seen().size(), 1);
     QVERIFY(answers.seen().at(0).text.contains(QStringLiteral("PDATA.HST")));
     t.click(t.plan(5));
+    t.plan(5)->setText(QString::number(t.plan(5)->text().trimmed().toInt() + 1));
     t.click(t.update());
     QTRY_COMPARE(answers.seen().size(), 2);
     QVERIFY2(answers.seen().at(1).text.contains(QStringLiteral("PDATA.HST")), qPrintable(answers.seen().at(1).text));

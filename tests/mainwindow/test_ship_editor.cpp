@@ -370,10 +370,20 @@ void TestShipEditor::untouchedShipIsWrittenBackByteForByte()
     QCOMPARE(text(5), QStringLiteral("60000"));
     const auto before = game->snapshot();
 
-    focusBox(ctl<LimitedLineEdit>(QStringLiteral("ShipText(7)")));
+    // A new warp is the only change to SHIP.HST: the waypoint no box could
+    // hold is written back as stored.
+    auto* warp = ctl<LimitedLineEdit>(QStringLiteral("ShipText(7)"));
+    const qint16 newWarp = warp->text().trimmed() == QLatin1String("5") ? 6 : 5;
+    focusBox(warp);
+    warp->setText(QString::number(newWarp));
     QCOMPARE(pressUpdateQuietly(), 0);
     const auto after = game->snapshot();
-    QCOMPARE(after.at(HostFile::Ship), before.at(HostFile::Ship));
+    const qint64 at = ShipRecord::position(Carrier);
+    ShipRecord expected = ShipRecord::decode(before.at(HostFile::Ship).mid(at, ShipRecord::Size));
+    expected.Warp = newWarp;
+    QCOMPARE(after.at(HostFile::Ship).mid(at, ShipRecord::Size), expected.encode());
+    QCOMPARE(after.at(HostFile::Ship).left(at), before.at(HostFile::Ship).left(at));
+    QCOMPARE(after.at(HostFile::Ship).mid(at + ShipRecord::Size), before.at(HostFile::Ship).mid(at + ShipRecord::Size));
     // SHIPXY.HST takes the ship's position (the patches above moved the ship
     // without it); its other bytes stay.
     const QList<qint64> moved = differingBytes(before.at(HostFile::ShipXY), after.at(HostFile::ShipXY));
@@ -542,10 +552,11 @@ void TestShipEditor::clearedPanelRefusesUpdate()
     host->editor(ShipsTab)->reloadShown(false);  // the refilled list had no line left
     QCOMPARE(text(3), QString());
     QCOMPARE(caption(QStringLiteral("ShipCommand(5)")), QStringLiteral("Ship Type"));
-    type(3, QStringLiteral("5"));
-    const auto seen = pressUpdate();
+    QVERIFY(!panel()->isEnabled());  // the blank panel takes no edits
+    auto seen = answerNextMessageBox();
+    host->editor(ShipsTab)->pressUpdate();
     QVERIFY(seen->shown);
-    QCOMPARE(seen->title, QStringLiteral("Error"));
+    QCOMPARE(seen->text, QStringLiteral("There's Nothing To Update\n"));
     QVERIFY(changedFiles(before, game->snapshot()).isEmpty());
 }
 
@@ -576,10 +587,12 @@ void TestShipEditor::pickersFillTheShip()
     };
     for (const Case& c : cases) {
         host->clickLine(ShipsTab, lineOf(Carrier));  // the mark upright again
+        const QByteArray shownShip = PLANDATA.CurShip.encode();
         clickInNextPicker(QLatin1String(c.pick));
         QTest::mouseClick(ctl<QPushButton>(QLatin1String(c.button)), Qt::LeftButton);
         QCOMPARE(caption(QLatin1String(c.button)), c.caption);
-        QVERIFY(hasPendingMark(update));
+        // Marked when the pick changed the ship (the carrier may hold it already).
+        QCOMPARE(hasPendingMark(update), PLANDATA.CurShip.encode() != shownShip);
         QCOMPARE(PLANDATA.ShipCommandIndex, -1);
         QCOMPARE(PLANDATA.PlanCommandIndex, -1);
     }
@@ -600,9 +613,8 @@ void TestShipEditor::pickersFillTheShip()
     QVERIFY(!opened);
     QVERIFY(!hasPendingMark(update));
 
-    // Opening a picker marks the ship as edited, whatever is picked: leaving
-    // the part picker by Exit, or the race picker by its close box, changes
-    // nothing and keeps the mark.
+    // A picker left as it was is no edit: leaving the part picker by Exit,
+    // or the race picker by its close box, changes nothing and marks nothing.
     for (const char* button : {"ShipCommand(0)", "ShipCommand(3)", "PlanCommand(3)"}) {
         host->clickLine(ShipsTab, lineOf(Carrier));
         QVERIFY(!hasPendingMark(update));
@@ -610,7 +622,7 @@ void TestShipEditor::pickersFillTheShip()
         clickInNextPicker(QStringLiteral("ExitPickParts"));  // the race picker has none: closed
         QTest::mouseClick(ctl<QPushButton>(QLatin1String(button)), Qt::LeftButton);
         QCOMPARE(PLANDATA.CurShip.encode(), shown);
-        QVERIFY2(hasPendingMark(update), button);
+        QVERIFY2(!hasPendingMark(update), button);
     }
 }
 
@@ -667,7 +679,8 @@ void TestShipEditor::hullPickerOpensOnTheShipsHull()
         boxes << text(k);
     const auto files = game->snapshot();
 
-    // Return takes the line the picker opened on.
+    // The picker opens on the ship's own hull whether or not its race can
+    // build it; Return takes that line, which changes nothing.
     QString opened;
     onNextModal([&](QWidget* w) {
         opened = control<QComboBox>(w, "HullName_Combo")->currentText();
@@ -676,23 +689,15 @@ void TestShipEditor::hullPickerOpensOnTheShipsHull()
     QTest::mouseClick(ctl<QPushButton>(QStringLiteral("ShipCommand(5)")), Qt::LeftButton);
 
     auto* update = host->editor(ShipsTab)->updateButton();
-    if (buildable) {
-        QCOMPARE(opened, hullName(Hull));
-        QCOMPARE(PLANDATA.CurShip.encode(), shown);
-        QStringList after;
-        for (int k = 0; k <= 15; ++k)
-            after << text(k);
-        QCOMPARE(after, boxes);
-        QVERIFY(!hasPendingMark(update));
-        // Update then has nothing to write.
-        QCOMPARE(pressUpdate()->text, QStringLiteral("There's Nothing To Update\n"));
-    } else {
-        // As before: the first name, a choice that refits the ship.
-        const int first = hullPickLines(PLANDATA.HullName).first().hull;
-        QCOMPARE(opened, hullName(first));
-        QCOMPARE(PLANDATA.CurShip.Hull, qint16(first));
-        QVERIFY(hasPendingMark(update));
-    }
+    QCOMPARE(opened, hullName(Hull));
+    QCOMPARE(PLANDATA.CurShip.encode(), shown);
+    QStringList after;
+    for (int k = 0; k <= 15; ++k)
+        after << text(k);
+    QCOMPARE(after, boxes);
+    QVERIFY(!hasPendingMark(update));
+    // Update then has nothing to write.
+    QCOMPARE(pressUpdate()->text, QStringLiteral("There's Nothing To Update\n"));
     QVERIFY(changedFiles(files, game->snapshot()).isEmpty());
 }
 

@@ -120,8 +120,10 @@ void TestStormEditor::updateWritesOnlyThatStorm()
     t.host.clickLine(StormTab, 50);
     const auto before = t.game.snapshot();
     t.text(1)->setFocus();
-    QTRY_VERIFY(hasPendingMark(t.update()));
+    QTest::qWait(20);
+    QVERIFY(!hasPendingMark(t.update()));  // the focus alone is no edit
     t.text(0)->setText(QStringLiteral("2222"));
+    QVERIFY(hasPendingMark(t.update()));
     t.text(1)->setText(QStringLiteral("1111"));
     t.text(2)->setText(QStringLiteral("90"));
     t.text(3)->setText(QStringLiteral("-5"));
@@ -145,7 +147,8 @@ void TestStormEditor::updateWritesOnlyThatStorm()
     QCOMPARE(t.host.selectedListLine(StormTab), 50);
     QVERIFY(t.list()->item(49)->text().endsWith(QStringLiteral(" 2222  1111")));
 
-    // Saving with line 1 chosen leaves line 1 chosen; Update writes even without the mark.
+    // Line 1 chosen and Update pressed with nothing changed: nothing is
+    // written and line 1 stays chosen.
     t.host.clickLine(StormTab, 1);
     int writes = 0;
     setWriteObserver([&](const RecordWrite& w) {
@@ -155,7 +158,7 @@ void TestStormEditor::updateWritesOnlyThatStorm()
     });
     QTest::mouseClick(t.update(), Qt::LeftButton);
     setWriteObserver({});
-    QCOMPARE(writes, 1);
+    QCOMPARE(writes, 0);
     QCOMPARE(t.host.selectedListLine(StormTab), 1);
     QCOMPARE(PLANDATA.CurrentRecord, 1);
     QVERIFY(boxes.seen().isEmpty());
@@ -231,7 +234,8 @@ void TestStormEditor::shortAndMissingFiles()
     QVERIFY(boxes.seen().at(0).text.contains(QStringLiteral("GREY.HST")));
     QCOMPARE(t.list()->count(), 0);
     QCOMPARE(t.text(0)->text(), QString());
-    QTest::mouseClick(t.update(), Qt::LeftButton);
+    QVERIFY(!t.update()->isEnabled());  // the blank panel takes no edits
+    t.host.editor(StormTab)->pressUpdate();
     QTRY_COMPARE(boxes.seen().size(), 2);
     QVERIFY(!QFile::exists(t.game.path(HostFile::Grey)));
 }

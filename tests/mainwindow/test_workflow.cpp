@@ -4,10 +4,12 @@
 #include "data/History.h"
 #include "data/PlanData.h"
 #include "data/Records.h"
+#include "game/Markers.h"
 #include "game/ListFilter.h"
 #include "game/Ships.h"
 #include "mainwindow/Orvanel.h"
 #include "map/Map.h"
+#include "sample/SampleGame.h"
 #include "shell/Widgets.h"
 #include "support/GameFixture.h"
 #include "support/ModalHelpers.h"
@@ -438,6 +440,116 @@ private slots:
             QVERIFY(hasPendingMark(s.update(PlanetsTab)));
             QCOMPARE(control<QLineEdit>(s.window.get(), "PlanText(5)")->text(), typed);
         }
+    }
+
+    // Visiting a panel is no edit: clicking or tabbing into every box and
+    // leaving a picker with Escape, then choosing another line, asks nothing
+    // and writes nothing; Update over the unchanged record writes nothing
+    // either and adds no history entry.
+    void visitingAsksNothing_data()
+    {
+        QTest::addColumn<int>("tab");
+        for (int tab : {PlanetsTab, ShipsTab, StormTab, MarkersTab, MinesTab})
+            QTest::addRow("%s", UpdateNames[tab]) << tab;
+    }
+    void visitingAsksNothing()
+    {
+        QFETCH(int, tab);
+        Session s;
+        s.showTab(tab);
+        QVERIFY(s.list(tab)->count() >= 2);
+        const auto before = s.game.snapshot();
+        const qsizetype entries = GameHistory::current()->read().entries.size();
+        Answers answers;
+
+        for (auto* box : s.window->indexPanel(tab)->findChildren<LimitedLineEdit*>()) {
+            if (!box->isVisible())
+                continue;
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_Tab);
+        }
+        if (tab == PlanetsTab || tab == ShipsTab) {
+            // The owner picker, left with Escape.
+            onNextModal([](QWidget* picker) { QTest::keyClick(picker, Qt::Key_Escape); });
+            QTest::mouseClick(control<QPushButton>(s.window.get(), tab == PlanetsTab ? "PlanCommand(0)" : "PlanCommand(3)"),
+                              Qt::LeftButton);
+        }
+        QVERIFY(!hasPendingMark(s.update(tab)));
+
+        // Update over the unchanged record.
+        QTest::mouseClick(s.update(tab), Qt::LeftButton);
+        if (tab == PlanetsTab || tab == ShipsTab) {
+            QCOMPARE(answers.seen.size(), 1);
+            QCOMPARE(answers.seen[0].text, QStringLiteral("There's Nothing To Update\n"));
+            answers.seen.clear();
+        } else {
+            QVERIFY2(s.status().contains(QStringLiteral("nothing was changed")), qPrintable(s.status()));
+        }
+
+        s.clickLine(tab, 2);
+        QCoreApplication::processEvents();
+        QVERIFY2(answers.seen.isEmpty(), qPrintable(answers.seen.value(0).text));
+        QCOMPARE(s.list(tab)->currentRow(), 1);
+        QVERIFY(changedFiles(before, s.game.snapshot()).isEmpty());
+        QCOMPARE(GameHistory::current()->read().entries.size(), entries);
+
+        // A real difference marks the panel; typing the shown value back
+        // takes the mark away again.
+        auto* box = s.window->indexPanel(tab)->findChildren<LimitedLineEdit*>().constFirst();
+        for (auto* b : s.window->indexPanel(tab)->findChildren<LimitedLineEdit*>())
+            if (b->isVisible()) {
+                box = b;
+                break;
+            }
+        const QString shown = box->text();
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClicks(box, shown.trimmed() == QLatin1String("7") ? QStringLiteral("8") : QStringLiteral("7"));
+        QVERIFY(hasPendingMark(s.update(tab)));
+        box->selectAll();
+        QTest::keyClicks(box, shown);
+        QVERIFY(!hasPendingMark(s.update(tab)));
+    }
+
+    // After loading, the race-filtered lists say how to fill them, and no
+    // panel can be typed into until it shows an object.
+    void emptyListSaysWhatToDo()
+    {
+        Session s;
+        QCOMPARE(s.window->currentTab(), int(PlanetsTab));
+        auto* planets = qobject_cast<ObjectList*>(s.list(PlanetsTab));
+        QVERIFY(planets);
+        QCOMPARE(planets->count(), 0);
+        QCOMPARE(planets->emptyHint(), QStringLiteral("Choose a race, or All Races, to list planets."));
+        for (int tab = 0; tab < 5; ++tab)
+            QVERIFY2(!s.window->indexPanel(tab)->isEnabled(), UpdateNames[tab]);
+        QVERIFY(!control<QLineEdit>(s.window.get(), "PlanText(5)")->isEnabled());
+
+        s.window->raceButtonClicked(12);
+        QVERIFY(planets->count() > 0);
+        QVERIFY(planets->emptyHint().isEmpty());
+        QVERIFY(s.window->indexPanel(PlanetsTab)->isEnabled());
+        QVERIFY(control<QLineEdit>(s.window.get(), "PlanText(5)")->isEnabled());
+    }
+
+    // A marker's list line follows a gate marker's Update.
+    void markerLineFollowsAnUpdate()
+    {
+        Session s;
+        s.showTab(MarkersTab);
+        const int line = listLineOf(s.window->listState(), SampleGameFacts::TwoGateMarker);
+        QVERIFY(line > 0);
+        s.clickLine(MarkersTab, line);
+        s.type("UfoText(2)", "1500");
+        QTest::mouseClick(s.update(MarkersTab), Qt::LeftButton);
+
+        MarkerRecord written;
+        readRecord(s.game.dir(), SampleGameFacts::TwoGateMarker, written);
+        QCOMPARE(written.X, qint16(1500));
+        QCOMPARE(s.list(MarkersTab)->item(line - 1)->text(),
+                 markerListLine(SampleGameFacts::TwoGateMarker, written));
+        QCOMPARE(s.list(MarkersTab)->currentRow(), line - 1);
+        QVERIFY(!hasPendingMark(s.update(MarkersTab)));
     }
 
     // Ctrl+Z over edits not yet written asks before dropping them.

@@ -220,7 +220,8 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("line");  // -1: cancelled
-        QTest::newRow("ok untouched") << "ok" << 0;
+        QTest::newRow("ok with nothing chosen") << "ok" << -1;
+        QTest::newRow("return with nothing chosen") << "return" << -1;
         QTest::newRow("ok on line 7") << "ok7" << 7;
         QTest::newRow("ok on the last line") << "oklast" << 148;
         QTest::newRow("cancel") << "cancel" << -1;
@@ -239,7 +240,16 @@ private slots:
             if (action == "ok7" || action == "oklast")
                 combo->setCurrentIndex(line);
             shownName = combo->currentText();
-            if (action.startsWith("ok"))
+            if (action == "ok" || action == "return") {
+                // With nothing chosen neither Ok nor Return closes the window.
+                QVERIFY(!control<QPushButton>(w, "Exit_PickHull")->isEnabled());
+                if (action == "ok")
+                    QTest::mouseClick(control<QPushButton>(w, "Exit_PickHull"), Qt::LeftButton);
+                else
+                    QTest::keyClick(w, Qt::Key_Return);
+                QVERIFY(w->isVisible());
+                w->close();
+            } else if (action.startsWith("ok"))
                 QTest::mouseClick(control<QPushButton>(w, "Exit_PickHull"), Qt::LeftButton);
             else if (action == "cancel")
                 QTest::mouseClick(control<QPushButton>(w, "Cancel_PickHull"), Qt::LeftButton);
@@ -261,11 +271,11 @@ private slots:
     void pickerOpensOnTheCurrentHull_data()
     {
         QTest::addColumn<int>("currentLine");  // the current hull's line; -1 none, -2 the empty record
-        QTest::addColumn<int>("line");         // the line shown and taken by Ok
+        QTest::addColumn<int>("line");         // the line shown and taken by Ok; -1 none
         QTest::newRow("a listed hull") << 7 << 7;
         QTest::newRow("the last line") << 148 << 148;
-        QTest::newRow("the empty hull record") << -2 << 0;
-        QTest::newRow("none") << -1 << 0;
+        QTest::newRow("the empty hull record") << -2 << -1;
+        QTest::newRow("none") << -1 << -1;
     }
 
     void pickerOpensOnTheCurrentHull()
@@ -275,20 +285,37 @@ private slots:
         const QVector<HullPickLine> lines = hullPickLines(PLANDATA.HullName);
         const int current = currentLine >= 0 ? lines[currentLine].hull
                                              : currentLine == -2 ? int(SampleGameFacts::EmptyHull) : 0;
-        int shown = -1;
+        int shown = -2;
+        bool okEnabled = false;
+        bool closedByReturn = false;
         onNextModal([&](QWidget* w) {
             shown = control<QComboBox>(w, "HullName_Combo")->currentIndex();
-            QTest::mouseClick(control<QPushButton>(w, "Exit_PickHull"), Qt::LeftButton);
+            okEnabled = control<QPushButton>(w, "Exit_PickHull")->isEnabled();
+            QTest::keyClick(w, Qt::Key_Return);
+            closedByReturn = !w->isVisible();
+            if (!closedByReturn) {
+                // Picking a line enables Ok, and Return then takes it.
+                control<QComboBox>(w, "HullName_Combo")->setCurrentIndex(3);
+                QVERIFY(control<QPushButton>(w, "Exit_PickHull")->isEnabled());
+                QTest::keyClick(w, Qt::Key_Return);
+            }
         });
         showHullNamePicker(nullptr, current);
         QCOMPARE(shown, line);
-        QCOMPARE(PLANDATA.PickedHull, lines[line].hull);
+        QCOMPARE(okEnabled, line >= 0);
+        QCOMPARE(closedByReturn, line >= 0);
+        QCOMPARE(PLANDATA.PickedHull, lines[line >= 0 ? line : 3].hull);
     }
 
     void pickerWithNoHullsPicksNothing()
     {
         PLANDATA.HullName.fill(QString(30, QChar(0)));
-        onNextModal([](QWidget* w) { QTest::mouseClick(control<QPushButton>(w, "Exit_PickHull"), Qt::LeftButton); });
+        onNextModal([](QWidget* w) {
+            QVERIFY(!control<QPushButton>(w, "Exit_PickHull")->isEnabled());
+            QTest::mouseClick(control<QPushButton>(w, "Exit_PickHull"), Qt::LeftButton);
+            QVERIFY(w->isVisible());
+            w->close();
+        });
         showHullNamePicker(nullptr);
         QCOMPARE(PLANDATA.PickedHull, 0);
     }
