@@ -216,8 +216,6 @@ WriteOutcome Transaction::commitUnreported(ChangedOnDiskQuestion* question)
             for (const QString& line : describeFieldChanges(c.file, c.position, c.shown, c.after))
                 detail.yours << prefix + line;
         }
-    }
-    if (!changedObject.isEmpty()) {
         // Nobody waits for the host's answer: the lock is let go while the
         // question is open, and each record is read again before it is
         // written, so a write in between still stops this one.
