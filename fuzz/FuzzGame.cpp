@@ -16,10 +16,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
 QTemporaryDir* gameDir = nullptr;
+// What the game folder holds after the last input: the next input rewrites
+// only the host files it changes.
+std::optional<orvanel::fuzz::GameInput> onDisk;
 
 } // namespace
 
@@ -50,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using namespace orvanel::fuzz;
     const GameInput game = parseGameInput(data, size);
     const RunReport report = runOverInput(game, gameDir->path() + QStringLiteral("/game"),
-                                          writeScriptOf(game, data, size), pickedWalk(data, size));
+                                          writeScriptOf(game, data, size), pickedWalk(data, size), &onDisk);
     if (!report.problems.isEmpty()) {
         for (const QString& p : report.problems)
             std::fprintf(stderr, "harness: %s\n", qPrintable(p));

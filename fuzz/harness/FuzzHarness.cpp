@@ -248,15 +248,19 @@ Walk pickedWalk(const uint8_t* data, size_t size)
     return Walk{false, hash};
 }
 
-RunReport runOverGame(const QString& dir, const Walk& walk)
+RunReport runOverGame(const QString& dir, const Walk& walk, const GameInput* known)
 {
     RunReport report;
     QString error;
-    const GameInput before = readGameDirectory(dir, &error);
-    if (!error.isEmpty()) {
-        report.problems << error;
-        return report;
+    GameInput read;
+    if (!known) {
+        read = readGameDirectory(dir, &error);
+        if (!error.isEmpty()) {
+            report.problems << error;
+            return report;
+        }
     }
+    const GameInput& before = known ? *known : read;
 
     setMessageHandler([&report](const QString&, const QString&, QMessageBox::Icon,
                                 QMessageBox::StandardButtons buttons) {
@@ -316,33 +320,35 @@ RunReport runOverGame(const QString& dir, const Walk& walk)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setMessageHandler({});
 
-    const GameInput after = readGameDirectory(dir, &error);
-    for (int i = 0; i < HostFileCount; ++i) {
-        const GameEntry& a = before[static_cast<size_t>(i)];
-        const GameEntry& b = after[static_cast<size_t>(i)];
-        if (a.kind != b.kind || a.bytes != b.bytes)
-            report.problems << QStringLiteral("%1 changed").arg(hostFileName(AllHostFiles[i]));
-    }
-    if (!error.isEmpty())
-        report.problems << error;
+    for (int i : differingFiles(before, dir))
+        report.problems << QStringLiteral("%1 changed").arg(hostFileName(AllHostFiles[i]));
     return report;
 }
 
-RunReport runOverInput(const GameInput& game, const QString& dir, const QByteArray& script, const Walk& walk)
+RunReport runOverInput(const GameInput& game, const QString& dir, const QByteArray& script, const Walk& walk,
+                       std::optional<GameInput>* onDisk)
 {
     QString error;
-    if (!writeGameDirectory(game, dir, &error)) {
+    const bool written = writeGameDirectory(game, dir, &error, onDisk && *onDisk ? &**onDisk : nullptr);
+    if (onDisk)
+        onDisk->reset();  // known again only once the run has checked it
+    if (!written) {
         RunReport report;
         report.problems << error;
         return report;
     }
-    RunReport report = runOverGame(dir, walk);
-    if (!script.isEmpty() && report.problems.isEmpty()) {
+    RunReport report = runOverGame(dir, walk, &game);
+    if (!report.problems.isEmpty())
+        return report;
+    std::optional<GameInput> state = game;
+    if (!script.isEmpty()) {
         const QString root = QDir(dir).absolutePath() + QStringLiteral("-history");
         QDir(root).removeRecursively();
-        runWrites(dir, root, script, report);
+        runWrites(dir, root, script, report, &state);
         QDir(root).removeRecursively();
     }
+    if (onDisk && report.problems.isEmpty())
+        *onDisk = std::move(state);
     return report;
 }
 
@@ -361,8 +367,14 @@ QByteArray writeScriptOf(const GameInput& game, const uint8_t* data, size_t size
                        : QByteArray();
 }
 
-void runWrites(const QString& dir, const QString& historyRoot, const QByteArray& script, RunReport& report)
+void runWrites(const QString& dir, const QString& historyRoot, const QByteArray& script, RunReport& report,
+               std::optional<GameInput>* onDisk)
 {
+    // What the host files hold before the next step: read once, then again
+    // only after a step that changed them.
+    QString error;
+    GameInput current = onDisk && *onDisk ? std::move(**onDisk) : readGameDirectory(dir, &error);
+    bool known = error.isEmpty();
     setMessageHandler([](const QString&, const QString&, QMessageBox::Icon, QMessageBox::StandardButtons buttons) {
         return safeAnswer(buttons);
     });
@@ -378,8 +390,6 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
         const int which = static_cast<quint8>(script[at + 1]);
         const auto fault = static_cast<quint8>(script[at + 2]);
         const auto how = static_cast<quint8>(script[at + 3]);
-        QString error;
-        const GameInput before = readGameDirectory(dir, &error);
         sys::planFault({fault, errors[how & 1], (how & 2) != 0, (how & 4) != 0});
         bool written = false;
         if (what == 0) {
@@ -411,18 +421,25 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
         GameHistory::stop();
         recoverInterruptedWrites(PLANDATA.GameDir, historyRoot);
         GameHistory::start(PLANDATA.GameDir, historyRoot);
-        const GameInput after = readGameDirectory(dir, &error);
-        for (int i = 0; i < HostFileCount && !written; ++i) {
-            const GameEntry& a = before[static_cast<size_t>(i)];
-            const GameEntry& b = after[static_cast<size_t>(i)];
-            if (a.kind != b.kind || a.bytes != b.bytes)
-                report.problems << QStringLiteral("step %1 wrote nothing, yet %2 changed")
-                                       .arg(at / 4 + 1)
-                                       .arg(hostFileName(AllHostFiles[i]));
+        const QList<int> changed = differingFiles(current, dir);
+        for (int i : written ? QList<int>() : changed)
+            report.problems << QStringLiteral("step %1 wrote nothing, yet %2 changed")
+                                   .arg(at / 4 + 1)
+                                   .arg(hostFileName(AllHostFiles[i]));
+        if (!changed.isEmpty()) {
+            QString readError;
+            current = readGameDirectory(dir, &readError);
+            known = readError.isEmpty();
         }
     }
     GameHistory::stop();
     setMessageHandler({});
+    if (onDisk) {
+        if (known)
+            *onDisk = std::move(current);
+        else
+            onDisk->reset();
+    }
 }
 
 } // namespace orvanel::fuzz

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace orvanel::fuzz {
 
 struct RunReport {
@@ -40,7 +42,11 @@ struct RunReport {
 // and the next load's recovery runs; a step that wrote nothing must leave
 // every host file as it was, and no step may leave a file neither old nor
 // new. The history lives in `historyRoot`.
-void runWrites(const QString& dir, const QString& historyRoot, const QByteArray& script, RunReport& report);
+// `onDisk`, when it holds a value, says what the host files hold now (it
+// saves reading them again); it is left saying what they hold at the end,
+// or empty when that is not known.
+void runWrites(const QString& dir, const QString& historyRoot, const QByteArray& script, RunReport& report,
+               std::optional<GameInput>* onDisk = nullptr);
 
 // The bytes of an input after the game directory it describes: its write script.
 QByteArray writeScriptOf(const uint8_t* data, size_t size);
@@ -63,11 +69,15 @@ struct Walk {
 // sixteen.
 Walk pickedWalk(const uint8_t* data, size_t size);
 
-// Runs over the game directory `dir`. Needs a QApplication.
-RunReport runOverGame(const QString& dir, const Walk& walk = {});
+// Runs over the game directory `dir`. Needs a QApplication. `known`, when
+// given, is what the directory holds (it saves reading it first).
+RunReport runOverGame(const QString& dir, const Walk& walk = {}, const GameInput* known = nullptr);
 
-// Writes `game` into `dir` and runs over it, then runs `script`.
+// Writes `game` into `dir` and runs over it, then runs `script`. A caller
+// that runs many inputs over one folder passes the same `onDisk` each time:
+// it then holds what the folder held after the last input, and only the
+// files the next input changes are written again.
 RunReport runOverInput(const GameInput& game, const QString& dir, const QByteArray& script = {},
-                       const Walk& walk = {});
+                       const Walk& walk = {}, std::optional<GameInput>* onDisk = nullptr);
 
 } // namespace orvanel::fuzz

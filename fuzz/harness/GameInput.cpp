@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 
 namespace orvanel::fuzz {
 
@@ -75,17 +76,30 @@ QByteArray encodeGameInput(const GameInput& game)
     return out;
 }
 
+namespace {
+
+// The path of each host file in `dir` (any case of its name), empty where
+// there is none. Directories count too, so the lookup is over every entry.
+std::array<QString, HostFileCount> hostPaths(const QString& dir)
+{
+    std::array<QString, HostFileCount> paths;
+    const QFileInfoList entries =
+        QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (int i = 0; i < HostFileCount; ++i)
+        for (const QFileInfo& info : entries)
+            if (info.fileName().compare(hostFileName(AllHostFiles[i]), Qt::CaseInsensitive) == 0)
+                paths[static_cast<size_t>(i)] = info.absoluteFilePath();
+    return paths;
+}
+
+} // namespace
+
 GameInput readGameDirectory(const QString& dir, QString* error)
 {
     GameInput game;
-    // Directories count too, so the lookup is over every entry, not files only.
-    const QFileInfoList entries =
-        QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const std::array<QString, HostFileCount> paths = hostPaths(dir);
     for (int i = 0; i < HostFileCount; ++i) {
-        QString path;
-        for (const QFileInfo& info : entries)
-            if (info.fileName().compare(hostFileName(AllHostFiles[i]), Qt::CaseInsensitive) == 0)
-                path = info.absoluteFilePath();
+        const QString& path = paths[static_cast<size_t>(i)];
         GameEntry& e = game[static_cast<size_t>(i)];
         if (path.isEmpty())
             continue;
@@ -108,7 +122,43 @@ GameInput readGameDirectory(const QString& dir, QString* error)
     return game;
 }
 
-bool writeGameDirectory(const GameInput& game, const QString& dir, QString* error)
+QList<int> differingFiles(const GameInput& expected, const QString& dir)
+{
+    QList<int> differing;
+    const std::array<QString, HostFileCount> paths = hostPaths(dir);
+    // One buffer for every comparison: the files are often larger than what
+    // the sanitizers hand out cheaply.
+    static QByteArray piece(64 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < HostFileCount; ++i) {
+        const GameEntry& e = expected[static_cast<size_t>(i)];
+        const QString& path = paths[static_cast<size_t>(i)];
+        bool same = false;
+        if (path.isEmpty()) {
+            same = e.kind == GameEntry::Kind::Missing;
+        } else if (QFileInfo(path).isDir()) {
+            same = e.kind == GameEntry::Kind::Directory;
+        } else if (e.kind == GameEntry::Kind::File) {
+            QFile f(path);
+            same = f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+            qsizetype at = 0;
+            while (same) {
+                const qint64 n = f.read(piece.data(), piece.size());
+                if (n <= 0) {
+                    same = n == 0 && at == e.bytes.size();
+                    break;
+                }
+                same = at + n <= e.bytes.size()
+                    && std::memcmp(piece.constData(), e.bytes.constData() + at, static_cast<size_t>(n)) == 0;
+                at += static_cast<qsizetype>(n);
+            }
+        }
+        if (!same)
+            differing << i;
+    }
+    return differing;
+}
+
+bool writeGameDirectory(const GameInput& game, const QString& dir, QString* error, const GameInput* onDisk)
 {
     auto fail = [&](const QString& message) {
         if (error)
@@ -119,16 +169,27 @@ bool writeGameDirectory(const GameInput& game, const QString& dir, QString* erro
         return fail(QStringLiteral("%1 cannot be made").arg(dir));
     // Every case of every host file name goes, so a lower-case twin left by
     // an earlier input cannot stand in for a missing file.
+    std::array<bool, HostFileCount> keep{};
+    if (onDisk) {
+        for (int i = 0; i < HostFileCount; ++i) {
+            const GameEntry& now = (*onDisk)[static_cast<size_t>(i)];
+            const GameEntry& e = game[static_cast<size_t>(i)];
+            keep[static_cast<size_t>(i)] = now.kind == e.kind && now.bytes == e.bytes;
+        }
+    }
     const QDir d(dir);
     for (const QFileInfo& info : d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        for (HostFile file : AllHostFiles) {
-            if (info.fileName().compare(hostFileName(file), Qt::CaseInsensitive) == 0
+        for (int i = 0; i < HostFileCount; ++i) {
+            if (!keep[static_cast<size_t>(i)]
+                && info.fileName().compare(hostFileName(AllHostFiles[i]), Qt::CaseInsensitive) == 0
                 && !removePath(info.absoluteFilePath()))
                 return fail(QStringLiteral("%1 cannot be removed").arg(info.absoluteFilePath()));
         }
     }
     for (int i = 0; i < HostFileCount; ++i) {
         const GameEntry& e = game[static_cast<size_t>(i)];
+        if (keep[static_cast<size_t>(i)])
+            continue;
         const QString path = d.filePath(hostFileName(AllHostFiles[i]));
         if (e.kind == GameEntry::Kind::Directory) {
             if (!d.mkdir(hostFileName(AllHostFiles[i])))

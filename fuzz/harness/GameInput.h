@@ -16,6 +16,7 @@
 #include "data/HostFiles.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -53,6 +54,13 @@ GameInput readGameDirectory(const QString& dir, QString* error);
 // Makes `dir` hold exactly what `game` describes under the sixteen host file
 // names (in upper case): whatever the directory held under those names is
 // removed first. False with a message when the directory cannot be written.
-bool writeGameDirectory(const GameInput& game, const QString& dir, QString* error);
+// When `onDisk` says what the directory holds now (as this function or
+// readGameDirectory left it), only the files that differ are rewritten.
+bool writeGameDirectory(const GameInput& game, const QString& dir, QString* error,
+                        const GameInput* onDisk = nullptr);
+
+// The host files (indexes into AllHostFiles) whose kind or bytes in `dir`
+// differ from `expected`. Compares in small pieces without holding a file.
+QList<int> differingFiles(const GameInput& expected, const QString& dir);
 
 } // namespace orvanel::fuzz

@@ -839,7 +839,9 @@ QString GameHistory::backUp()
         QCryptographicHash sum(QCryptographicHash::Sha1);
         qint64 copied = 0;
         const QString why = writeNewFileFrom(QDir(partial).filePath(hostFileName(f)), [&](QByteArray* chunk, QString* readError) -> qint64 {
-            constexpr qint64 kCopyChunk = 1 << 20;
+            // A modest buffer: a larger one is mapped and unmapped afresh
+            // for every file copied, which costs more than the extra reads.
+            constexpr qint64 kCopyChunk = 64 * 1024;
             chunk->resize(kCopyChunk);
             const ssize_t n = sys::preadAll(fd, chunk->data(), kCopyChunk, copied);
             if (n < 0) {

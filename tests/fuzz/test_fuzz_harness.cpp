@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 using namespace orvanel;
 using namespace orvanel::fuzz;
 
@@ -96,6 +100,36 @@ private slots:
 
         QVERIFY2(writeGameDirectory(sampleGame(), dir, &error), qPrintable(error));
         QCOMPARE(encodeGameInput(readGameDirectory(dir, &error)), encodeGameInput(sampleGame()));
+
+        // Told what the folder holds, a write changes only what differs:
+        // a file, a directory and a missing file each replaced by another kind.
+        QVERIFY2(writeGameDirectory(game, dir, &error, &sampleGame()), qPrintable(error));
+        QCOMPARE(encodeGameInput(readGameDirectory(dir, &error)), encodeGameInput(game));
+        QVERIFY2(writeGameDirectory(sampleGame(), dir, &error, &game), qPrintable(error));
+        QCOMPARE(encodeGameInput(readGameDirectory(dir, &error)), encodeGameInput(sampleGame()));
+    }
+
+    // A comparison with the folder names every host file that differs in
+    // kind, length or a single byte, and no other.
+    void differingFilesFound()
+    {
+        QTemporaryDir tmp;
+        const QString dir = tmp.path() + QStringLiteral("/game");
+        GameInput game = sampleGame();
+        QString error;
+        QVERIFY2(writeGameDirectory(game, dir, &error), qPrintable(error));
+        QVERIFY(differingFiles(game, dir).isEmpty());
+
+        const auto index = [](HostFile f) {
+            return static_cast<int>(std::find(std::begin(AllHostFiles), std::end(AllHostFiles), f) - std::begin(AllHostFiles));
+        };
+        GameInput expected = game;
+        expected[static_cast<size_t>(index(HostFile::Ship))].bytes[5] ^= 1;
+        expected[static_cast<size_t>(index(HostFile::Ufo))].bytes.chop(1);
+        expected[static_cast<size_t>(index(HostFile::Grey))] = GameEntry{GameEntry::Kind::Missing, {}};
+        QList<int> changed = {index(HostFile::Ship), index(HostFile::Ufo), index(HostFile::Grey)};
+        std::sort(changed.begin(), changed.end());
+        QCOMPARE(differingFiles(expected, dir), changed);
     }
 
     // The whole sample game goes through every list and display; a game
@@ -108,6 +142,10 @@ private slots:
         const std::vector<Seed> seeds = seedInputs(&error);
         QVERIFY2(!seeds.empty(), qPrintable(error));
         QTemporaryDir tmp;
+        // The picked walks share one folder and what it holds, as in the
+        // fuzzer, where each input rewrites only the files it changes.
+        std::optional<GameInput> onDisk;
+        const QString pickedDir = tmp.path() + QStringLiteral("/picked");
         for (const Seed& seed : seeds) {
             const RunReport r = runOverInput(seed.game, tmp.path() + QStringLiteral("/game"), seed.script);
             QVERIFY2(r.problems.isEmpty(), qPrintable(seed.name + QStringLiteral(": ") + r.problems.join(QStringLiteral("; "))));
@@ -128,8 +166,10 @@ private slots:
             QCOMPARE(writeScriptOf(parseGameInput(data, size), data, size), seed.script);
             const Walk walk = pickedWalk(data, size);
             QVERIFY(!walk.whole);
-            const RunReport picked = runOverInput(seed.game, tmp.path() + QStringLiteral("/game"), seed.script, walk);
+            const RunReport picked = runOverInput(seed.game, pickedDir, seed.script, walk, &onDisk);
             QVERIFY2(picked.problems.isEmpty(), qPrintable(seed.name + QStringLiteral(" (picked walk): ") + picked.problems.join(QStringLiteral("; "))));
+            QVERIFY(onDisk.has_value());
+            QCOMPARE(encodeGameInput(readGameDirectory(pickedDir, &error)), encodeGameInput(*onDisk));
             QVERIFY(picked.listFills == 1 && picked.listFills < r.listFills);
             QCOMPARE(picked.loaded, r.loaded);
             QCOMPARE(picked.writes, r.writes);
