@@ -116,15 +116,19 @@ bool GameFiles::read(const QString& dir, QString* error, const QList<HostFile>& 
     const bool positionsAsked = files.isEmpty() || files.contains(HostFile::XYPlan);
     if (positionsAsked || files.contains(HostFile::XYPlanDat)) {
         QString problem;
-        QByteArray dat = readWholeHostFile(dir, HostFile::XYPlanDat, &problem);
+        qint64 length = 0;
+        QByteArray dat = readWholeHostFile(dir, HostFile::XYPlanDat, &problem, nullptr, &length);
         if (problem.isEmpty()) {
             bytes_[HostFile::XYPlanDat] = std::move(dat);
+            lengths_[HostFile::XYPlanDat] = length;
             // Asked for alone, XYPLAN.DAT comes with the XYPLAN.HST it stands
             // beside, when there is one to compare it with.
             if (!positionsAsked) {
-                QByteArray hst = readWholeHostFile(dir, HostFile::XYPlan, &problem);
-                if (problem.isEmpty())
+                QByteArray hst = readWholeHostFile(dir, HostFile::XYPlan, &problem, nullptr, &length);
+                if (problem.isEmpty()) {
                     bytes_[HostFile::XYPlan] = std::move(hst);
+                    lengths_[HostFile::XYPlan] = length;
+                }
             }
         } else if (positionsAsked && !bytes_.count(HostFile::XYPlan)
                    && !hostFilePath(dir, HostFile::XYPlanDat).isEmpty()) {

@@ -9,7 +9,9 @@ QVector<HullPickLine> hullPickLines(const std::array<QString, 151>& hullNames)
     QVector<HullPickLine> lines;
     for (int h = 1; h <= 150; ++h) {
         const QString& name = hullNames[static_cast<size_t>(h)];
-        if (name.startsWith(QChar(0)))
+        // An empty hull record: its name begins with a NUL, which the game's
+        // text shows as the end of the name, leaving a name of blanks alone.
+        if (name.startsWith(QChar(0)) || (!name.isEmpty() && name.trimmed().isEmpty()))
             continue;
         lines.push_back({name, h});
     }

@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(all.value(QStringLiteral("planet-positions")).toArray().size(), 500);
         // The same positions under the other name are no difference.
         const CliOutcome diff = cli({QStringLiteral("diff"), withHst.dir(), game.dir()});
-        QCOMPARE(diff.exitCode, 0);
+        QVERIFY2(diff.exitCode == 0, diff.out.constData());
         QCOMPARE(diff.out, QByteArray());
 
         const QString refused = refusedApply(game, QStringLiteral("-"), "kind,number,field,value\nplanet-positions,7,X,1\n");

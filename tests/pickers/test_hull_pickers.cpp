@@ -185,6 +185,9 @@ private slots:
         QTest::newRow("blanks") << QStringList{"AB ", "AB", "A B"} << QStringList{"A B=3", "AB=2", "AB=1"};
         QTest::newRow("zero byte left out") << QStringList{QString(QChar(0)) + "X", "C", ""}
                                             << QStringList{"=3", "C=2"};
+        // A record whose name begins with a NUL reads as blanks alone.
+        QTest::newRow("blank name left out") << QStringList{"C", QString(30, QLatin1Char(' '))}
+                                             << QStringList{"C=1"};
     }
 
     void pickListOrder()
