@@ -37,6 +37,9 @@ struct GameEntry {
 };
 
 using GameInput = std::array<GameEntry, HostFileCount>;
+// An input holds the first HostFileCount files of AllHostFiles; files the
+// game has gained since (EXTMINES.HST) are not part of it.
+static_assert(std::size(AllHostFiles) >= HostFileCount);
 
 // The directory an input describes.
 GameInput parseGameInput(const uint8_t* data, size_t size);

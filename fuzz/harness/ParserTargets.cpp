@@ -105,9 +105,12 @@ size_t fileIndex(HostFile file)
     return static_cast<size_t>(std::find(std::begin(AllHostFiles), std::end(AllHostFiles), file) - std::begin(AllHostFiles));
 }
 
+// A host file's bytes in the sample game; empty for a file fuzz inputs do
+// not hold (files the game gained after the input's layout was set).
 QByteArray sampleBytes(HostFile file)
 {
-    return sampleGame()[fileIndex(file)].bytes;
+    const size_t i = fileIndex(file);
+    return i < sampleGame().size() ? sampleGame()[i].bytes : QByteArray();
 }
 
 // The planets the seed journal changes, and the change: one more in byte 10.

@@ -145,7 +145,8 @@ std::vector<Seed> seedInputs(QString* error)
     };
     for (const auto& [name, pattern] : patterns)
         seeds.push_back({QString::fromLatin1(name), filledWith(first, pattern), {}});
-    for (HostFile file : AllHostFiles) {
+    for (int i = 0; i < HostFileCount; ++i) {
+        const HostFile file = AllHostFiles[i];
         const QString fileName = hostFileName(file).toLower().replace(QLatin1Char('.'), QLatin1Char('-'));
         for (Damage damage : AllDamages)
             seeds.push_back({fileName + QLatin1Char('-') + damageName(damage), damaged(first, file, damage), {}});
