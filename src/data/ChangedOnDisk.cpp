@@ -2,22 +2,13 @@
 
 namespace orvanel {
 
-DiskCheck confirmOverwrite(bool changed, const QString& object, ChangedOnDiskQuestion* question)
-{
-    if (!changed)
-        return DiskCheck::Unchanged;
-    if (!question)
-        return DiskCheck::Refused;
-    return question->overwrite(object) ? DiskCheck::Overwrite : DiskCheck::ShowCurrent;
-}
-
 DiskCheck confirmOverwrite(bool changed, const ChangedOnDiskDetail& detail, ChangedOnDiskQuestion* question)
 {
     if (!changed)
         return DiskCheck::Unchanged;
     if (!question)
         return DiskCheck::Refused;
-    return question->overwriteChanged(detail) ? DiskCheck::Overwrite : DiskCheck::ShowCurrent;
+    return question->overwrite(detail) ? DiskCheck::Overwrite : DiskCheck::ShowCurrent;
 }
 
 QString changedOnDiskQuestionText(const ChangedOnDiskDetail& detail)
@@ -35,15 +26,6 @@ QString changedOnDiskQuestionText(const ChangedOnDiskDetail& detail)
                          "Yes: write your changes over it.\n"
                          "No: write nothing and show it as it now is, your typed values kept in their boxes "
                          "to update again or discard.");
-}
-
-QString changedOnDiskQuestionText(const QString& object)
-{
-    return QStringLiteral("%1 was changed on disk since it was shown; the host program may have written it.\n\n"
-                          "Overwrite it with your changes?\n"
-                          "Yes: write your changes over it.\n"
-                          "No: write nothing and show it as it now is.")
-        .arg(object);
 }
 
 QString changedOnDiskMessage(const QString& object, DiskCheck c)

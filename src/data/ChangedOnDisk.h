@@ -27,12 +27,10 @@ struct ChangedOnDiskDetail {
 class ChangedOnDiskQuestion {
 public:
     virtual ~ChangedOnDiskQuestion() = default;
-    // `object` names the record as the host does ("Planet 120 (Vendara)").
-    // True: write over it; false: write nothing and show the record as it now is.
-    virtual bool overwrite(const QString& object) = 0;
-    // The same question told what changed; unless answered otherwise, as
-    // overwrite(detail.object).
-    virtual bool overwriteChanged(const ChangedOnDiskDetail& detail) { return overwrite(detail.object); }
+    // `detail.object` names the record as the host does ("Planet 120
+    // (Vendara)"). True: write over it; false: write nothing and show the
+    // record as it now is.
+    virtual bool overwrite(const ChangedOnDiskDetail& detail) = 0;
 };
 
 enum class DiskCheck {
@@ -42,17 +40,15 @@ enum class DiskCheck {
     Refused,      // it changed and there was nobody to ask: write nothing
 };
 
-// Asks `question` (when there is one) about `object` if `changed`.
-DiskCheck confirmOverwrite(bool changed, const QString& object, ChangedOnDiskQuestion* question);
+// Asks `question` (when there is one) about `detail` if `changed`.
 DiskCheck confirmOverwrite(bool changed, const ChangedOnDiskDetail& detail, ChangedOnDiskQuestion* question);
 
 // True when the Update may go on writing.
 inline bool mayWrite(DiskCheck c) { return c == DiskCheck::Unchanged || c == DiskCheck::Overwrite; }
 
-// The text of the question: names the object and says who may have changed it.
-QString changedOnDiskQuestionText(const QString& object);
-// The same with what changed on disk and the host's own edits listed, old
-// and new values side by side.
+// The text of the question: names the object, says who may have changed it,
+// and lists what changed on disk and the host's own edits, old and new
+// values side by side.
 QString changedOnDiskQuestionText(const ChangedOnDiskDetail& detail);
 
 // Why an Update wrote nothing after such a check ("... Nothing was written.").

@@ -1,7 +1,7 @@
 #pragma once
 // The editors' answer to a record changed on disk since it was shown: a
-// message box titled "Changed on Disk" that names the object; Yes writes over
-// it, No shows it as it now is.
+// message box titled "Changed on Disk" that names the object and what changed;
+// Yes writes over it, No shows it as it now is.
 
 #include "data/ChangedOnDisk.h"
 
@@ -12,8 +12,7 @@ namespace orvanel {
 class ChangedOnDiskBox : public ChangedOnDiskQuestion {
 public:
     explicit ChangedOnDiskBox(QWidget* parent) : parent_(parent) {}
-    bool overwrite(const QString& object) override;
-    bool overwriteChanged(const ChangedOnDiskDetail& detail) override;
+    bool overwrite(const ChangedOnDiskDetail& detail) override;
 
 private:
     QWidget* parent_;

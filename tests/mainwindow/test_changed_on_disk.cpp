@@ -29,9 +29,9 @@ namespace {
 // Records what it was asked and gives one answer.
 struct Answer : ChangedOnDiskQuestion {
     explicit Answer(bool overwriteIt) : overwriteIt(overwriteIt) {}
-    bool overwrite(const QString& object) override
+    bool overwrite(const ChangedOnDiskDetail& detail) override
     {
-        asked << object;
+        asked << detail.object;
         return overwriteIt;
     }
     bool overwriteIt;
