@@ -8,35 +8,64 @@
 
 namespace orvanel {
 
-void ShownBoxes::remember()
+void PanelMark::bind(QPushButton* update, std::function<bool()> shows, std::function<QByteArray()> state)
+{
+    update_ = update;
+    shows_ = std::move(shows);
+    state_ = std::move(state);
+}
+
+void PanelMark::add(QLineEdit* box, bool text)
+{
+    boxes_.push_back({box, text, {}});
+    QObject::connect(box, &QLineEdit::textChanged, box, [this] { refresh(); });
+}
+
+bool PanelMark::boxDiffers(const Box& b) const
+{
+    const QString now = b.box->text();
+    return b.text ? now != b.shown : now.trimmed() != b.shown.trimmed();
+}
+
+void PanelMark::remember()
 {
     for (Box& b : boxes_)
         b.shown = b.box->text();
+    shownState_ = state_ ? state_() : QByteArray();
+    setPendingMark(update_, false);
 }
 
-bool ShownBoxes::differ() const
+void PanelMark::refresh()
 {
-    for (const Box& b : boxes_) {
-        const QString now = b.box->text();
-        if (b.text ? now != b.shown : now.trimmed() != b.shown.trimmed())
-            return true;
+    if (filling_ || !update_)  // the panel is still being built or filled
+        return;
+    bool differs = false;
+    if (shows_ && shows_()) {
+        for (const Box& b : boxes_)
+            differs = differs || boxDiffers(b);
+        differs = differs || (state_ && state_() != shownState_);
     }
-    return false;
+    setPendingMark(update_, differs);
 }
 
-std::vector<ShownBoxes::Edit> ShownBoxes::edits() const
+std::vector<PanelMark::Edit> PanelMark::edits() const
 {
     std::vector<Edit> out;
     for (const Box& b : boxes_)
-        if (b.text ? b.box->text() != b.shown : b.box->text().trimmed() != b.shown.trimmed())
+        if (boxDiffers(b))
             out.push_back({b.box, b.box->text()});
     return out;
 }
 
-void ShownBoxes::putBack(const std::vector<Edit>& edits)
+void PanelMark::reshowKeeping(const std::vector<Edit>& typed, const std::function<void()>& reshow)
 {
-    for (const Edit& e : edits)
-        e.box->setText(e.text);
+    const qint32 record = PLANDATA.CurrentRecord;
+    reshow();
+    // Only over the same record: the refilled list may have lost its line.
+    if (shows_ && shows_() && PLANDATA.CurrentRecord == record)
+        for (const Edit& e : typed)
+            e.box->setText(e.text);
+    refresh();
 }
 
 int tabOfListKind(int listKind)

@@ -13,6 +13,7 @@
 #include <QObject>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QLineEdit;
@@ -57,29 +58,58 @@ public:
     virtual void reloadShown(bool hasRecord) { if (hasRecord) ShowDetail(); }
 };
 
-// What a panel's boxes showed of the record on it, so the pending mark
-// follows a real difference between the boxes and that record, never the
-// focus: entering a box, or retyping a number as it was shown, is no edit.
-// A number box differs when its text without surrounding blanks does, a text
-// box (a name, a friendly code) when any character does.
-class ShownBoxes {
+// The pending mark of a panel (the italic font of its Update button): it
+// follows a real difference between the panel and the record it shows,
+// never the focus, so entering a box, retyping a number as it was shown or
+// leaving a picker unchanged is no edit. A number box differs when its text
+// without surrounding blanks does, a text box (a name, a friendly code) when
+// any character does; what the panel holds outside its boxes (a picker's
+// choice in the record buffer, an option) is compared as the bytes its
+// `state` gives.
+class PanelMark {
 public:
-    void addNumber(QLineEdit* box) { boxes_.push_back({box, false, {}}); }
-    void addText(QLineEdit* box) { boxes_.push_back({box, true, {}}); }
-    // The boxes now show the record: what they hold is the reference.
-    void remember();
-    // Whether any box holds something else than it showed.
-    bool differ() const;
+    // `shows`: whether a record is on the panel (without one nothing is
+    // pending); `state`: the panel's state outside its boxes.
+    void bind(QPushButton* update, std::function<bool()> shows, std::function<QByteArray()> state = {});
+    // Adds a box; a change of its text refreshes the mark.
+    void addNumber(QLineEdit* box) { add(box, false); }
+    void addText(QLineEdit* box) { add(box, true); }
 
-    // The boxes the host edited and what they hold: kept when the record is
-    // shown again as the file now holds it, and put back over it, so an
-    // Update the host declined after a program's write loses no typing.
+    // The panel now shows its record: what it holds is the reference, and
+    // nothing is pending.
+    void remember();
+    // Sets the mark from a comparison with the reference.
+    void refresh();
+    // While one lives the panel is being filled with its record (or
+    // emptied): its changes are no edits, and what it holds at the end is
+    // the reference.
+    class Showing {
+    public:
+        explicit Showing(PanelMark& mark) : mark_(mark) { mark_.filling_ = true; }
+        ~Showing()
+        {
+            mark_.filling_ = false;
+            mark_.remember();
+        }
+        Showing(const Showing&) = delete;
+        Showing& operator=(const Showing&) = delete;
+
+    private:
+        PanelMark& mark_;
+    };
+
+    // The boxes the host edited and what they hold.
     struct Edit {
         QLineEdit* box;
         QString text;
     };
     std::vector<Edit> edits() const;
-    static void putBack(const std::vector<Edit>& edits);
+    // After a declined Update over a record the host program changed, the
+    // record is shown again as the file now holds it (`reshow`: the panel,
+    // the tables and the lists) and the host's `typed` values go back into
+    // their boxes, still pending, when the same record is still shown, so no
+    // typing is lost.
+    void reshowKeeping(const std::vector<Edit>& typed, const std::function<void()>& reshow);
 
 private:
     struct Box {
@@ -87,7 +117,15 @@ private:
         bool text;
         QString shown;
     };
+    void add(QLineEdit* box, bool text);
+    bool boxDiffers(const Box& b) const;
+
+    QPushButton* update_ = nullptr;
+    std::function<bool()> shows_;
+    std::function<QByteArray()> state_;
     std::vector<Box> boxes_;
+    QByteArray shownState_;
+    bool filling_ = false;
 };
 
 class EditorHost {

@@ -51,12 +51,11 @@ public:
             // Info1 and Info2 are the wide boxes.
             grid->addWidget(box, i + 1, 1, 1, i <= 1 ? 2 : 1);
             text_[static_cast<size_t>(i)] = box;
-            connect(box, &QLineEdit::textChanged, this, [this] { refreshMark(); });
             // Info1 and Info2 are texts: every character counts.
             if (i <= 1)
-                shownBoxes_.addText(box);
+                mark_.addText(box);
             else
-                shownBoxes_.addNumber(box);
+                mark_.addNumber(box);
         }
         text_[0]->setMinimumWidth(220);
 
@@ -71,6 +70,7 @@ public:
         grid->addWidget(update_, 8, 0, 1, 2);
         grid->setColumnStretch(3, 1);
         connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
+        bindMark();
         clearPanel();
     }
 
@@ -100,7 +100,7 @@ public:
         PLANDATA.CurMarker = d->marker;
         const MarkerRecord& m = PLANDATA.CurMarker;
         const MarkerBoxes boxes = markerBoxes(*d);
-        filling_ = true;
+        const PanelMark::Showing showing(mark_);
         label_[0]->setText(markerTitle(n, m));
         text_[0]->setText(boxes.Info1);
         text_[1]->setText(boxes.Info2);
@@ -123,8 +123,7 @@ public:
                     PLANDATA.CurAsteroid = d->asteroid;
             }
         }
-        filling_ = false;
-        rememberShown();
+        panelShown();
         if (extra) {
             if (!d->problem.isEmpty())
                 refuse(d->problem);
@@ -149,13 +148,14 @@ private:
 
     void clearPanel() override
     {
+        const PanelMark::Showing showing(mark_);
         shown_ = 0;
         label_[0]->setText(QStringLiteral("UFO Name"));
         for (LimitedLineEdit* box : text_)
             box->clear();
         setExtraRowsVisible(false);
         showTypeNote(QString());
-        rememberShown();
+        panelShown();
     }
 
     bool pressUpdate() override
@@ -185,7 +185,7 @@ private:
             else
                 PLANDATA.CurAsteroid = written.lastAsteroid;
         }
-        rememberShown();
+        mark_.remember();
         // A missing gate or asteroid file: the marker alone was written.
         if (!written.outcome.problems.isEmpty())
             refuse(written.outcome.problems.join(QLatin1Char('\n')));

@@ -47,7 +47,6 @@ public:
             grid->addWidget(label, i, 0);
             grid->addWidget(box, i, 1);
             text_[static_cast<size_t>(i)] = box;
-            connect(box, &QLineEdit::textChanged, this, [this] { refreshMark(); });
         }
 
         option_ = new QCheckBox(QStringLiteral("Web Mines"), frame);
@@ -60,10 +59,11 @@ public:
         grid->setColumnStretch(2, 1);
 
         connect(command_, &QPushButton::clicked, this, [this] { pickOwner(); });
-        connect(option_, &QCheckBox::clicked, this, [this] { refreshMark(); });
+        connect(option_, &QCheckBox::clicked, this, [this] { mark_.refresh(); });
         for (int i = 1; i <= 3; ++i)
-            shownBoxes_.addNumber(text_[static_cast<size_t>(i)]);
+            mark_.addNumber(text_[static_cast<size_t>(i)]);
         connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
+        bindMark();
         clearPanel();
     }
 
@@ -93,15 +93,14 @@ public:
             return;
         }
         const MinesBoxes boxes = minesBoxes(PLANDATA.CurMinefield);
-        filling_ = true;
+        const PanelMark::Showing showing(mark_);
         command_->setText(ownerName());
         text_[1]->setText(boxes.X);
         text_[2]->setText(boxes.Y);
         text_[3]->setText(boxes.Units);
         option_->setChecked(boxes.Web);
         shown_ = PLANDATA.CurrentRecord;
-        filling_ = false;
-        rememberShown();
+        panelShown();
     }
 
 private:
@@ -118,12 +117,13 @@ private:
 
     void clearPanel() override
     {
+        const PanelMark::Showing showing(mark_);
         shown_ = 0;
         command_->setText(QStringLiteral("Race"));
         for (int i = 1; i <= 3; ++i)
             text_[static_cast<size_t>(i)]->clear();
         option_->setChecked(false);
-        rememberShown();
+        panelShown();
     }
 
     void pickOwner()
@@ -133,7 +133,7 @@ private:
         if (shown_ > 0)
             command_->setText(ownerName());
         PLANDATA.MinesCommandIndex = -1;
-        refreshMark();
+        mark_.refresh();
     }
 
     bool pressUpdate() override
@@ -155,7 +155,7 @@ private:
         if (!written.outcome.written())
             return false;
         PLANDATA.CurMinefield = written.record;
-        rememberShown();
+        mark_.remember();
 
         refillKeepingLine(host_, tab_);
         return true;

@@ -59,19 +59,17 @@ void MinorTabEditor::showListing(int listKind, const MinorListing& listing,
         clearPanel();
 }
 
-void MinorTabEditor::showAsItNowIs(qint32 record, const std::vector<ShownBoxes::Edit>& typed)
+void MinorTabEditor::showAsItNowIs(qint32 record, const std::vector<PanelMark::Edit>& typed)
 {
     PLANDATA.CurrentRecord = record;
-    ShowDetail();
-    // The list line follows the record as it now is.
-    host_.refreshAfterGameChange();
-    // Only over the same record: the refilled list may have lost its line.
-    if (PLANDATA.CurrentRecord == record && !shownTitle().isEmpty())
-        ShownBoxes::putBack(typed);
-    refreshMark();
+    mark_.reshowKeeping(typed, [this] {
+        ShowDetail();
+        // The list line follows the record as it now is.
+        host_.refreshAfterGameChange();
+    });
 }
 
-void MinorTabEditor::showOutcome(qint32 shown, const WriteOutcome& outcome, const std::vector<ShownBoxes::Edit>& typed)
+void MinorTabEditor::showOutcome(qint32 shown, const WriteOutcome& outcome, const std::vector<PanelMark::Edit>& typed)
 {
     switch (outcome.kind) {
     case WriteOutcome::Kind::Written:
@@ -85,25 +83,19 @@ void MinorTabEditor::showOutcome(qint32 shown, const WriteOutcome& outcome, cons
     }
 }
 
-void MinorTabEditor::rememberShown()
+void MinorTabEditor::bindMark()
 {
-    host_.indexPanel(tab_)->setEnabled(!shownTitle().isEmpty());
-    shownBoxes_.remember();
-    shownState_ = panelState();
-    setPendingMark(updateButton(), false);
+    mark_.bind(updateButton(), [this] { return !shownTitle().isEmpty(); }, [this] { return panelState(); });
 }
 
-void MinorTabEditor::refreshMark()
+void MinorTabEditor::panelShown()
 {
-    if (filling_ || !updateButton())  // the panel is still being built
-        return;
-    setPendingMark(updateButton(),
-                   !shownTitle().isEmpty() && (shownBoxes_.differ() || panelState() != shownState_));
+    host_.indexPanel(tab_)->setEnabled(!shownTitle().isEmpty());
 }
 
 bool MinorTabEditor::nothingToWrite()
 {
-    refreshMark();
+    mark_.refresh();
     if (hasPendingMark(updateButton()))
         return false;
     reportNotWritten(shownTitle(), QStringLiteral("nothing was changed"));

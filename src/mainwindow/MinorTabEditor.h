@@ -22,7 +22,7 @@ public:
 
 protected:
     // Empties the panel's boxes; Update then refuses until a record is shown.
-    // Ends with rememberShown(), which disables the panel while it shows none.
+    // Ends with panelShown(), which disables the panel while it shows none.
     virtual void clearPanel() = 0;
 
     // The frame of the panel, in the tab's detail panel, with light captions
@@ -38,14 +38,15 @@ protected:
     // A refused Update or an unreadable record: title "Error", exclamation icon.
     void refuse(const QString& text);
 
-    // The pending mark follows a real difference between the panel and the
-    // record shown, never the focus. The boxes compared are in shownBoxes_;
-    // panelState() adds what is not in a box (a picker's choice in the record
-    // buffer, an option). ShowDetail fills the boxes with filling_ set, then
-    // calls rememberShown().
+    // The pending mark (mark_) compares the boxes, and panelState() (what is
+    // not in a box: a picker's choice in the record buffer, an option), with
+    // the record shown. Each panel binds it once its Update button is made;
+    // ShowDetail and clearPanel fill the boxes under a PanelMark::Showing,
+    // then call panelShown().
     virtual QByteArray panelState() const { return {}; }
-    void rememberShown();
-    void refreshMark();
+    void bindMark();
+    // Enables the panel while it shows a record, disables it while it shows none.
+    void panelShown();
     // An Update with no difference writes nothing (no record, no history
     // entry) and says so on the status line: true when that is the case.
     bool nothingToWrite();
@@ -58,7 +59,7 @@ protected:
     auto runUpdate(qint32 shown, Operation op)
     {
         ChangedOnDiskBox question(host_.hostWindow());
-        const std::vector<ShownBoxes::Edit> typed = shownBoxes_.edits();
+        const std::vector<PanelMark::Edit> typed = mark_.edits();
         auto answer = op(&question);
         showOutcome(shown, answer.outcome, typed);
         return answer;
@@ -66,16 +67,14 @@ protected:
 
     EditorHost& host_;
     const int tab_;
-    ShownBoxes shownBoxes_;
-    bool filling_ = false;
+    PanelMark mark_;
 
 private:
-    QByteArray shownState_;
-    void showOutcome(qint32 shown, const WriteOutcome& outcome, const std::vector<ShownBoxes::Edit>& typed);
+    void showOutcome(qint32 shown, const WriteOutcome& outcome, const std::vector<PanelMark::Edit>& typed);
     // The host program wrote `record` since it was shown and the user chose
     // to see it as it now is: shows it freshly read, with the host's typed
     // values back in their boxes (pending when they differ from it).
-    void showAsItNowIs(qint32 record, const std::vector<ShownBoxes::Edit>& typed);
+    void showAsItNowIs(qint32 record, const std::vector<PanelMark::Edit>& typed);
 };
 
 } // namespace orvanel

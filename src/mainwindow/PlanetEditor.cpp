@@ -88,14 +88,9 @@ private:
     void buildStarbaseChosen();
 
     PlanetForm gatherForm() const;
-    void mark(bool pending) { setPendingMark(update_, pending); }
-    // The boxes, choices and record buffers now show the record: the
-    // reference the pending mark compares with.
-    void rememberShown();
-    // Sets the pending mark from a comparison of the panel with the record
-    // shown: a box, the repair option, the mission, Build Starbase or a
-    // picker's choice differing from it.
-    void refreshMark();
+    // What the panel holds outside its boxes: the record buffers a picker
+    // writes, the repair option, the mission and Build Starbase.
+    QByteArray panelState() const;
 
     EditorHost& host_;
     QPushButton* update_ = nullptr;
@@ -115,13 +110,7 @@ private:
     // A record is shown (false before the first display, or after the list
     // lost every line): Update has nothing to write without one.
     bool hasRecord_ = false;
-    // The boxes are being filled from a record: their changes are no edits.
-    bool filling_ = false;
-    ShownBoxes shownBoxes_;
-    std::optional<qint16> shownFix_;
-    std::optional<qint16> shownMission_;
-    QByteArray shownPlanet_;
-    QByteArray shownBase_;
+    PanelMark mark_;
 };
 
 PlanetEditor::PlanetEditor(EditorHost& host) : host_(host)
@@ -180,6 +169,7 @@ void PlanetEditor::buildTopRow(QVBoxLayout* outer)
     update_->setObjectName(QStringLiteral("PlanUpdate"));
     update_->setMinimumWidth(100);
     QObject::connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
+    mark_.bind(update_, [this] { return hasRecord_; }, [this] { return panelState(); });
     row->addWidget(update_);
     outer->addLayout(row);
 }
@@ -189,7 +179,6 @@ LimitedLineEdit* PlanetEditor::makeBox(const QString& name, int typingLimit)
     auto* box = new LimitedLineEdit(nullptr, typingLimit);
     box->setObjectName(name);
     box->setMaximumWidth(typingLimit > 0 ? 60 : 100);
-    QObject::connect(box, &QLineEdit::textChanged, this, [this] { refreshMark(); });
     return box;
 }
 
@@ -213,9 +202,9 @@ QFrame* PlanetEditor::buildPlanetView()
         if (const auto width = planTextWidth(i))
             planText_[static_cast<size_t>(i)]->setWidestValue(widestValueText(*width));
         if (i == 1)
-            shownBoxes_.addText(planText_[1]);
+            mark_.addText(planText_[1]);
         else
-            shownBoxes_.addNumber(planText_[static_cast<size_t>(i)]);
+            mark_.addNumber(planText_[static_cast<size_t>(i)]);
     }
 
     auto* h = new QHBoxLayout;
@@ -303,7 +292,7 @@ QFrame* PlanetEditor::buildStarbaseView()
     for (int i = 0; i <= 7; ++i) {
         baseText_[static_cast<size_t>(i)] = makeBox(arrayName(QStringLiteral("BaseText"), i), baseLimits[i]);
         baseText_[static_cast<size_t>(i)]->setWidestValue(widestValueText(FieldWidth::Word));
-        shownBoxes_.addNumber(baseText_[static_cast<size_t>(i)]);
+        mark_.addNumber(baseText_[static_cast<size_t>(i)]);
     }
     const char* commandCaptions[] = {"Hull", "Engine", "Beam", "Torp", "Torpedoes"};
     for (int i = 0; i <= 4; ++i) {
@@ -324,7 +313,7 @@ QFrame* PlanetEditor::buildStarbaseView()
         auto* o = new QRadioButton(QString::fromLatin1(fixCaptions[i]));
         o->setObjectName(arrayName(QStringLiteral("BaseFix"), i));
         fixGroup_->addButton(o, i);
-        QObject::connect(o, &QRadioButton::clicked, this, [this] { refreshMark(); });
+        QObject::connect(o, &QRadioButton::clicked, this, [this] { mark_.refresh(); });
         baseFix_[static_cast<size_t>(i)] = o;
         rl->addWidget(o, i, 0, 1, 2);
     }
@@ -368,7 +357,7 @@ QFrame* PlanetEditor::buildStarbaseView()
     mission_->setObjectName(QStringLiteral("BaseMission_Combo"));
     mission_->setEditable(false);
     mission_->setMinimumWidth(200);
-    QObject::connect(mission_, &QComboBox::activated, this, [this] { refreshMark(); });
+    QObject::connect(mission_, &QComboBox::activated, this, [this] { mark_.refresh(); });
     bottom->addWidget(mission_);
     bottom->addStretch(1);
     v->addLayout(bottom);
@@ -425,7 +414,7 @@ void PlanetEditor::ShowDetail()
 
 void PlanetEditor::showFields()
 {
-    filling_ = true;
+    const PanelMark::Showing showing(mark_);
     const PlanetView view = planetView(PLANDATA, PLANDATA.CurPlanet, PLANDATA.CurBase);
     planLabel_->setText(view.title);
     for (int i = 1; i <= 25; ++i)
@@ -451,33 +440,13 @@ void PlanetEditor::showFields()
     for (int i = 0; i <= 2; ++i)
         baseFix_[static_cast<size_t>(i)]->setChecked(view.form.FixAction == i);
     fixGroup_->setExclusive(true);
-    filling_ = false;
-    rememberShown();
 }
 
-void PlanetEditor::rememberShown()
+QByteArray PlanetEditor::panelState() const
 {
-    shownBoxes_.remember();
     const PlanetForm form = gatherForm();
-    shownFix_ = form.FixAction;
-    shownMission_ = form.Mission;
-    shownPlanet_ = PLANDATA.CurPlanet.encode();
-    shownBase_ = PLANDATA.CurBase.encode();
-    mark(false);
-}
-
-void PlanetEditor::refreshMark()
-{
-    if (filling_ || !update_)  // the panel is still being built
-        return;
-    if (!hasRecord_) {
-        mark(false);
-        return;
-    }
-    const PlanetForm form = gatherForm();
-    mark(shownBoxes_.differ() || form.FixAction != shownFix_ || form.Mission != shownMission_
-         || form.BuildStarbase || PLANDATA.CurPlanet.encode() != shownPlanet_
-         || PLANDATA.CurBase.encode() != shownBase_);
+    return PLANDATA.CurPlanet.encode() + PLANDATA.CurBase.encode() + QByteArray::number(form.FixAction.value_or(-1))
+        + ',' + QByteArray::number(form.Mission.value_or(-1)) + (form.BuildStarbase ? "B" : "-");
 }
 
 void PlanetEditor::clearShown()
@@ -485,7 +454,7 @@ void PlanetEditor::clearShown()
     hasRecord_ = false;
     // Nothing to edit until a planet is shown.
     host_.indexPanel(PlanetsTab)->setEnabled(false);
-    filling_ = true;
+    const PanelMark::Showing showing(mark_);
     planLabel_->clear();
     for (int i = 1; i <= 25; ++i)
         planText_[static_cast<size_t>(i)]->clear();
@@ -502,8 +471,6 @@ void PlanetEditor::clearShown()
     for (QRadioButton* o : baseFix_)
         o->setChecked(false);
     fixGroup_->setExclusive(true);
-    filling_ = false;
-    mark(false);
 }
 
 void PlanetEditor::reloadShown(bool hasRecord)
@@ -520,14 +487,14 @@ void PlanetEditor::planCommandClicked(int i)
     showColonyPicker(host_.hostWindow());
     planCommand_[static_cast<size_t>(i)]->setText(planCommandCaption(PLANDATA, PLANDATA.CurPlanet, i));
     PLANDATA.PlanCommandIndex = -1;
-    refreshMark();
+    mark_.refresh();
 }
 
 void PlanetEditor::planTabClicked(int i)
 {
     views_->setCurrentWidget(planPanel_[static_cast<size_t>(i)]);
     // The edits of either view stay on the panel, and so does their mark.
-    refreshMark();
+    mark_.refresh();
     setBold(planTab_[static_cast<size_t>(i)], true);
     setBold(planTab_[static_cast<size_t>(1 - i)], false);
 }
@@ -543,7 +510,7 @@ void PlanetEditor::baseCommandClicked(int i)
             showPartPicker(host_.hostWindow());
     }
     PLANDATA.BaseCommandIndex = -1;
-    refreshMark();
+    mark_.refresh();
 }
 
 void PlanetEditor::buildStarbaseChosen()
@@ -552,7 +519,7 @@ void PlanetEditor::buildStarbaseChosen()
     const std::array<QString, 7>& texts = newStarbaseTexts();
     for (size_t i = 0; i < texts.size(); ++i)
         baseText_[i]->setText(texts[i]);
-    refreshMark();
+    mark_.refresh();
 }
 
 PlanetForm PlanetEditor::gatherForm() const
@@ -577,28 +544,24 @@ QString PlanetEditor::shownTitle() const
 
 bool PlanetEditor::pressUpdate()
 {
-    refreshMark();
+    mark_.refresh();
     if (!hasPendingMark(update_) || !hasRecord_) {
         showNothingToUpdate(host_.hostWindow());
         return false;
     }
     host_.setHourglass(true);
     ChangedOnDiskBox question(host_.hostWindow());
-    const std::vector<ShownBoxes::Edit> typed = shownBoxes_.edits();
+    const std::vector<PanelMark::Edit> typed = mark_.edits();
     const WriteOutcome outcome = updatePlanet(PLANDATA, gatherForm(), &question);
     host_.setHourglass(false);
     if (outcome.kind == WriteOutcome::Kind::ShowCurrent) {
         // The host program wrote the planet meanwhile: show what it holds
-        // now, in the panel, the tables and the list line alike, with the
-        // host's typed values back in their boxes (still pending).
-        ShowDetail();
-        indexPlanet(PLANDATA, PLANDATA.CurrentRecord, PLANDATA.CurPlanet, PLANDATA.CurBase);
-        const qint32 n = PLANDATA.CurrentRecord;
-        host_.refreshAfterGameChange();
-        // Only over the same planet: the refilled list may have lost its line.
-        if (hasRecord_ && PLANDATA.CurrentRecord == n)
-            ShownBoxes::putBack(typed);
-        refreshMark();
+        // now, in the panel, the tables and the list line alike.
+        mark_.reshowKeeping(typed, [this] {
+            ShowDetail();
+            indexPlanet(PLANDATA, PLANDATA.CurrentRecord, PLANDATA.CurPlanet, PLANDATA.CurBase);
+            host_.refreshAfterGameChange();
+        });
         return false;
     }
     if (!outcome.written()) {
@@ -611,7 +574,6 @@ bool PlanetEditor::pressUpdate()
 
     if (PLANDATA.PlanetListStale)
         refillKeepingLine(host_, PlanetsTab);
-    mark(false);
     return true;
 }
 

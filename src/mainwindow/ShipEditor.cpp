@@ -57,19 +57,12 @@ private:
     void clearPanel();
     void showCaptions(const ShipCaptions& c);
     QWidget* window() const { return host_.hostWindow(); }
-    // The boxes and CurShip now show the ship: the reference the pending
-    // mark compares with.
-    void rememberShown();
-    // Sets the pending mark from a comparison of the boxes and CurShip (a
-    // picker's choice, a refit) with the ship shown.
-    void refreshMark();
 
     EditorHost& host_;
     bool addShipMode_ = false;
     bool shown_ = false;  // a ship is on screen (CurrentRecord is its slot)
-    bool filling_ = false;  // the boxes are being filled from a record
-    ShownBoxes shownBoxes_;
-    QByteArray shownShip_;
+    // Compares the boxes, and CurShip (a picker's choice, a refit), with the ship shown.
+    PanelMark mark_;
     std::array<LimitedLineEdit*, 16> text_{};
     std::array<QLabel*, 21> label_{};
     std::array<QPushButton*, 6> command_{};
@@ -86,12 +79,11 @@ LimitedLineEdit* ShipEditor::makeText(int index, int typingLimit, QWidget* paren
     // Past the name and the friendly code (texts), every box shows a 16-bit field.
     if (index > 1)
         box->setWidestValue(widestValueText(FieldWidth::Word));
-    connect(box, &QLineEdit::textChanged, this, [this] { refreshMark(); });
     // The name and the friendly code are texts: every character counts.
     if (index <= 1)
-        shownBoxes_.addText(box);
+        mark_.addText(box);
     else
-        shownBoxes_.addNumber(box);
+        mark_.addNumber(box);
     text_[static_cast<size_t>(index)] = box;
     return box;
 }
@@ -149,6 +141,7 @@ void ShipEditor::build(QWidget* panel)
     update_->setToolTip(QStringLiteral("Update the host files"));
     update_->setAutoDefault(false);
     connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
+    mark_.bind(update_, [this] { return shown_; }, [] { return PLANDATA.CurShip.encode(); });
     idColumn->addWidget(update_);
     row->addLayout(idColumn, 3);
 
@@ -259,11 +252,11 @@ void ShipEditor::ShowDetail()
     const ShipRecord& s = PLANDATA.CurShip;
     showCaptions(shipCaptions(PLANDATA, s));
     const ShipBoxes boxes = shipBoxesOf(s);
-    filling_ = true;
-    for (size_t k = 0; k < text_.size(); ++k)
-        text_[k]->setText(boxes.text[k]);
-    filling_ = false;
-    rememberShown();
+    {
+        const PanelMark::Showing showing(mark_);
+        for (size_t k = 0; k < text_.size(); ++k)
+            text_[k]->setText(boxes.text[k]);
+    }
     if (!read.ok())
         showRefusal(window(), read.error);
 }
@@ -292,30 +285,15 @@ void ShipEditor::reloadShown(bool hasRecord)
         clearPanel();
 }
 
-void ShipEditor::rememberShown()
-{
-    shownBoxes_.remember();
-    shownShip_ = PLANDATA.CurShip.encode();
-    setPendingMark(update_, false);
-}
-
-void ShipEditor::refreshMark()
-{
-    if (filling_ || !update_)  // the panel is still being built
-        return;
-    setPendingMark(update_, shown_ && (shownBoxes_.differ() || PLANDATA.CurShip.encode() != shownShip_));
-}
-
 // No ship on screen: empty boxes and captions, and Update refuses.
 void ShipEditor::clearPanel()
 {
     shown_ = false;
     // Nothing to edit until a ship is shown.
     host_.indexPanel(ShipsTab)->setEnabled(false);
-    filling_ = true;
+    const PanelMark::Showing showing(mark_);
     for (LimitedLineEdit* t : text_)
         t->clear();
-    filling_ = false;
     for (int k = 0; k <= 4; ++k)
         command_[static_cast<size_t>(k)]->setText(QString());
     command_[5]->setText(QStringLiteral("Ship Type"));
@@ -324,7 +302,6 @@ void ShipEditor::clearPanel()
     label_[4]->setText(QString());
     label_[5]->setText(QString());
     text_[2]->setVisible(false);
-    setPendingMark(update_, false);
 }
 
 // ---- The buttons ----------------------------------------------------------
@@ -374,7 +351,7 @@ void ShipEditor::commandClicked(int k)
         break;
     }
     PLANDATA.ShipCommandIndex = -1;
-    refreshMark();
+    mark_.refresh();
 }
 
 void ShipEditor::ownerClicked()
@@ -385,7 +362,7 @@ void ShipEditor::ownerClicked()
     // The special mission on mission 9 is the new owner's.
     command_[4]->setText(shipMissionCaption(PLANDATA, PLANDATA.CurShip));
     PLANDATA.PlanCommandIndex = -1;
-    refreshMark();
+    mark_.refresh();
 }
 
 void ShipEditor::GetHullSpec(qint16 hullspecNum)
@@ -406,12 +383,12 @@ void ShipEditor::GetHullSpec(qint16 hullspecNum)
     for (size_t k = 0; k < refit->commandEnabled.size(); ++k)
         if (refit->commandEnabled[k])
             command_[k]->setEnabled(*refit->commandEnabled[k]);
-    refreshMark();
+    mark_.refresh();
 }
 
 bool ShipEditor::pressUpdate()
 {
-    refreshMark();
+    mark_.refresh();
     if (!hasPendingMark(update_)) {
         showNothingToUpdate(window());
         return false;
@@ -427,28 +404,24 @@ bool ShipEditor::pressUpdate()
 
     host_.setHourglass(true);
     ChangedOnDiskBox question(window());
-    const std::vector<ShownBoxes::Edit> typed = shownBoxes_.edits();
+    const std::vector<PanelMark::Edit> typed = mark_.edits();
     const WriteOutcome result = updateShip(PLANDATA, PLANDATA.CurrentRecord, boxes, &question);
     host_.setHourglass(false);
     if (result.kind == WriteOutcome::Kind::ShowCurrent) {
         // The host program wrote the ship meanwhile: show what it holds now,
-        // in the panel, the tables and the list line alike, with the host's
-        // typed values back in their boxes (still pending).
-        ShowDetail();
-        indexShip(PLANDATA, PLANDATA.CurrentRecord, PLANDATA.CurShip);
-        const qint32 slot = PLANDATA.CurrentRecord;
-        host_.refreshAfterGameChange();
-        // Only over the same ship: the refilled list may have lost its line.
-        if (shown_ && PLANDATA.CurrentRecord == slot)
-            ShownBoxes::putBack(typed);
-        refreshMark();
+        // in the panel, the tables and the list line alike.
+        mark_.reshowKeeping(typed, [this] {
+            ShowDetail();
+            indexShip(PLANDATA, PLANDATA.CurrentRecord, PLANDATA.CurShip);
+            host_.refreshAfterGameChange();
+        });
         return false;
     }
     if (!result.written()) {
         showRefused(window(), shownTitle(), result);
         return false;
     }
-    rememberShown();
+    mark_.remember();
 
     refillKeepingLine(host_, ShipsTab);
     return true;

@@ -46,8 +46,7 @@ public:
             grid->addWidget(label, i + 1, 0);
             grid->addWidget(box, i + 1, 1);
             text_[static_cast<size_t>(i)] = box;
-            connect(box, &QLineEdit::textChanged, this, [this] { refreshMark(); });
-            shownBoxes_.addNumber(box);
+            mark_.addNumber(box);
         }
 
         update_ = new QPushButton(QStringLiteral("Update"), panel);
@@ -55,6 +54,7 @@ public:
         grid->addWidget(update_, 6, 0, 1, 2);
         grid->setColumnStretch(2, 1);
         connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
+        bindMark();
         clearPanel();
     }
 
@@ -86,25 +86,25 @@ public:
         title_->setText(stormTitle(n, name.Name));
         shownName_ = name.Name;
         const StormBoxes boxes = stormBoxes(PLANDATA.CurStorm);
-        filling_ = true;
+        const PanelMark::Showing showing(mark_);
         text_[0]->setText(boxes.X);
         text_[1]->setText(boxes.Y);
         text_[2]->setText(boxes.Heading);
         text_[3]->setText(boxes.Voltage);
         text_[4]->setText(boxes.Radius);
         shown_ = n;
-        filling_ = false;
-        rememberShown();
+        panelShown();
     }
 
 private:
     void clearPanel() override
     {
+        const PanelMark::Showing showing(mark_);
         shown_ = 0;
         title_->setText(QStringLiteral("Storm Name"));
         for (LimitedLineEdit* box : text_)
             box->clear();
-        rememberShown();
+        panelShown();
     }
 
     bool pressUpdate() override
@@ -127,7 +127,7 @@ private:
         if (!written.outcome.written())
             return false;
         PLANDATA.CurStorm = written.record;
-        rememberShown();
+        mark_.remember();
 
         refillKeepingLine(host_, tab_);
         return true;
