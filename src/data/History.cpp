@@ -666,7 +666,7 @@ QString historyFolderFor(const QString& gameDir, const QString& historyRoot)
 {
     const QString absolute = QDir(gameDir).absolutePath();
     const QByteArray key = QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QDir(historyRoot).filePath(QString::fromLatin1(key));
+    return QDir(historyRoot.isEmpty() ? defaultHistoryRoot() : historyRoot).filePath(QString::fromLatin1(key));
 }
 
 QList<HostFile> backedUpFiles()
@@ -678,8 +678,7 @@ QList<HostFile> backedUpFiles()
 
 QString recoverInterruptedWrites(const QString& gameDir, const QString& historyRoot, int waitMs)
 {
-    const QString root = historyRoot.isEmpty() ? defaultHistoryRoot() : historyRoot;
-    const QString folder = historyFolderFor(gameDir, root);
+    const QString folder = historyFolderFor(gameDir, historyRoot);
     // Starting the history tells the host why it is off.
     if (!untrustedHistory(folder).isEmpty())
         return {};
@@ -735,8 +734,7 @@ GameHistory::~GameHistory() = default;
 void GameHistory::start(const QString& gameDir, const QString& historyRoot)
 {
     stop();
-    const QString root = historyRoot.isEmpty() ? defaultHistoryRoot() : historyRoot;
-    currentHistory().reset(new GameHistory(gameDir, historyFolderFor(gameDir, root)));
+    currentHistory().reset(new GameHistory(gameDir, historyFolderFor(gameDir, historyRoot)));
     setTransactionJournal(currentHistory()->d.get());
 }
 

@@ -104,8 +104,9 @@ private:
 // and the answer says that a write is in progress.
 QString recoverInterruptedWrites(const QString& gameDir, const QString& historyRoot = QString(), int waitMs = -1);
 
-// The folder of a game's history below `historyRoot`.
-QString historyFolderFor(const QString& gameDir, const QString& historyRoot);
+// The folder of a game's history below `historyRoot` (the standard place
+// when empty).
+QString historyFolderFor(const QString& gameDir, const QString& historyRoot = QString());
 
 // The files a backup keeps: every file the program may write.
 QList<HostFile> backedUpFiles();

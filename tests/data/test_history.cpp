@@ -20,6 +20,7 @@
 
 using namespace orvanel;
 using orvanel::test::GameFixture;
+using orvanel::test::unfinishedIntent;
 
 class TestHistory : public QObject {
     Q_OBJECT
@@ -510,18 +511,6 @@ void TestHistory::backupOfAnotherGameIsRefused()
 }
 
 namespace {
-
-// A journal line of entry `id` writing `after` over `before` at `position`
-// of PDATA.HST, without its done mark: as a crash leaves it.
-QByteArray unfinishedIntent(qint64 id, qint64 position, const QByteArray& before, const QByteArray& after)
-{
-    return QStringLiteral(R"({"action":"Entry %4","changes":[{"after":"%1","before":"%2","file":"PDATA.HST","position":"%3"}],"id":"%4","state":"intent","time":"2026-12-13T10:00:00.000","version":1})")
-               .arg(QString::fromLatin1(after.toHex()), QString::fromLatin1(before.toHex()))
-               .arg(position)
-               .arg(id)
-               .toUtf8()
-        + '\n';
-}
 
 // Owner bytes of planet n as PDATA.HST holds them.
 QByteArray ownerOf(const GameFixture& game, int n)

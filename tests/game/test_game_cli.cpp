@@ -90,8 +90,7 @@ QList<qsizetype> journalChanges(const QString& dir)
 // The journal an apply of the game in `dir` would write.
 QString journalOf(const QString& dir)
 {
-    const QString root = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("history"));
-    return QDir(historyFolderFor(dir, root)).filePath(QStringLiteral("journal.jsonl"));
+    return QDir(historyFolderFor(dir)).filePath(QStringLiteral("journal.jsonl"));
 }
 
 // An apply that must be refused: exit 2, nothing on standard output, the
@@ -271,8 +270,7 @@ private slots:
         QFETCH(QString, reason);
         GameFixture game;
         QTemporaryDir elsewhere;
-        const QString history = historyFolderFor(
-            game.dir(), QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("history")));
+        const QString history = historyFolderFor(game.dir());
         if (how == QLatin1String("off")) {
             QVERIFY(makePrivatePath(QFileInfo(history).path()));
             QVERIFY(QFile::link(elsewhere.path(), history));

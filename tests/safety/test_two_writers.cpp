@@ -19,7 +19,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,6 +27,7 @@
 
 using namespace orvanel;
 using orvanel::test::GameFixture;
+using orvanel::test::unfinishedIntent;
 
 class TestTwoWriters : public QObject {
     Q_OBJECT
@@ -76,25 +76,6 @@ bool updateDefense(const QString& dir, int value)
     const bool written = update.commit().written();
     GameHistory::stop();
     return written;
-}
-
-QString historyFolder(const QString& dir)
-{
-    return historyFolderFor(dir, QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                                     .filePath(QStringLiteral("history")));
-}
-
-// A journal line naming entry `id` that writes `after` over `before` at
-// `position` of PDATA.HST, with no done mark: a write still going on (or cut
-// short by a crash).
-QByteArray unfinishedIntent(qint64 id, qint64 position, const QByteArray& before, const QByteArray& after)
-{
-    return QStringLiteral(R"({"action":"Planet 1 updated","changes":[{"after":"%1","before":"%2","file":"PDATA.HST","position":"%3"}],"id":"%4","state":"intent","time":"2026-12-13T10:00:00.000","version":1})")
-               .arg(QString::fromLatin1(after.toHex()), QString::fromLatin1(before.toHex()))
-               .arg(position)
-               .arg(id)
-               .toUtf8()
-        + '\n';
 }
 
 void plantJournal(const QString& folder, const QByteArray& lines)
@@ -148,7 +129,7 @@ void TestTwoWriters::manyWritersLoseNothing()
     qInfo("the editor's Update was made in %d of %d rounds (the others met a changed record)", made[2], kRounds);
 
     // Every entry numbered once, every one finished.
-    QFile journal(historyFolder(dir) + QStringLiteral("/journal.jsonl"));
+    QFile journal(historyFolderFor(dir) + QStringLiteral("/journal.jsonl"));
     QVERIFY(journal.open(QIODevice::ReadOnly));
     QSet<QString> intents, marked;
     for (const QByteArray& line : journal.readAll().split('\n')) {
@@ -247,7 +228,7 @@ void TestTwoWriters::aHeldLockMakesWritersWaitThenRefuse()
 void TestTwoWriters::aReaderNeverPutsBackAWriteInProgress()
 {
     GameFixture game;
-    const QString folder = historyFolder(game.dir());
+    const QString folder = historyFolderFor(game.dir());
     // A write of another process is under way: its intent is journaled and
     // planet 1's owner already holds the new byte.
     PlanetRecord p;

@@ -153,4 +153,14 @@ PlanetPositionRecord planetAt(int x, int y, int owner)
     return p;
 }
 
+QByteArray unfinishedIntent(qint64 id, qint64 position, const QByteArray& before, const QByteArray& after)
+{
+    return QStringLiteral(R"({"action":"Entry %4","changes":[{"after":"%1","before":"%2","file":"PDATA.HST","position":"%3"}],"id":"%4","state":"intent","time":"2026-12-13T10:00:00.000","version":1})")
+               .arg(QString::fromLatin1(after.toHex()), QString::fromLatin1(before.toHex()))
+               .arg(position)
+               .arg(id)
+               .toUtf8()
+        + '\n';
+}
+
 } // namespace orvanel::test

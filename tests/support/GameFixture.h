@@ -80,6 +80,11 @@ QList<qint64> differingBytes(const QByteArray& a, const QByteArray& b);
 QByteArray shipListFile(int count, int recordSize, const QString& prefix,
                         const std::map<int, QByteArray>& names = {});
 
+// A journal line of entry `id` ("Entry <id>") writing `after` over `before`
+// at `position` of PDATA.HST, without its done mark: a write another process
+// is still making, or one a crash cut short.
+QByteArray unfinishedIntent(qint64 id, qint64 position, const QByteArray& before, const QByteArray& after);
+
 // A planet's place on the map as XYPLAN.HST holds it, made in code.
 PlanetPositionRecord planetAt(int x, int y, int owner);
 
