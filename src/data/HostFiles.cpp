@@ -40,20 +40,14 @@ int lookUp(const QString& dir, const QString& upperName, QString* path, struct s
     }
     if (errno != ENOENT)
         return errno;
-    DIR* listing = ::opendir(QFile::encodeName(base).constData());
-    if (!listing)
-        return errno;
-    int result = ENOENT;
-    while (const dirent* entry = ::readdir(listing)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name.compare(upperName, Qt::CaseInsensitive) == 0) {
-            *path = base + name;
-            result = 0;
-            break;
-        }
-    }
-    ::closedir(listing);
-    return result;
+    int error = 0;
+    const QString name = entryNoCase(folderEntries(base, &error), upperName);
+    if (error != 0)
+        return error;
+    if (name.isEmpty())
+        return ENOENT;
+    *path = base + name;
+    return 0;
 }
 
 // Where each host file of the game directories in use was last found, in
@@ -200,40 +194,34 @@ QString findFileNoCase(const QString& dir, const QString& upperName)
     return path;
 }
 
-QStringList findFilesNoCase(const QString& dir, const QStringList& upperNames)
+QStringList folderEntries(const QString& dir, int* error)
 {
-    QStringList paths;
-    if (dir.isEmpty()) {
-        for (qsizetype i = 0; i < upperNames.size(); ++i)
-            paths << QString();
-        return paths;
+    QStringList names;
+    DIR* listing = ::opendir(QFile::encodeName(dir).constData());
+    if (!listing) {
+        if (error)
+            *error = errno;
+        return names;
     }
-    const QString base = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
-    int unfound = 0;
-    for (const QString& name : upperNames) {
-        struct stat info {};
-        const bool there = ::stat(QFile::encodeName(base + name).constData(), &info) == 0;
-        paths << (there ? base + name : QString());
-        unfound += there ? 0 : 1;
-    }
-    if (unfound == 0)
-        return paths;
-    DIR* listing = ::opendir(QFile::encodeName(base).constData());
-    if (!listing)
-        return paths;
-    while (unfound > 0) {
-        const dirent* entry = ::readdir(listing);
-        if (!entry)
-            break;
-        const QString name = QFile::decodeName(entry->d_name);
-        for (qsizetype i = 0; i < upperNames.size(); ++i)
-            if (paths[i].isEmpty() && name.compare(upperNames[i], Qt::CaseInsensitive) == 0) {
-                paths[i] = base + name;
-                --unfound;
-            }
+    while (const dirent* entry = ::readdir(listing)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+            names << QFile::decodeName(name);
     }
     ::closedir(listing);
-    return paths;
+    if (error)
+        *error = 0;
+    return names;
+}
+
+QString entryNoCase(const QStringList& entries, const QString& upperName)
+{
+    if (entries.contains(upperName))
+        return upperName;
+    for (const QString& name : entries)
+        if (name.compare(upperName, Qt::CaseInsensitive) == 0)
+            return name;
+    return {};
 }
 
 QString hostFilePath(const QString& dir, HostFile file)
@@ -391,40 +379,28 @@ QByteArray readWholeHostFile(const QString& dir, HostFile file, QString* error, 
     return all;
 }
 
-QList<TwinNames> twinHostFiles(const QString& dir)
+QList<TwinNames> twinHostFiles(const QStringList& entries)
 {
     QList<TwinNames> twins;
-    const QString base = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
-    DIR* listing = ::opendir(QFile::encodeName(base).constData());
-    if (!listing)
-        return twins;
-    std::array<QStringList, std::size(AllHostFiles)> names;
-    while (const dirent* entry = ::readdir(listing)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        for (size_t i = 0; i < std::size(AllHostFiles); ++i)
-            if (name.compare(hostFileName(AllHostFiles[i]), Qt::CaseInsensitive) == 0)
-                names[i] << name;
-    }
-    ::closedir(listing);
-    for (size_t i = 0; i < std::size(AllHostFiles); ++i) {
-        if (names[i].size() < 2)
+    for (HostFile file : AllHostFiles) {
+        QStringList names;
+        for (const QString& name : entries)
+            if (name.compare(hostFileName(file), Qt::CaseInsensitive) == 0)
+                names << name;
+        if (names.size() < 2)
             continue;
         // The name every read and write goes to: the upper-case one when it
         // is there, else the first listed.
-        QString used;
-        lookUp(base, hostFileName(AllHostFiles[i]), &used);
-        twins << TwinNames{AllHostFiles[i], names[i], used.mid(base.size())};
+        twins << TwinNames{file, names, entryNoCase(entries, hostFileName(file))};
     }
     return twins;
 }
 
 QString folderListProblem(const QString& dir)
 {
-    DIR* listing = ::opendir(QFile::encodeName(dir).constData());
-    if (!listing)
-        return systemReason(errno);
-    ::closedir(listing);
-    return QString();
+    int error = 0;
+    folderEntries(dir, &error);
+    return error != 0 ? systemReason(error) : QString();
 }
 
 QString recordWriteProblem(const QString& dir, HostFile file, qint64 position, qint64 length)

@@ -68,10 +68,14 @@ QString hostFileName(HostFile file);
 // or cannot be read.
 QString findFileNoCase(const QString& dir, const QString& upperName);
 
-// The same for several names at once, in their order: a name not there
-// under its own spelling is looked for in one listing of the directory, so
-// files a game may lack cost one listing between them, not one each.
-QStringList findFilesNoCase(const QString& dir, const QStringList& upperNames);
+// The names of the entries of `dir` as they are on disk, "." and ".." left
+// out. A load lists its folder once and looks up in the list every file a
+// game may lack, instead of listing the folder again for each. Empty, with
+// *error set to the system's error number, when it cannot be listed.
+QStringList folderEntries(const QString& dir, int* error = nullptr);
+// The entry of `entries` named `upperName` whatever its case: the name
+// itself when it is there, else the first listed; empty when none is.
+QString entryNoCase(const QStringList& entries, const QString& upperName);
 
 // The path of a host file in `dir`, found without regard to case; empty when
 // it is not there.
@@ -141,9 +145,8 @@ struct TwinNames {
     QStringList names;
     QString used;
 };
-// Every host file of `dir` that has twins; empty when none has or the
-// directory cannot be listed.
-QList<TwinNames> twinHostFiles(const QString& dir);
+// Every host file among a folder's `entries` that has twins.
+QList<TwinNames> twinHostFiles(const QStringList& entries);
 
 // Why the entries of the folder `dir` cannot be listed, in the system's
 // words ("Permission denied", "Not a directory"); empty when they can.

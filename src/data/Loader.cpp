@@ -125,8 +125,8 @@ QString notRegularFile(const QString& dir, HostFile file, qint64* length)
 // What the load says about the files it does not need but the editors and
 // the map do, about files far longer than the game, and about host files
 // found under two names.
-void warnAboutFiles(const QString& dir, const GameTables& d, const FileBytes& pdata, const FileBytes& bdata,
-                    const FileBytes& ship, LoadOutcome& outcome)
+void warnAboutFiles(const QString& dir, const QStringList& entries, const GameTables& d, const FileBytes& pdata,
+                    const FileBytes& bdata, const FileBytes& ship, LoadOutcome& outcome)
 {
     warnWhenLong(HostFile::PData, pdata.length, PlanetRecord::position(501), PlanetRecord::Size,
                  QStringLiteral("500 planets"), outcome);
@@ -159,7 +159,7 @@ void warnAboutFiles(const QString& dir, const GameTables& d, const FileBytes& pd
     warnWhenLong(HostFile::Ufo, hostFileSize(dir, HostFile::Ufo), MarkerRecord::position(d.MarkerCount + 1),
                  MarkerRecord::Size, QStringLiteral("%1 markers").arg(d.MarkerCount), outcome);
 
-    for (const TwinNames& twin : twinHostFiles(dir))
+    for (const TwinNames& twin : twinHostFiles(entries))
         outcome.warnings << QStringLiteral("%1 is in the game folder under %2 names (%3): %4 is read and "
                                            "written, the others are left alone.")
                                 .arg(hostFileName(twin.file))
@@ -176,6 +176,10 @@ LoadOutcome readGameTables(const QString& dir, GameTables& d)
     const QString recovered = recoverInterruptedWrites(dir);
     if (!recovered.isEmpty())
         outcome.warnings << recovered;
+
+    // The folder is listed once: the files a game may lack (the extra
+    // minefields, a ship list) and twin names are looked up in the listing.
+    const QStringList entries = folderEntries(dir);
 
     // Every file is read before a table is filled: a file that cannot be
     // read leaves the tables as they were.
@@ -215,7 +219,10 @@ LoadOutcome readGameTables(const QString& dir, GameTables& d)
     // Minefields past 500, in EXTMINES.HST when the host keeps them: its whole
     // records count; a trailing part of one, or records past minefield
     // 10,000, are no minefield, and the host is told so.
-    if (const qint64 extMines = hostFileSize(dir, HostFile::ExtMines); extMines > 0) {
+    const qint64 extMines = entryNoCase(entries, hostFileName(HostFile::ExtMines)).isEmpty()
+        ? -1
+        : hostFileSize(dir, HostFile::ExtMines);
+    if (extMines > 0) {
         const qint64 whole = extMines / MinefieldRecord::Size;
         if (extMines % MinefieldRecord::Size != 0) {
             const QString used = whole > 0 ? QStringLiteral("its whole records are used (minefields 501 to %1), "
@@ -293,12 +300,12 @@ LoadOutcome readGameTables(const QString& dir, GameTables& d)
     d.StormListMap.fill(0);
 
     // The ship list's own part names, when the game carries one.
-    PartNames parts = readPartNames(dir, outcome.warnings);
+    PartNames parts = readPartNames(dir, entries, outcome.warnings);
     d.EngineName = std::move(parts.engines);
     d.BeamName = std::move(parts.beams);
     d.TorpedoName = std::move(parts.torpedoes);
 
-    warnAboutFiles(dir, d, pdata, bdata, ship, outcome);
+    warnAboutFiles(dir, entries, d, pdata, bdata, ship, outcome);
     outcome.ok = true;
     return outcome;
 }

@@ -111,21 +111,18 @@ bool readNames(const QString& path, const PartFile& file, PartNameTable& table, 
 
 } // namespace
 
-PartNames readPartNames(const QString& dir, QStringList& warnings)
+PartNames readPartNames(const QString& dir, const QStringList& entries, QStringList& warnings)
 {
     PartNames names;
-    QStringList fileNames;
-    for (const PartFile& file : partFiles)
-        fileNames << QLatin1String(file.fileName);
-    const QStringList paths = findFilesNoCase(dir, fileNames);
-    for (qsizetype i = 0; i < fileNames.size(); ++i) {
-        if (paths[i].isEmpty())
+    const QString base = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+    for (const PartFile& file : partFiles) {
+        const QString name = entryNoCase(entries, QLatin1String(file.fileName));
+        if (name.isEmpty())
             continue;
-        const PartFile& file = partFiles[i];
         QString reason;
-        if (!readNames(paths[i], file, names.*file.table, reason))
+        if (!readNames(base + name, file, names.*file.table, reason))
             warnings << QStringLiteral("%1 %2: the built-in %3 names are used.")
-                            .arg(fileNames[i], reason, QLatin1String(file.parts));
+                            .arg(QLatin1String(file.fileName), reason, QLatin1String(file.parts));
     }
     return names;
 }

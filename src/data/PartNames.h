@@ -31,11 +31,11 @@ struct PartNames {
     PartNameTable torpedoes = builtInTorpedoNames();
 };
 
-// The part names of the game in `dir`, read through the game text's
-// encoding; each name ends at its first NUL byte and loses its trailing
+// The part names of the game in `dir`, whose entries are `entries`, read
+// through the game text's encoding; each name ends at its first NUL byte and loses its trailing
 // blanks. A file that is not there gives the built-in names of its parts
 // silently; one that cannot be read, is shorter than its records or names
 // no part at all gives them too, with a line in `warnings` naming the file.
-PartNames readPartNames(const QString& dir, QStringList& warnings);
+PartNames readPartNames(const QString& dir, const QStringList& entries, QStringList& warnings);
 
 } // namespace orvanel

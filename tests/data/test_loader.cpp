@@ -405,7 +405,7 @@ void TestLoader::oddFilesAreNamedAtLoad()
     QVERIFY2(outcome.warnings.first().contains(warning), qPrintable(outcome.warnings.first()));
     // Twins: the warning names the file reads and writes go to, which is
     // the one the lookup finds.
-    for (const TwinNames& twin : twinHostFiles(game.dir())) {
+    for (const TwinNames& twin : twinHostFiles(folderEntries(game.dir()))) {
         QCOMPARE(twin.names.size(), 2);
         QCOMPARE(twin.used, QFileInfo(hostFilePath(game.dir(), twin.file)).fileName());
         QVERIFY(outcome.warnings.first().contains(twin.used + QStringLiteral(" is read and written")));
