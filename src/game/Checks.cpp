@@ -1,6 +1,7 @@
 #include "game/Checks.h"
 
 #include "data/Records.h"
+#include "game/Ships.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -381,40 +382,26 @@ bool isBlankName(const QString& name)
     return std::all_of(name.begin(), name.end(), [](QChar c) { return c.isSpace() || c.isNull(); });
 }
 
-// Classic missions whose target is a ship: towing names it in Word37,
-// intercepting in the last word of the block at 75.
-constexpr qint16 TowMission = 7;
-constexpr qint16 InterceptMission = 8;
-constexpr int InterceptWord = 15;
 // The transfer to another ship: six cargo words, then the ship.
 constexpr int TransferCargoFirst = 8;
 constexpr int TransferTarget = 14;
 
-// Whether the ship's mission names a ship, and which.
-bool hasTarget(const ShipRecord& s) { return s.Mission == TowMission || s.Mission == InterceptMission; }
-qint16 targetOf(const ShipRecord& s) { return s.Mission == TowMission ? s.Word37 : s.WordBlock75[InterceptWord]; }
-
-void addTargetGone(CheckedGame& g, qint64 n, const ShipRecord& s, const QString& why)
+void addTargetGone(CheckedGame& g, qint64 n, const MissionTarget& t, const QString& why)
 {
-    const bool tow = s.Mission == TowMission;
-    const QString field = tow ? QStringLiteral("Word37") : QStringLiteral("WordBlock75(%1)").arg(InterceptWord);
     g.add("mission-target-gone", "ships", n,
           QStringLiteral("the ship is to %1 ship %2, %3")
-              .arg(tow ? QStringLiteral("tow") : QStringLiteral("intercept"))
-              .arg(targetOf(s))
+              .arg(t.tow ? QStringLiteral("tow") : QStringLiteral("intercept"))
+              .arg(t.ship)
               .arg(why),
-          QStringLiteral("Mission takes 0 and %1 takes 0").arg(field),
-          {Edit{QStringLiteral("ships"), n, QStringLiteral("Mission"), 0}, Edit{QStringLiteral("ships"), n, field, 0}});
+          QStringLiteral("Mission takes 0 and %1 takes 0").arg(t.field),
+          {Edit{QStringLiteral("ships"), n, QStringLiteral("Mission"), 0}, Edit{QStringLiteral("ships"), n, t.field, 0}});
 }
 
 template <class IsShip>
 void checkOrders(CheckedGame& g, qint64 n, const ShipRecord& s, const IsShip& isShip)
 {
-    if (hasTarget(s)) {
-        const qint16 towed = targetOf(s);
-        if (towed == n || !isShip(towed))
-            addTargetGone(g, n, s, towed == n ? QStringLiteral("itself") : QStringLiteral("which is no ship"));
-    }
+    if (const auto t = missionTarget(s); t && (t->ship == n || !isShip(t->ship)))
+        addTargetGone(g, n, *t, t->ship == n ? QStringLiteral("itself") : QStringLiteral("which is no ship"));
     const qint16 target = s.WordBlock75[TransferTarget];
     if (target == 0)
         return;
@@ -634,9 +621,9 @@ QList<Finding> targetsGoneWithRace(const GameFiles& game, int race)
         if (owners.at(n) < 1 || owners.at(n) == race)
             continue;
         const ShipRecord s = game.decoded<ShipRecord>(n);
-        const qint16 target = targetOf(s);
-        if (hasTarget(s) && target != n && target >= 1 && target <= ships && owners.at(target) == race)
-            addTargetGone(g, n, s, QStringLiteral("which the removal of race %1 leaves empty").arg(race));
+        const auto t = missionTarget(s);
+        if (t && t->ship != n && t->ship >= 1 && t->ship <= ships && owners.at(t->ship) == race)
+            addTargetGone(g, n, *t, QStringLiteral("which the removal of race %1 leaves empty").arg(race));
     }
     return g.findings;
 }

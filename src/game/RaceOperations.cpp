@@ -4,6 +4,7 @@
 #include "data/Records.h"
 #include "data/Text.h"
 #include "game/Minefields.h"
+#include "game/Ships.h"
 
 namespace orvanel {
 
@@ -272,14 +273,9 @@ void clearTarget(const QString& dir, qint64 n, PlannedOperation& change)
         change.unreadable(ShipRecord::File, read.error);
         return;
     }
-    constexpr qint16 towMission = 7, interceptMission = 8;
-    if (ship.Mission == towMission)
-        ship.Word37 = 0;
-    else if (ship.Mission == interceptMission)
-        ship.WordBlock75[15] = 0;
-    else
+    if (!missionTarget(ship))
         return;
-    ship.Mission = 0;
+    clearMissionTarget(ship);
     change.add(n, ship);
 }
 

@@ -423,4 +423,31 @@ WriteOutcome updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes, Change
     return WriteOutcome::done();
 }
 
+namespace {
+
+constexpr qint16 TowMission = 7;
+constexpr qint16 InterceptMission = 8;
+constexpr int InterceptWord = 15;
+
+} // namespace
+
+std::optional<MissionTarget> missionTarget(const ShipRecord& ship)
+{
+    if (ship.Mission == TowMission)
+        return MissionTarget{true, QStringLiteral("Word37"), ship.Word37};
+    if (ship.Mission == InterceptMission)
+        return MissionTarget{false, QStringLiteral("WordBlock75(%1)").arg(InterceptWord),
+                             ship.WordBlock75[InterceptWord]};
+    return std::nullopt;
+}
+
+void clearMissionTarget(ShipRecord& ship)
+{
+    if (ship.Mission == TowMission)
+        ship.Word37 = 0;
+    else if (ship.Mission == InterceptMission)
+        ship.WordBlock75[InterceptWord] = 0;
+    ship.Mission = 0;
+}
+
 } // namespace orvanel

@@ -170,4 +170,16 @@ WriteOutcome updateShip(PlanData& d, qint32 slot, const ShipBoxes& boxes,
 // "Ship 7 (name)": the ship as the host names it, with the name shown.
 QString shipObjectName(qint32 slot, const ShipRecord& shown);
 
+// The ship a ship's mission names: towing (mission 7) names it in Word37,
+// intercepting (mission 8) in the last word of WordBlock75; none for
+// every other mission.
+struct MissionTarget {
+    bool tow;       // towing, else intercepting
+    QString field;  // the word's field: "Word37", "WordBlock75(15)"
+    qint16 ship;
+};
+std::optional<MissionTarget> missionTarget(const ShipRecord& ship);
+// Cancels a tow or intercept order: mission 0 and no target.
+void clearMissionTarget(ShipRecord& ship);
+
 } // namespace orvanel
