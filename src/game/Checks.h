@@ -24,15 +24,6 @@ QString severityName(Severity severity);
 // The severity a name gives; false for any other word.
 bool severityFromName(const QString& name, Severity* severity);
 
-// A word of a record's bytes that no field names (a starbase's build
-// order is written back as read), set by a fix at `offset` in the record.
-struct WordPatch {
-    QString kind;  // "starbases"
-    qint64 number = 0;
-    int offset = 0;
-    qint16 value = 0;
-};
-
 struct Finding {
     QString code;       // "ship-fuel-over-tank"
     QString kind;       // "ships"

@@ -606,14 +606,48 @@ QString valueForMessage(const QJsonValue& v)
     return whole.left(kShown) + QStringLiteral("\u2026, %1 characters in all").arg(QLocale(QLocale::English).toString(whole.size()));
 }
 
-using PlannedAt = std::map<std::pair<HostFile, qint64>, qsizetype>;
+// The records a write changes, each planned once: as read when first asked
+// for, then changed by every edit, patch and move that follows.
+class WritePlan {
+public:
+    explicit WritePlan(const GameFiles& game) : game_(game) {}
+
+    // Record n of `source` (a source of `kind`).
+    QByteArray& after(const RecordKind* kind, const RecordSource& source, qint64 n)
+    {
+        const qint64 position = source.position(n);
+        auto at = index_.find({source.table.file, position});
+        if (at == index_.end()) {
+            const QByteArray bytes = game_.record(source, n);
+            planned_ << PlannedWrite{kind, &source, n, RecordWrite{game_.dir(), source.table.file, position, bytes, bytes}};
+            at = index_.insert({{source.table.file, position}, planned_.size() - 1}).first;
+        }
+        return planned_[at->second].write.after;
+    }
+    const QList<PlannedWrite>& planned() const { return planned_; }
+
+    // The records whose bytes change.
+    QList<PlannedWrite> changing() const
+    {
+        QList<PlannedWrite> out;
+        for (const PlannedWrite& p : planned_)
+            if (p.write.before != p.write.after)
+                out << p;
+        return out;
+    }
+
+private:
+    const GameFiles& game_;
+    QList<PlannedWrite> planned_;
+    std::map<std::pair<HostFile, qint64>, qsizetype> index_;
+};
 
 // The ship editor's Update writes a ship's position record with the ship, at
 // the same X and Y; a ship the edits move takes its position record along in
 // the same write. A position word the edits themselves change keeps their
 // value. A slot past the end of SHIPXY.HST (or a game without it) has no
 // record to move.
-void moveShipPositions(const GameFiles& game, QList<PlannedWrite>& planned, PlannedAt& plannedAt)
+void moveShipPositions(const GameFiles& game, WritePlan& plan)
 {
     const RecordKind& positionKind = *findRecordKind(u"ship-positions");
     const RecordSource& positions = positionKind.sources.first();
@@ -622,26 +656,19 @@ void moveShipPositions(const GameFiles& game, QList<PlannedWrite>& planned, Plan
     static const int shipY = fieldTable<ShipRecord>().field(u"Y")->offset;
     static const int positionX = positions.table.field(u"X")->offset;
     static const int positionY = positions.table.field(u"Y")->offset;
-    const qsizetype planCount = planned.size();  // position records are added below
-    for (qsizetype i = 0; i < planCount; ++i) {
-        if (planned.at(i).source->table.file != ShipRecord::File)
+    const QList<PlannedWrite> ships = plan.planned();  // position records are added below
+    for (const PlannedWrite& ship : ships) {
+        if (ship.source->table.file != ShipRecord::File)
             continue;
-        const qint64 n = planned.at(i).number;
-        const QByteArray before = planned.at(i).write.before, after = planned.at(i).write.after;
-        const qint16 x = getWord(after, shipX), y = getWord(after, shipY);
-        if ((x == getWord(before, shipX) && y == getWord(before, shipY)) || n > positionCount)
+        const qint64 n = ship.number;
+        const qint16 x = getWord(ship.write.after, shipX), y = getWord(ship.write.after, shipY);
+        if ((x == getWord(ship.write.before, shipX) && y == getWord(ship.write.before, shipY)) || n > positionCount)
             continue;
-        const qint64 position = positions.position(n);
-        auto at = plannedAt.find({ShipXYRecord::File, position});
-        if (at == plannedAt.end()) {
-            const QByteArray bytes = game.record(positions, n);
-            planned << PlannedWrite{&positionKind, &positions, n, RecordWrite{game.dir(), ShipXYRecord::File, position, bytes, bytes}};
-            at = plannedAt.insert({{ShipXYRecord::File, position}, planned.size() - 1}).first;
-        }
-        RecordWrite& moved = planned[at->second].write;
+        QByteArray& moved = plan.after(&positionKind, positions, n);
+        const QByteArray read = game.record(positions, n);
         for (const auto& [offset, value] : {std::pair{positionX, x}, std::pair{positionY, y}})
-            if (getWord(moved.after, offset) == getWord(moved.before, offset))
-                putWord(moved.after, offset, value);
+            if (getWord(moved, offset) == getWord(read, offset))
+                putWord(moved, offset, value);
     }
 }
 
@@ -707,10 +734,9 @@ bool readEditsFile(const QString& path, const std::function<QByteArray(qint64)>&
 }
 
 QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, QStringList* refusals,
-                              qsizetype* refused)
+                              qsizetype* refused, const QList<WordPatch>& patches)
 {
-    QList<PlannedWrite> planned;
-    PlannedAt plannedAt;
+    WritePlan plan(game);
     // Each field of each record once: the edit that gave it first.
     std::map<std::tuple<const RecordKind*, qint64, QString>, const Edit*> seen;
     qsizetype count = 0;
@@ -753,15 +779,7 @@ QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, Q
             continue;
         }
         const RecordSource& source = kind->sourceFor(*field->source, e.number);
-        const qint64 position = source.position(e.number);
-        auto at = plannedAt.find({source.table.file, position});
-        if (at == plannedAt.end()) {
-            const QByteArray bytes = game.record(source, e.number);
-            planned << PlannedWrite{kind, &source, e.number,
-                                    RecordWrite{game.dir(), source.table.file, position, bytes, bytes}};
-            at = plannedAt.insert({{source.table.file, position}, planned.size() - 1}).first;
-        }
-        QByteArray& after = planned[at->second].write.after;
+        QByteArray& after = plan.after(kind, source, e.number);
         const QByteArray was = after;
         const std::optional<QJsonValue> value = field->layout->isNumber() ? wholeNumber(e.value) : std::optional(e.value);
         // The value the record holds is taken as it is, even outside what an
@@ -778,18 +796,25 @@ QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, Q
             after = was;
         }
     }
+    // A word no field names goes into the record's planned bytes.
+    for (const WordPatch& p : patches) {
+        const RecordKind* kind = findRecordKind(p.kind);
+        if (!kind || !game.holds(*kind, p.number) || p.offset < 0
+            || p.offset + 2 > kind->sources.first().table.recordSize) {
+            if (++count <= MaxListedRefusals)
+                *refusals << QStringLiteral("%1 %2: no word at byte %3").arg(p.kind).arg(p.number).arg(p.offset);
+            continue;
+        }
+        putWord(plan.after(kind, kind->sources.first(), p.number), p.offset, p.value);
+    }
     if (refused)
         *refused = count;
     if (count > MaxListedRefusals)
         *refusals << QStringLiteral("%1 more refused edits are not listed").arg(count - MaxListedRefusals);
     if (count > 0)
         return {};
-    moveShipPositions(game, planned, plannedAt);
-    QList<PlannedWrite> changing;
-    for (const PlannedWrite& p : planned)
-        if (p.write.before != p.write.after)
-            changing << p;
-    return changing;
+    moveShipPositions(game, plan);
+    return plan.changing();
 }
 
 QList<Difference> plannedDifferences(const GameFiles& game, const QList<PlannedWrite>& writes)
@@ -850,10 +875,10 @@ bool writeRecords(const QString& dir, const QList<RecordWrite>& writes, const QS
 }
 
 EditsOutcome writeEdits(const GameFiles& game, const QList<Edit>& edits, const QString& action, bool dryRun,
-                        HistoryUse use)
+                        HistoryUse use, const QList<WordPatch>& patches)
 {
     EditsOutcome out;
-    out.planned = planEdits(game, edits, &out.refusals, &out.refused);
+    out.planned = planEdits(game, edits, &out.refusals, &out.refused, patches);
     if (out.refused > 0 || dryRun)
         return out;
     QList<RecordWrite> writes;

@@ -56,8 +56,17 @@ struct PlannedWrite {
     RecordWrite write;
 };
 
+// A word of a record's bytes that no field names (a starbase's build
+// order is written back as read), set by a fix at `offset` in the record.
+struct WordPatch {
+    QString kind;  // "starbases"
+    qint64 number = 0;
+    int offset = 0;
+    qint16 value = 0;
+};
+
 // Checks every edit against the game and its field, and gives the records
-// that change. Any refused edit is counted in `refused` and listed in
+// that change (with the words of `patches` set too). Any refused edit is counted in `refused` and listed in
 // `refusals` (where the file gives it, kind, number, field, what it
 // accepts; the first MaxListedRefusals of them), and then nothing is to be
 // written. A value the record already holds writes nothing. A ship whose X
@@ -65,7 +74,7 @@ struct PlannedWrite {
 // Update does.
 inline constexpr int MaxListedRefusals = 100;
 QList<PlannedWrite> planEdits(const GameFiles& game, const QList<Edit>& edits, QStringList* refusals,
-                              qsizetype* refused = nullptr);
+                              qsizetype* refused = nullptr, const QList<WordPatch>& patches = {});
 
 // The changes the planned writes make, as diff shows them.
 QList<Difference> plannedDifferences(const GameFiles& game, const QList<PlannedWrite>& writes);
@@ -98,6 +107,6 @@ struct EditsOutcome {
 // the records they change as one entry `action` of the game's history
 // (writeRecords). With `dryRun` nothing is written.
 EditsOutcome writeEdits(const GameFiles& game, const QList<Edit>& edits, const QString& action, bool dryRun = false,
-                        HistoryUse use = HistoryUse::Required);
+                        HistoryUse use = HistoryUse::Required, const QList<WordPatch>& patches = {});
 
 } // namespace orvanel
