@@ -512,10 +512,13 @@ QString untrustedHistory(const QString& folder)
     return untrustedFile(journalPath(folder));
 }
 
-// Why a folder or file found at `path` may not be trusted with a history,
-// given what lstat() says of it.
-QString untrustedEntry(const QString& path, const struct stat& info, bool folder)
+// Why the folder or file at `path` may not be trusted with a history;
+// empty when it is fit, or not there.
+QString untrustedEntry(const QString& path, bool folder)
 {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
     const QString what = folder ? QStringLiteral("the folder %1").arg(path) : QStringLiteral("the file %1").arg(path);
     if (S_ISLNK(info.st_mode))
         return QStringLiteral("%1 is a symbolic link").arg(what);
@@ -550,18 +553,12 @@ std::pair<QString, int> backupOrder(const QString& name)
 // Empty when `path` is missing or fit for a history.
 QString untrustedFolder(const QString& path)
 {
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    return untrustedEntry(path, info, true);
+    return untrustedEntry(path, true);
 }
 
 QString untrustedFile(const QString& path)
 {
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    return untrustedEntry(path, info, false);
+    return untrustedEntry(path, false);
 }
 
 bool makePrivateFolder(const QString& path)

@@ -110,22 +110,28 @@ ssize_t write(int fd, const void* buffer, size_t count)
     return faultyWrite(count, [&](size_t n) { return ::write(fd, buffer, n); });
 }
 
-int fsync(int fd)
+namespace {
+
+// A flush: slowed, failed or skipped as planned.
+int faultyFlush(int fd, int (*flush)(int))
 {
     if (plan().flushDelayUs > 0)
         ::usleep(static_cast<useconds_t>(plan().flushDelayUs));
     if (failsNow())
         return -1;
-    return syncsSkipped() ? 0 : ::fsync(fd);
+    return syncsSkipped() ? 0 : flush(fd);
+}
+
+} // namespace
+
+int fsync(int fd)
+{
+    return faultyFlush(fd, ::fsync);
 }
 
 int fdatasync(int fd)
 {
-    if (plan().flushDelayUs > 0)
-        ::usleep(static_cast<useconds_t>(plan().flushDelayUs));
-    if (failsNow())
-        return -1;
-    return syncsSkipped() ? 0 : ::fdatasync(fd);
+    return faultyFlush(fd, ::fdatasync);
 }
 
 int ftruncate(int fd, off_t length)
