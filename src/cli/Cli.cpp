@@ -317,8 +317,9 @@ private:
     // ends; false (and said) when another process keeps it past --wait.
     bool lockForWriting(const QString& dir)
     {
+        // What is no folder has no lock: the read that follows says why.
         if (!QFileInfo(dir).isDir())
-            return fail(QStringLiteral("%1 is not a directory").arg(dir));
+            return true;
         lock_ = GameLock::take(dir);
         if (!lock_.held())
             return fail(lock_.error() + QStringLiteral("; nothing was written"));
