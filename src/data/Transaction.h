@@ -126,7 +126,15 @@ public:
     template <class R>
     void addRecord(qint64 n, const R& record, const QByteArray& shown = {}, const QString& object = {})
     {
-        add(R::File, R::position(n), record.encode(), shown, object, [record](const QByteArray& now) {
+        addRecordAt(R::File, R::position(n), record, shown, object);
+    }
+    // The same for a record of R's layout kept at `position` of `file` (a
+    // minefield past 500 in EXTMINES.HST).
+    template <class R>
+    void addRecordAt(HostFile file, qint64 position, const R& record, const QByteArray& shown = {},
+                     const QString& object = {})
+    {
+        add(file, position, record.encode(), shown, object, [record](const QByteArray& now) {
             R merged = record;
             merged.raw = now;
             return merged.encode();

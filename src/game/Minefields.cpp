@@ -28,11 +28,7 @@ void addMinefield(Transaction& t, qint64 n, const MinefieldRecord& record, const
                   const QString& object)
 {
     const MinefieldPlace at = minefieldPlace(n);
-    t.add(at.file, at.position, record.encode(), shown, object, [record](const QByteArray& now) {
-        MinefieldRecord merged = record;
-        merged.raw = now;
-        return merged.encode();
-    });
+    t.addRecordAt(at.file, at.position, record, shown, object);
 }
 
 namespace {
