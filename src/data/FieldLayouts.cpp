@@ -19,8 +19,12 @@ QString valueText(const FieldSpec& f, const QByteArray& record, int start)
     case FieldKind::Word: return QString::number(getWord(record, start + f.offset));
     case FieldKind::Long: return QString::number(getLong(record, start + f.offset));
     case FieldKind::Text: {
+        // A quote or backslash in the text is escaped, so the quotes around
+        // it still say where the text begins and ends.
         const char* at = record.constData() + start + f.offset;
-        return QLatin1Char('"') + textFromBytes(at, textLength(at, f.width)) + QLatin1Char('"');
+        QString text = textFromBytes(at, textLength(at, f.width));
+        text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        return QLatin1Char('"') + text + QLatin1Char('"');
     }
     case FieldKind::Raw: break;
     }
@@ -97,23 +101,43 @@ QList<FieldChange> fieldChanges(const RecordTable* table, qint64 position,
             at = recordStart + table->recordSize;
         }
     }
+    // Runs of changed bytes no field names. Within a record a run is named
+    // by its place in the record ("bytes 83 to 84", as the field tables
+    // count), and ends where its record ends; outside every record by its
+    // place in the file.
+    const auto recordOf = [&](qint64 i) -> qint64 {
+        return table && position + i >= table->firstRecordAt
+            ? (position + i - table->firstRecordAt) / table->recordSize + 1 : 0;
+    };
+    const bool manyRecords = table && size > table->recordSize;
     qint64 runStart = -1;
     for (qint64 i = 0; i <= size; ++i) {
         const bool differs = i < size && !explained[i] && before.at(i) != after.at(i);
-        if (differs && runStart < 0)
-            runStart = i;
-        if (!differs && runStart >= 0) {
+        if (runStart >= 0 && (!differs || recordOf(i) != recordOf(runStart))) {
             FieldChange c;
             c.field = detail::rawSpec(static_cast<int>(runStart), static_cast<int>(i - runStart));
             c.at = runStart;
             c.firstByte = position + runStart;
             c.lastByte = position + i - 1;
-            if (table && c.firstByte >= table->firstRecordAt)
-                c.record = (c.firstByte - table->firstRecordAt) / table->recordSize + 1;
-            c.line = QStringLiteral("bytes %1 to %2 changed").arg(c.firstByte).arg(c.lastByte);
+            c.record = recordOf(runStart);
+            if (c.record > 0) {
+                const qint64 recordStart = table->firstRecordAt + (c.record - 1) * table->recordSize;
+                c.firstInRecord = c.firstByte - recordStart;
+                c.lastInRecord = c.lastByte - recordStart;
+                const QString prefix = manyRecords
+                    ? QStringLiteral("%1 %2, ").arg(table->objectName).arg(c.record)
+                    : QString();
+                c.line = QStringLiteral("%1bytes %2 to %3 changed").arg(prefix).arg(c.firstInRecord).arg(c.lastInRecord);
+            } else {
+                c.firstInRecord = c.firstByte;
+                c.lastInRecord = c.lastByte;
+                c.line = QStringLiteral("bytes %1 to %2 changed").arg(c.firstByte).arg(c.lastByte);
+            }
             changes << c;
             runStart = -1;
         }
+        if (differs && runStart < 0)
+            runStart = i;
     }
     return changes;
 }

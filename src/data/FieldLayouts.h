@@ -31,6 +31,8 @@ struct FieldChange {
     qint64 at = 0;            // where the field or run starts in the bytes compared
     qint64 firstByte = 0;     // file positions of the changed bytes
     qint64 lastByte = 0;
+    qint64 firstInRecord = 0; // the same counted from the record's first byte
+    qint64 lastInRecord = 0;  // (from the file's first byte outside the records)
     QString line;             // "Mines: 10 -> 250", "bytes 83 to 84 changed"
 };
 
@@ -41,8 +43,10 @@ QList<FieldChange> fieldChanges(const RecordTable* table, qint64 position,
                                 const QByteArray& before, const QByteArray& after);
 
 // One line per changed field of a write ("Mines: 10 -> 250"); bytes outside
-// every named field show as "bytes 83 to 84 changed". A text shows up to its
-// first NUL; a change only past the NUL shows the field's bytes in hex.
+// every named field show as "bytes 83 to 84 changed", counted from the
+// record's first byte. A text shows up to its first NUL, in quotes, a quote
+// or backslash in it escaped with a backslash; a change only past the NUL
+// shows the field's bytes in hex.
 QStringList describeFieldChanges(HostFile file, qint64 position, const QByteArray& before,
                                  const QByteArray& after);
 

@@ -1,6 +1,7 @@
 #include "game/Checks.h"
 
 #include "data/Records.h"
+#include "data/Text.h"
 #include "game/Ships.h"
 
 #include <QHash>
@@ -34,6 +35,17 @@ struct CheckedGame {
 
     qint64 hullCount() const { return game.count<HullRecord>(); }
     bool raceTakesPart(qint64 race) const { return race >= 1 && race <= 11 && active[static_cast<std::size_t>(race)]; }
+    // "race 3 (The Kethri)": a race by its number and its short name in
+    // RACE.NM, as the editor shows it; the number alone without the file.
+    QString race(qint64 r) const
+    {
+        const QByteArray& names = game.bytes(HostFile::RaceNm);
+        if (r < 1 || r > 11 || names.size() < RaceNames::MinimumFileSize)
+            return QStringLiteral("race %1").arg(r);
+        const char* at = names.constData() + RaceNames::shortNamePosition(r);
+        const QString name = textFromBytes(at, textLength(at, RaceNames::ShortNameSize)).trimmed();
+        return name.isEmpty() ? QStringLiteral("race %1").arg(r) : QStringLiteral("race %1 (%2)").arg(r).arg(name);
+    }
     qint16 raceHull(qint64 race, int slot) const
     {
         if (race < 1 || race > 11)
@@ -198,7 +210,7 @@ bool knownMission(qint64 mission)
 void checkOwner(CheckedGame& g, const char* kind, qint64 n, qint16 owner)
 {
     if (owner >= 1 && owner <= 11 && !g.raceTakesPart(owner))
-        g.add("inactive-race-assets", kind, n, QStringLiteral("owned by race %1, which does not take part").arg(owner));
+        g.add("inactive-race-assets", kind, n, QStringLiteral("owned by %1, which does not take part").arg(g.race(owner)));
 }
 
 // Colonist values matter on an owned planet, native happiness where natives
@@ -344,12 +356,12 @@ void checkPlanetsAndStarbases(CheckedGame& g)
         const qint16 planetOwner = n <= planets ? planetOwners.at(n) : qint16(0);
         if (b.Owner > 0 && planetOwner > 0 && planetOwner != b.Owner)
             g.add("starbase-owner-mismatch", "starbases", n,
-                  QStringLiteral("the starbase is owned by race %1, its planet by race %2").arg(b.Owner).arg(planetOwner),
-                  QStringLiteral("the starbase takes owner %1").arg(planetOwner),
+                  QStringLiteral("the starbase is owned by %1, its planet by %2").arg(g.race(b.Owner), g.race(planetOwner)),
+                  QStringLiteral("the starbase takes its planet's owner, %1").arg(g.race(planetOwner)),
                   {Edit{QStringLiteral("starbases"), n, QStringLiteral("Owner"), planetOwner}});
         if (b.Owner > 0 && planetOwner <= 0)
             g.add("starbase-on-unowned-planet", "starbases", n,
-                  QStringLiteral("the starbase is owned by race %1, its planet by nobody").arg(b.Owner));
+                  QStringLiteral("the starbase is owned by %1, its planet by nobody").arg(g.race(b.Owner)));
         checkStarbaseRanges(g, n, b);
         checkBuildOrder(g, n, b);
         // Without the race's hull list there is no slot to measure against.
@@ -360,9 +372,9 @@ void checkPlanetsAndStarbases(CheckedGame& g)
                     stored << QString::number(s);
             if (!stored.isEmpty())
                 g.add("hull-storage-in-empty-slot", "starbases", n,
-                      QStringLiteral("hulls are stored in slot %1 of race %2's hull list, which %3 empty")
+                      QStringLiteral("hulls are stored in slot %1 of %2's hull list, which %3 empty")
                           .arg(stored.join(QStringLiteral(", ")))
-                          .arg(b.Owner)
+                          .arg(g.race(b.Owner))
                           .arg(stored.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
         }
         if (b.Owner >= 1 && b.Owner <= 11 && b.BuildHull != 0) {
@@ -371,7 +383,7 @@ void checkPlanetsAndStarbases(CheckedGame& g)
                       QStringLiteral("builds from slot %1, outside the hull list (1 to 20)").arg(b.BuildHull));
             else if (g.raceHull(b.Owner, b.BuildHull) == 0)
                 g.add("build-slot-empty", "starbases", n,
-                      QStringLiteral("builds from slot %1 of race %2's hull list, which is empty").arg(b.BuildHull).arg(b.Owner));
+                      QStringLiteral("builds from slot %1 of %2's hull list, which is empty").arg(b.BuildHull).arg(g.race(b.Owner)));
         }
     }
 }
@@ -458,9 +470,9 @@ void checkShips(CheckedGame& g)
             // writes that word back as read, so an owner change leaves it behind.
             if (xy.Owner != s.Owner)
                 g.add("ship-position-owner-mismatch", "ships", n,
-                      QStringLiteral("the ship is owned by race %1, its position record names race %2")
-                          .arg(s.Owner).arg(xy.Owner),
-                      QStringLiteral("the position record takes owner %1").arg(s.Owner),
+                      QStringLiteral("the ship is owned by %1, its position record names %2")
+                          .arg(g.race(s.Owner), g.race(xy.Owner)),
+                      QStringLiteral("the position record takes the ship's owner, %1").arg(g.race(s.Owner)),
                       {Edit{QStringLiteral("ship-positions"), n, QStringLiteral("Owner"), s.Owner}});
         }
         if (s.Hull < 1 || s.Hull > g.hullCount()) {
@@ -586,7 +598,7 @@ QList<HostFile> checkedFiles()
             HostFile::ShipXY,   HostFile::HullSpec, HostFile::TrueHull, HostFile::Mines,
             HostFile::Ufo,      HostFile::JumpGate, HostFile::Asteroid, HostFile::PlanetNm,
             HostFile::ExtMines, HostFile::XYPlan,
-            HostFile::XYPlanDat};
+            HostFile::XYPlanDat, HostFile::RaceNm};
 }
 
 QStringList checkCodes()

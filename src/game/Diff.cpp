@@ -29,7 +29,7 @@ QList<Difference> recordDifferences(const RecordKind& kind, const RecordSource& 
     for (const FieldChange& c : fieldChanges(&source.table, source.position(n), before, after)) {
         Difference d{kind.name, n, c.field.name, {}, {}, title + QStringLiteral(": ") + c.line};
         if (c.field.kind == FieldKind::Raw) {
-            d.field = QStringLiteral("bytes %1 to %2").arg(c.firstByte).arg(c.lastByte);
+            d.field = QStringLiteral("bytes %1 to %2").arg(c.firstInRecord).arg(c.lastInRecord);
             d.before = hex(before.mid(c.at, c.field.width));
             d.after = hex(after.mid(c.at, c.field.width));
         } else {

@@ -180,16 +180,21 @@ QByteArray keyLine(int level, const QString& key)
     return QByteArray(IndentWidth * level, ' ') + '"' + jsonString(key) + "\": ";
 }
 
-// The object's members in key order; a key given twice keeps its last value.
+// The object's members in the order given, the fields in file order as the
+// CSV columns stand; a key given twice stays at its first place with its
+// last value.
 template <class Item>
-QList<Item> inKeyOrder(const QList<std::pair<QString, Item>>& given)
+QList<Item> inGivenOrder(const QList<std::pair<QString, Item>>& given)
 {
-    std::map<QString, Item> byKey;
-    for (const auto& [key, item] : given)
-        byKey.insert_or_assign(key, item);
+    std::map<QString, qsizetype> placeOf;
     QList<Item> ordered;
-    for (const auto& entry : byKey)
-        ordered << entry.second;
+    for (const auto& [key, item] : given) {
+        const auto [at, added] = placeOf.try_emplace(key, ordered.size());
+        if (added)
+            ordered << item;
+        else
+            ordered[at->second] = item;
+    }
     return ordered;
 }
 
@@ -204,7 +209,7 @@ QList<Member> recordMembers(const RecordKind& kind, bool withRaw)
                 given.append({f.name, Member{keyLine(level, f.name), &s, &f}});
     if (withRaw)
         given.append({QStringLiteral("raw"), Member{keyLine(level, QStringLiteral("raw")), nullptr, nullptr, true}});
-    return inKeyOrder(given);
+    return inGivenOrder(given);
 }
 
 const char* recordAt(const GameFiles& game, const RecordSource& s, qint64 n)
@@ -287,7 +292,7 @@ QByteArray exportJson(const GameFiles& game, const QList<const RecordKind*>& kin
         given.append({kind->name, kind});
         expected += expectedSize(game, *kind, withRaw, 24);
     }
-    const QList<const RecordKind*> ordered = inKeyOrder(given);
+    const QList<const RecordKind*> ordered = inGivenOrder(given);
     const ByteTexts texts;
     Writer w(expected);
     w.bytes("{\n", 2);

@@ -12,9 +12,9 @@
 namespace orvanel {
 
 // One object, indented by four blanks a level: each kind a key holding the
-// array of its records. Keys stand in the order of their UTF-16 code units,
-// as in any JSON document the program writes, and a kind asked for twice is
-// written once. A text holds every byte of its field (a NUL as \u0000), so
+// array of its records, in the order of `kinds` (a kind asked for twice is
+// written once at its first place). A record's members stand as the CSV
+// columns do: "number", the fields in file order, then "raw". A text holds every byte of its field (a NUL as \u0000), so
 // the export applies back unchanged.
 QByteArray exportJson(const GameFiles& game, const QList<const RecordKind*>& kinds, bool withRaw);
 

@@ -225,11 +225,19 @@ QString GameFiles::rawHex(const RecordKind& kind, qint64 n) const
 QString GameFiles::title(const RecordKind& kind, qint64 n) const
 {
     QString title = QStringLiteral("%1 %2").arg(kind.sources.first().table.objectName).arg(n);
+    QString name;
     if (kind.mainFile() == HostFile::PData && n <= count<PlanetNameRecord>()) {
-        const QString name = decoded<PlanetNameRecord>(n).Name.trimmed();
-        if (!name.isEmpty())
-            title += QStringLiteral(" (%1)").arg(name);
+        name = decoded<PlanetNameRecord>(n).Name;
+    } else if (kind.mainFile() == HostFile::Ship && holds(kind, n)) {
+        // A ship goes by its own name, up to its first NUL, as the editor shows it.
+        if (const std::optional<KindField> field = findKindField(kind, u"Name")) {
+            const char* at = bytes(HostFile::Ship).constData() + field->source->position(n) + field->layout->offset;
+            name = textFromBytes(at, textLength(at, field->layout->width));
+        }
     }
+    name = name.trimmed();
+    if (!name.isEmpty())
+        title += QStringLiteral(" (%1)").arg(name);
     return title;
 }
 

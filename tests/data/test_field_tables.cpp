@@ -132,6 +132,7 @@ private slots:
     void historyNamesEachFieldByItsLabel();
     void fieldsFoundByName_data();
     void fieldsFoundByName();
+    void historyLinesOfBytesAndTexts();
 };
 
 void TestFieldTables::fieldsTileTheRecord()
@@ -274,7 +275,7 @@ void TestFieldTables::historyNamesEachFieldByItsLabel()
         const QStringList lines = describeFieldChanges(t.file, at, before, after);
         QCOMPARE(lines.size(), 1);
         if (f.kind == FieldKind::Raw)
-            QCOMPARE(lines.first(), QStringLiteral("bytes %1 to %2 changed").arg(at + f.offset).arg(at + f.offset + f.width - 1));
+            QCOMPARE(lines.first(), QStringLiteral("bytes %1 to %2 changed").arg(f.offset).arg(f.offset + f.width - 1));
         else
             QVERIFY2(lines.first().startsWith(f.label + QStringLiteral(": ")), qPrintable(lines.first()));
     }
@@ -326,6 +327,36 @@ void TestFieldTables::fieldsFoundByName()
     // Names are exact: no element past the array, no other spelling.
     QVERIFY(!table->field(name.toLower()));
     QVERIFY(!table->field(name + QStringLiteral("(99)")));
+}
+
+// Bytes no field names are counted from their record's first byte (prefixed
+// with the record in a write of several), bytes before the first record from
+// the file's; a text's quotes and backslashes are escaped.
+void TestFieldTables::historyLinesOfBytesAndTexts()
+{
+    const RecordTable& planets = *fieldTableOf(HostFile::PData);
+    const qint64 planet100 = planets.firstRecordAt + 99 * planets.recordSize;
+    QByteArray before(planets.recordSize, '\0'), after = before;
+    after[83] = 1;
+    after[84] = 2;
+    const QList<FieldChange> one = fieldChanges(&planets, planet100, before, after);
+    QCOMPARE(one.size(), 1);
+    QCOMPARE(one.first().line, QStringLiteral("bytes 83 to 84 changed"));
+    QCOMPARE(one.first().record, 100);
+    QCOMPARE(one.first().firstByte, planet100 + 83);
+    QCOMPARE(one.first().firstInRecord, 83);
+
+    const QByteArray twoBefore = before + before;
+    const QByteArray twoAfter = after + after;
+    QCOMPARE(describeFieldChanges(HostFile::PData, planet100, twoBefore, twoAfter),
+             (QStringList{QStringLiteral("Planet 100, bytes 83 to 84 changed"), QStringLiteral("Planet 101, bytes 83 to 84 changed")}));
+    QCOMPARE(describeFieldChanges(HostFile::PData, 0, QByteArray(2, '\0'), QByteArray(2, '\1')),
+             QStringList{QStringLiteral("bytes 0 to 1 changed")});
+
+    const RecordTable& names = *fieldTableOf(HostFile::PlanetNm);
+    const qint64 name5 = names.firstRecordAt + 4 * names.recordSize;
+    QCOMPARE(describeFieldChanges(HostFile::PlanetNm, name5, QByteArray("Vendara             "), QByteArray("Say \"hi\" \\o/        ")),
+             QStringList{QStringLiteral("Name: \"Vendara             \" -> \"Say \\\"hi\\\" \\\\o/        \"")});
 }
 
 QTEST_GUILESS_MAIN(TestFieldTables)

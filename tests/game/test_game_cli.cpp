@@ -20,10 +20,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 #include <cerrno>
@@ -66,6 +68,32 @@ qint64 first(const GameFixture& game, const std::function<bool(const R&)>& wante
 }
 
 bool ownedShip(const ShipRecord& s) { return s.Owner > 0; }
+
+// The lines of a JSON text without the commas that end them, sorted.
+QList<QByteArray> sortedLines(const QByteArray& text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    for (QByteArray& line : lines)
+        if (line.endsWith(','))
+            line.chop(1);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The members of the first object at `indent` blanks in an export's JSON, in
+// the order they are written.
+QStringList firstObjectKeys(const QByteArray& json, int indent)
+{
+    QStringList keys;
+    const QByteArray prefix = QByteArray(indent, ' ') + '"';
+    for (const QByteArray& line : json.split('\n')) {
+        if (line == QByteArray(indent - 4, ' ') + '}' || line == QByteArray(indent - 4, ' ') + "},")
+            break;
+        if (line.startsWith(prefix))
+            keys << QString::fromUtf8(line.mid(prefix.size(), line.indexOf('"', prefix.size()) - prefix.size()));
+    }
+    return keys;
+}
 
 // Puts `bytes` at byte `at` of record n of kind R, past what encode() would write.
 template <class R>
@@ -212,7 +240,9 @@ private slots:
         const CliOutcome json = cli({QStringLiteral("export"), game.dir(), QStringLiteral("--raw"),
                                      QStringLiteral("--encoding"), encoding});
         QCOMPARE(json.exitCode, 0);
-        QCOMPARE(QJsonDocument::fromJson(json.out).toJson(QJsonDocument::Indented), json.out);
+        // Line for line the indented document of its values, the members in
+        // file order where Qt writes them sorted.
+        QCOMPARE(sortedLines(json.out), sortedLines(QJsonDocument::fromJson(json.out).toJson(QJsonDocument::Indented)));
         QVERIFY(json.out.contains("\"asteroids\": [\n    ]"));
 
         const CliOutcome csv = cli({QStringLiteral("export"), game.dir(), QStringLiteral("--kind"), QStringLiteral("ships"),
@@ -227,6 +257,33 @@ private slots:
             QVERIFY2(csv.out.contains(',' + name + ','), qPrintable(QString::number(n)));
         }
         QVERIFY(setCliTextEncoding(QStringLiteral("latin1"), &error));
+    }
+
+    // A record's JSON members stand as its CSV columns do (the fields in file
+    // order, "WordBlock75(2)" before "(10)"), and the kinds in the order
+    // asked, or the export's own order.
+    void exportJsonInFileOrder()
+    {
+        GameFixture game;
+        for (const char* kind : {"ships", "starbases", "planets", "races"}) {
+            const QString k = QString::fromLatin1(kind);
+            const CliOutcome json = cli({QStringLiteral("export"), game.dir(), QStringLiteral("--kind"), k, QStringLiteral("--raw")});
+            const CliOutcome csv = cli({QStringLiteral("export"), game.dir(), QStringLiteral("--kind"), k, QStringLiteral("--raw"),
+                                        QStringLiteral("--format"), QStringLiteral("csv")});
+            QCOMPARE(json.exitCode, 0);
+            const QStringList columns = QString::fromUtf8(csv.out.left(csv.out.indexOf("\r\n"))).split(QLatin1Char(','));
+            QCOMPARE(firstObjectKeys(json.out, 12), columns);
+        }
+        QVERIFY(cli({QStringLiteral("export"), game.dir(), QStringLiteral("--kind"), QStringLiteral("ships")})
+                    .out.contains("\"WordBlock75(2)\": "));
+        const QStringList asked{QStringLiteral("storms"), QStringLiteral("planets"), QStringLiteral("ships")};
+        const CliOutcome some = cli({QStringLiteral("export"), game.dir(), QStringLiteral("--kind"), asked[0], QStringLiteral("--kind"),
+                                     asked[1], QStringLiteral("--kind"), asked[2], QStringLiteral("--kind"), asked[0]});
+        QCOMPARE(firstObjectKeys(some.out, 4), asked);
+        QStringList every;
+        for (const RecordKind& kind : recordKinds())
+            every << kind.name;
+        QCOMPARE(firstObjectKeys(cli({QStringLiteral("export"), game.dir()}).out, 4), every);
     }
 
     // An export written to a file never takes the place of a game file: not
@@ -403,7 +460,7 @@ private slots:
         QByteArray pdata = b.bytes(HostFile::PData);
         pdata[PlanetRecord::position(3) + 84] = static_cast<char>(pdata.at(PlanetRecord::position(3) + 84) ^ 1);
         b.setBytes(HostFile::PData, pdata);
-        patch<ShipRecord>(b, 7, [](ShipRecord& s) { s.Name = QStringLiteral("Renamed, \"new\""); });
+        patch<ShipRecord>(b, 7, [](ShipRecord& s) { s.Name = QStringLiteral("Renamed, \"new\" \\"); });
         QFile::remove(b.path(HostFile::StormNm));
         b.setBytes(HostFile::Ufo, b.bytes(HostFile::Ufo) + QByteArray(78, 'x'));
         const qint16 mines = recordOf<PlanetRecord>(a, 120).Mines;
@@ -415,13 +472,16 @@ private slots:
         QCOMPARE(QString::fromUtf8(text.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
                  (QStringList{QStringLiteral("STORM.NM: only in %1").arg(a.dir()),
                               QStringLiteral("UFO.HST: 7800 bytes in %1, 7878 bytes in %2").arg(a.dir(), b.dir()),
-                              QStringLiteral("Planet 3 (%1): bytes %2 to %2 changed").arg(planet3).arg(PlanetRecord::position(3) + 84),
+                              QStringLiteral("Planet 3 (%1): bytes 84 to 84 changed").arg(planet3),
                               QStringLiteral("Planet 120 (Vendara): Mines: %1 -> 250").arg(mines),
-                              QStringLiteral("Ship 7: Name: \"%1\" -> \"Renamed, \"new\"      \"").arg(oldName)}));
+                              QStringLiteral("Ship 7 (%1): Name: \"%2\" -> \"Renamed, \\\"new\\\" \\\\    \"")
+                                  .arg(oldName.trimmed(), oldName)}));
 
         const QJsonArray json = QJsonDocument::fromJson(cli({QStringLiteral("diff"), a.dir(), b.dir(),
                                                              QStringLiteral("--format=json")}).out).array();
         QCOMPARE(json.size(), 5);
+        QCOMPARE(json.at(2).toObject().value(QStringLiteral("field")).toString(), QStringLiteral("bytes 84 to 84"));
+        QCOMPARE(json.at(4).toObject().value(QStringLiteral("new")).toString(), QStringLiteral("Renamed, \"new\" \\    "));
         QCOMPARE(json.at(3).toObject(), (QJsonObject{{QStringLiteral("kind"), QStringLiteral("planets")},
                                                      {QStringLiteral("number"), 120},
                                                      {QStringLiteral("field"), QStringLiteral("Mines")},
@@ -498,7 +558,7 @@ private slots:
         QCOMPARE(diff.exitCode, 1);
         QVERIFY(!diff.out.contains('\0'));
         QCOMPARE(QString::fromUtf8(diff.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                 (QStringList{QStringLiteral("Ship %1: Name: \"Garrett\" -> \"Garretts            \"").arg(ship),
+                 (QStringList{QStringLiteral("Ship %1 (Garrett): Name: \"Garrett\" -> \"Garretts            \"").arg(ship),
                               QStringLiteral("Planet name 6: Name: %1 -> %2").arg(hexOf(a, name6), hexOf(b, name6))}));
     }
 
