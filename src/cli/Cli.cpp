@@ -6,6 +6,7 @@
 #include "game/Edits.h"
 #include "game/Export.h"
 
+#include "data/FieldLayouts.h"
 #include "data/GameLock.h"
 #include "data/History.h"
 
@@ -34,11 +35,13 @@ constexpr const char* ProgramHelp =
     "  diff DIR_A DIR_B what differs between two games, field by field\n"
     "  apply DIR EDITS  set fields from a JSON or CSV file, all or nothing\n"
     "  check DIR        problems the host program would trip over, with --fix\n"
+    "  history DIR      what Orvanel wrote to the game, one journal entry each\n"
+    "  undo DIR ENTRY   take back one entry of the history, as History's Undo\n"
     "\n"
     "Every command takes --encoding latin1|cp437 (the game text's encoding,\n"
     "latin1 unless told), --wait SECONDS and --help.\n"
     "\n"
-    "A command that writes (apply, check --fix) holds the game's lock from\n"
+    "A command that writes (apply, check --fix, undo) holds the game's lock from\n"
     "before it reads the game until its write is done, so Orvanel processes\n"
     "never write one game at once; while another holds it, the command waits\n"
     "up to --wait SECONDS (10 unless told) and then gives up with exit status 2.\n"
@@ -92,7 +95,9 @@ constexpr const char* ApplyHelp =
     "refused edit is listed with its line, nothing is written and the exit\n"
     "status is 2.\n"
     "Otherwise the records are written together as one action of the game's\n"
-    "history (the editor's History can undo it) and the changes are listed.\n"
+    "history (the editor's History and orvanel-cli undo can take it back), the\n"
+    "changes are listed, and a last line on standard error says how many\n"
+    "records were written as which History entry.\n"
     "When the game's history is off or no backup can be made, nothing is\n"
     "written and the exit status is 2.\n"
     "\n"
@@ -150,6 +155,31 @@ constexpr const char* CheckHelp =
     "  --encoding latin1|cp437  the game text's encoding\n"
     "  -h, --help          show this help and exit\n";
 
+constexpr const char* HistoryHelp =
+    "Usage: orvanel-cli history DIR\n"
+    "Lists what Orvanel (the editor or this command line) wrote to the game in\n"
+    "DIR, newest first, as the editor's History window does: one line per\n"
+    "entry with its number, time and action, then each record it wrote and\n"
+    "the fields that changed, indented. The number is what undo takes.\n"
+    "Reads only the journal, which is kept outside the game's folder.\n"
+    "\n"
+    "  --encoding latin1|cp437  the game text's encoding\n"
+    "  -h, --help          show this help and exit\n";
+
+constexpr const char* UndoHelp =
+    "Usage: orvanel-cli undo DIR ENTRY\n"
+    "Takes back entry ENTRY of the game's history (its number in\n"
+    "'orvanel-cli history DIR'), as Undo in the editor's History window does:\n"
+    "the records it wrote get back the bytes they held before, but only when\n"
+    "each still holds what the entry wrote; when any has changed since,\n"
+    "nothing is written and the exit status is 2. The undo is written as an\n"
+    "entry of the history itself, so it can be taken back too.\n"
+    "\n"
+    "  --wait SECONDS      wait this long for another Orvanel process writing the\n"
+    "                      game (10 unless told), then give up with exit status 2\n"
+    "  --encoding latin1|cp437  the game text's encoding\n"
+    "  -h, --help          show this help and exit\n";
+
 // What one command takes.
 struct CommandSyntax {
     const char* name;
@@ -166,6 +196,8 @@ const QList<CommandSyntax>& commands()
         {"diff", DiffHelp, 2, {"--format", "--encoding", "--wait"}, {}},
         {"apply", ApplyHelp, 2, {"--encoding", "--wait"}, {"--dry-run", "--no-history"}},
         {"check", CheckHelp, 1, {"--format", "--output", "--fail-on", "--encoding", "--wait"}, {"--fix", "--no-history"}},
+        {"history", HistoryHelp, 1, {"--encoding"}, {}},
+        {"undo", UndoHelp, 2, {"--encoding", "--wait"}, {}},
     };
     return syntaxes;
 }
@@ -209,6 +241,10 @@ public:
             runDiff();
         else if (name == QLatin1String("apply"))
             runApply();
+        else if (name == QLatin1String("history"))
+            runHistory();
+        else if (name == QLatin1String("undo"))
+            runUndo();
         else
             runCheck();
         return outcome_;
@@ -472,8 +508,110 @@ private:
         const QString action = QStringLiteral("Edits applied from %1")
                                    .arg(source == QLatin1String("-") ? QStringLiteral("standard input") : QFileInfo(source).fileName());
         const EditsOutcome written = orvanel::writeEdits(game, edits, action, dryRun, historyUse());
-        if (reportEdits(game, written, true) && !dryRun && !written.planned.isEmpty())
-            sayWithoutHistory();
+        if (!reportEdits(game, written, true))
+            return;
+        // The last line: what was written, and the entry that takes it back.
+        const qsizetype records = written.planned.size();
+        const QString count = records == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(records);
+        if (records == 0)
+            say(QStringLiteral("nothing to write: the game already holds every value given"));
+        else if (dryRun)
+            say(QStringLiteral("%1 would be written; nothing was written (--dry-run)").arg(count));
+        else if (historyUse() == HistoryUse::Skipped)
+            say(QStringLiteral("%1 written with --no-history: no journal entry and no backup were kept").arg(count));
+        else if (written.entry > 0)
+            say(QStringLiteral("%1 written as History entry %2 ('orvanel-cli undo %3 %2' takes it back)")
+                    .arg(count).arg(written.entry).arg(args_.operands.at(0)));
+        else
+            say(QStringLiteral("%1 written").arg(count));
+    }
+
+    // The journal of the game in `dir`, read without creating anything: a
+    // game Orvanel never wrote has no history folder, and gets none here.
+    // False (and said) when the game has no journal to read.
+    bool openHistory(const QString& dir)
+    {
+        if (!QFileInfo(dir).isDir()) {
+            GameFiles game;
+            return readGame(dir, &game);
+        }
+        if (!QFileInfo::exists(QDir(historyFolderFor(dir)).filePath(QStringLiteral("journal.jsonl"))))
+            return fail(QStringLiteral("Orvanel has written nothing to %1: it has no history").arg(dir));
+        GameHistory::start(dir);
+        if (!GameHistory::current()->enabled()) {
+            const QString why = GameHistory::current()->offReason();
+            GameHistory::stop();
+            return fail(QStringLiteral("the history of %1 cannot be read: %2").arg(dir, why));
+        }
+        return true;
+    }
+
+    void runHistory()
+    {
+        const QString dir = args_.operands.first();
+        if (QFileInfo(dir).isDir() && !QFileInfo::exists(QDir(historyFolderFor(dir)).filePath(QStringLiteral("journal.jsonl")))) {
+            say(QStringLiteral("nothing has been written to this game yet"));
+            return;
+        }
+        if (!openHistory(dir))
+            return;
+        const JournalReading journal = GameHistory::current()->read();
+        GameHistory::stop();
+        QString text;
+        for (auto it = journal.entries.crbegin(); it != journal.entries.crend(); ++it) {
+            text += QStringLiteral("%1  %2  %3\n").arg(it->id).arg(it->time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), it->action);
+            for (const JournalChange& c : it->changes) {
+                text += QStringLiteral("    %1 (%2)\n").arg(recordTitle(c.file, c.position), hostFileName(c.file));
+                for (const QString& line : describeFieldChanges(c.file, c.position, c.before, c.after))
+                    text += QStringLiteral("        %1\n").arg(line);
+            }
+        }
+        outcome_.out = text.toUtf8();
+        if (journal.skipped > 0)
+            say(QStringLiteral("%1 journal entries could not be read and are not listed").arg(journal.skipped));
+        if (journal.entries.isEmpty())
+            say(QStringLiteral("nothing has been written to this game yet"));
+    }
+
+    void runUndo()
+    {
+        const QString dir = args_.operands.at(0);
+        bool ok = false;
+        const qint64 id = args_.operands.at(1).toLongLong(&ok);
+        if (!ok || id < 1) {
+            fail(QStringLiteral("ENTRY is the number of a history entry ('orvanel-cli history %1' lists them), not '%2'")
+                     .arg(dir, args_.operands.at(1)));
+            return;
+        }
+        // The game as the undo finds it: a write a crash interrupted is put
+        // back first, under the lock held until the undo is written.
+        GameFiles game;
+        if (!lockForWriting(dir) || !readGame(dir, &game) || !openHistory(dir))
+            return;
+        GameHistory* history = GameHistory::current();
+        history->setBackupRequired(true);
+        const QList<JournalEntry> entries = history->read().entries;
+        const auto entry = std::find_if(entries.begin(), entries.end(), [id](const JournalEntry& e) { return e.id == id; });
+        if (entry == entries.end()) {
+            GameHistory::stop();
+            fail(QStringLiteral("the history of %1 holds no entry %2 ('orvanel-cli history %1' lists them); nothing was written")
+                     .arg(dir).arg(id));
+            return;
+        }
+        // The editor's own undo: the same compare, the same refusals, one
+        // transaction that is an entry of the history itself.
+        QString message;
+        const bool done = history->undo(*entry, &message);
+        const QList<JournalEntry> newest = done ? history->readNewest(1).entries : QList<JournalEntry>();
+        GameHistory::stop();
+        if (!done) {
+            fail(message);
+            return;
+        }
+        for (auto it = entry->changes.crbegin(); it != entry->changes.crend(); ++it)
+            for (const QString& line : describeFieldChanges(it->file, it->position, it->after, it->before))
+                outcome_.out += QStringLiteral("%1: %2\n").arg(recordTitle(it->file, it->position), line).toUtf8();
+        say(newest.isEmpty() ? message : QStringLiteral("%1 Written as History entry %2.").arg(message).arg(newest.last().id));
     }
 
     // Says what was refused or failed; prints the changes when asked and
@@ -567,6 +705,9 @@ private:
                 if (finding.fixable() && (fixCodes.isEmpty() || fixCodes.contains(finding.code)))
                     chosen << finding;
             const int fixed = fixableCount(chosen);
+            if (fixed == 0)
+                say(fixCodes.isEmpty() ? QStringLiteral("nothing to fix: no finding has a safe fix; nothing was written")
+                                       : QStringLiteral("nothing to fix: no finding of the codes named has a safe fix; nothing was written"));
             if (fixed > 0) {
                 if (!reportEdits(game, writeFixes(game, chosen, historyUse()), false))
                     return;

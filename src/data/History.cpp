@@ -918,7 +918,15 @@ QString GameHistory::backupFolder(const QString& backup) const
 
 bool GameHistory::undo(const JournalEntry& entry, QString* message)
 {
-    // Every record must still hold what the entry wrote.
+    // Every record must still hold what the entry wrote: compared under the
+    // game's lock, so no other Orvanel process writes between the compare
+    // and the undo's own transaction (which takes the same lock again).
+    GameLock lock = GameLock::take(d->gameDir);
+    if (!lock.held()) {
+        if (message)
+            *message = QStringLiteral("The undo of \"%1\" was not done: %2; nothing was written.").arg(entry.action, lock.error());
+        return false;
+    }
     for (const JournalChange& c : entry.changes) {
         const ReadResult now = readHostBytes(d->gameDir, c.file, c.position, c.after.size());
         if (!now.ok() || now.bytes != c.after) {

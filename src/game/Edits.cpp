@@ -827,8 +827,10 @@ QList<Difference> plannedDifferences(const GameFiles& game, const QList<PlannedW
 }
 
 bool writeRecords(const QString& dir, const QList<RecordWrite>& writes, const QString& action, QString* error,
-                  HistoryUse use)
+                  HistoryUse use, qint64* entry)
 {
+    if (entry)
+        *entry = 0;
     if (writes.isEmpty())
         return true;
     for (const RecordWrite& w : writes) {
@@ -867,6 +869,14 @@ bool writeRecords(const QString& dir, const QList<RecordWrite>& writes, const QS
     for (const RecordWrite& w : writes)
         transaction.add(w.file, w.position, w.after, w.before, recordTitle(w.file, w.position));
     const WriteOutcome outcome = transaction.commit();
+    // The newest finished entry is this write's: the journal is appended to
+    // under the game's lock, which the command line holds throughout.
+    const bool journaled = running && running->enabled() && !(ownHistory && use == HistoryUse::Skipped);
+    if (entry && outcome.written() && journaled) {
+        const QList<JournalEntry> newest = running->readNewest(1).entries;
+        if (!newest.isEmpty() && newest.last().action == action)
+            *entry = newest.last().id;
+    }
     if (ownHistory && use == HistoryUse::Required)
         GameHistory::stop();
     if (!outcome.written())
@@ -884,7 +894,7 @@ EditsOutcome writeEdits(const GameFiles& game, const QList<Edit>& edits, const Q
     QList<RecordWrite> writes;
     for (const PlannedWrite& p : out.planned)
         writes << p.write;
-    writeRecords(game.dir(), writes, action, &out.error, use);
+    writeRecords(game.dir(), writes, action, &out.error, use, &out.entry);
     return out;
 }
 

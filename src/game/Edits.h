@@ -90,9 +90,10 @@ enum class HistoryUse {
 // position, the bytes read, the new bytes) together, as one entry of the
 // game's history named `action`. Nothing is written when any record cannot
 // be, or no longer holds the bytes read, or (`use` Required) when the game's
-// history cannot be kept. False with a message on failure.
+// history cannot be kept. False with a message on failure. `entry`, when
+// given, takes the number of the history entry written (0: none).
 bool writeRecords(const QString& dir, const QList<RecordWrite>& writes, const QString& action, QString* error,
-                  HistoryUse use = HistoryUse::Required);
+                  HistoryUse use = HistoryUse::Required, qint64* entry = nullptr);
 
 // What became of edits checked and written together.
 struct EditsOutcome {
@@ -100,6 +101,7 @@ struct EditsOutcome {
     QStringList refusals;         // the first MaxListedRefusals refused edits
     qsizetype refused = 0;        // how many edits were refused; then nothing is written
     QString error;                // why the write failed; then nothing is written
+    qint64 entry = 0;             // the history entry written; 0 when none was
     bool ok() const { return refused == 0 && error.isEmpty(); }
 };
 

@@ -660,7 +660,7 @@ private slots:
         const auto before = game.snapshot();
         const CliOutcome exported = cli({QStringLiteral("export"), game.dir(), QStringLiteral("--raw")});
         const CliOutcome applied = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")}, exported.out);
-        QCOMPARE(applied.err, QByteArray());
+        QCOMPARE(applied.err, QByteArray("orvanel-cli apply: nothing to write: the game already holds every value given\n"));
         QCOMPARE(applied.exitCode, 0);
         QCOMPARE(applied.out, QByteArray());
         QVERIFY(game.snapshot() == before);
@@ -688,7 +688,7 @@ private slots:
         QCOMPARE(mines.last().toObject().value(QStringLiteral("raw")).toString(),
                  QString::fromLatin1(game.bytes(HostFile::ExtMines).mid(12 * 99, 12).toHex()));
         const CliOutcome unchanged = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")}, exported.out);
-        QCOMPARE(unchanged.err, QByteArray());
+        QVERIFY2(unchanged.err.endsWith("nothing to write: the game already holds every value given\n"), unchanged.err.constData());
         QCOMPARE(unchanged.exitCode, 0);
         QVERIFY(game.snapshot() == before);
 
@@ -1212,8 +1212,103 @@ private slots:
         QByteArray expected = baseBefore;
         expected.replace(154, 2, QByteArray(2, '\0'));
         QCOMPARE(game.bytes(HostFile::BData).mid(StarbaseRecord::position(base), StarbaseRecord::Size), expected);
-        // --fix alone mends the rest.
+        // --fix alone mends the rest; then there is nothing to fix, which is said.
         QCOMPARE(cli({QStringLiteral("check"), game.dir(), QStringLiteral("--fix")}).exitCode, 0);
+        const auto clean = game.snapshot();
+        const CliOutcome nothing = cli({QStringLiteral("check"), game.dir(), QStringLiteral("--fix")});
+        QCOMPARE(nothing.exitCode, 0);
+        QCOMPARE(nothing.err, QByteArray("orvanel-cli check: nothing to fix: no finding has a safe fix; nothing was written\n"));
+        QVERIFY(game.snapshot() == clean);
+        QCOMPARE(journalChanges(game.dir()), (QList<qsizetype>{2, 1}));
+    }
+
+    // Races are named as the editor shows them, by number and RACE.NM's
+    // short name; the number alone where the file has no name for it.
+    void checkNamesRaces()
+    {
+        GameFixture game;
+        makeClean(game);
+        const qint64 base = first<StarbaseRecord>(game, [](const StarbaseRecord& b) { return b.Owner > 0; });
+        const qint16 owner = recordOf<PlanetRecord>(game, base).Owner;
+        const qint16 other = owner == 3 ? 4 : 3;
+        patch<StarbaseRecord>(game, base, [other](StarbaseRecord& b) { b.Owner = other; });
+        const auto nameOf = [&](int race) {
+            return QString::fromLatin1(game.bytes(HostFile::RaceNm).mid(330 + 20 * (race - 1), 20)).trimmed();
+        };
+        const QString expected = QStringLiteral("the starbase is owned by race %1 (%2), its planet by race %3 (%4)")
+                                     .arg(other).arg(nameOf(other)).arg(owner).arg(nameOf(owner));
+        QVERIFY2(QString::fromUtf8(cli({QStringLiteral("check"), game.dir()}).out).contains(expected), qPrintable(expected));
+        QByteArray names = game.bytes(HostFile::RaceNm);
+        names.replace(330 + 20 * (other - 1), 20, QByteArray(20, ' '));
+        game.setBytes(HostFile::RaceNm, names);
+        QVERIFY(QString::fromUtf8(cli({QStringLiteral("check"), game.dir()}).out)
+                    .contains(QStringLiteral("owned by race %1, its planet by race %2 (").arg(other).arg(owner)));
+    }
+
+    // The way back from the command line: history lists the journal newest
+    // first with each entry's number, undo takes an entry back with the
+    // History window's own undo (refused while a record changed since), and
+    // apply's last line names the entry it wrote.
+    void historyAndUndo()
+    {
+        GameFixture game;
+        const auto before = game.snapshot();
+        const QStringList history{QStringLiteral("history"), game.dir()};
+        const auto undo = [&](const QString& entry) { return cli({QStringLiteral("undo"), game.dir(), entry}); };
+        const CliOutcome none = cli(history);
+        QCOMPARE(none.exitCode, 0);
+        QCOMPARE(none.out, QByteArray());
+        QVERIFY(none.err.contains("nothing has been written to this game yet"));
+        QCOMPARE(undo(QStringLiteral("1")).exitCode, 2);
+
+        const QByteArray first = "kind,number,field,value\nplanets,120,Mines,250\nships,7,Name,Undone\n";
+        const QByteArray second = "kind,number,field,value\nplanets,120,Mines,300\n";
+        const QByteArray dryRun = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-"), QStringLiteral("--dry-run")}, first).err;
+        QCOMPARE(dryRun, QByteArray("orvanel-cli apply: 2 records would be written; nothing was written (--dry-run)\n"));
+        const qint16 mines = recordOf<PlanetRecord>(game, 120).Mines;
+        QCOMPARE(cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")}, first).err,
+                 QStringLiteral("orvanel-cli apply: 2 records written as History entry 1 ('orvanel-cli undo %1 1' takes it back)\n")
+                     .arg(game.dir()).toUtf8());
+        const auto afterFirst = game.snapshot();
+        QCOMPARE(cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")}, second).err,
+                 QStringLiteral("orvanel-cli apply: 1 record written as History entry 2 ('orvanel-cli undo %1 2' takes it back)\n")
+                     .arg(game.dir()).toUtf8());
+        const auto afterSecond = game.snapshot();
+
+        const CliOutcome listed = cli(history);
+        QCOMPARE(listed.exitCode, 0);
+        const QStringList lines = QString::fromUtf8(listed.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 8);
+        QVERIFY2(QRegularExpression(QStringLiteral("^2  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  Edits applied from standard input$"))
+                     .match(lines.at(0)).hasMatch(), qPrintable(lines.at(0)));
+        QCOMPARE(lines.mid(1, 2), (QStringList{QStringLiteral("    Planet 120 (PDATA.HST)"), QStringLiteral("        Mines: 250 -> 300")}));
+        QVERIFY(lines.at(3).startsWith(QStringLiteral("1  ")));
+        QCOMPARE(lines.at(4), QStringLiteral("    Planet 120 (PDATA.HST)"));
+        QCOMPARE(lines.at(5), QStringLiteral("        Mines: %1 -> 250").arg(mines));
+
+        // Entry 1's planet has changed since: refused, nothing written.
+        const CliOutcome refused = undo(QStringLiteral("1"));
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains("Planet 120 (PDATA.HST) has changed since \"Edits applied from standard input\"; "
+                                      "the undo was refused and nothing was written."), refused.err.constData());
+        QVERIFY(game.snapshot() == afterSecond);
+        for (const QString& bad : {QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("one")}) {
+            const CliOutcome out = undo(bad);
+            QCOMPARE(out.exitCode, 2);
+            QVERIFY2(out.err.contains("history"), out.err.constData());
+        }
+        QVERIFY(game.snapshot() == afterSecond);
+
+        // Newest first, each undo an entry of its own.
+        const CliOutcome undone = undo(QStringLiteral("2"));
+        QCOMPARE(undone.exitCode, 0);
+        QCOMPARE(undone.out, QByteArray("Planet 120: Mines: 300 -> 250\n"));
+        QCOMPARE(undone.err, QByteArray("orvanel-cli undo: \"Edits applied from standard input\" undone. Written as History entry 3.\n"));
+        QVERIFY(game.snapshot() == afterFirst);
+        QCOMPARE(undo(QStringLiteral("1")).exitCode, 0);
+        QVERIFY(game.snapshot() == before);
+        QCOMPARE(journalChanges(game.dir()), (QList<qsizetype>{2, 1, 1, 2}));
+        QVERIFY(cli(history).out.startsWith("4  "));
     }
 
     // Hosts number extended missions from 20 to 999: apply takes any mission
