@@ -3,7 +3,12 @@
 # Every version the package shows is the project's: the changelog's newest
 # entry must name it, the manual pages and --version are made from it.
 
-set(ORVANEL_MAINTAINER "The Orvanel developers <orvanel@example.org>")
+# Who answers for the package: the package's Maintainer field and the
+# copyright file's Upstream-Contact. The project publishes no address, so it
+# names the developers alone; a packager gives "Name <address>" at configure
+# time (-DORVANEL_MAINTAINER="Name <address>").
+set(ORVANEL_MAINTAINER "The Orvanel developers" CACHE STRING
+    "The package's maintainer, \"Name <address>\" (the name alone when no address is published)")
 
 # The newest changelog entry names the version being built; its date is the
 # manual pages' date.
@@ -56,7 +61,13 @@ install(FILES ${ORVANEL_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # /usr/share/doc/orvanel: the copyright in the machine-readable format, and
 # the changelog.
 configure_file(packaging/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
-orvanel_gzip_file(${CMAKE_SOURCE_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+# An entry the developers signed without an address (they publish none) is
+# signed with the maintainer given at configure time, whose address Debian's
+# changelog format asks for.
+file(READ ${CMAKE_SOURCE_DIR}/packaging/changelog ORVANEL_CHANGELOG)
+string(REPLACE "\n -- The Orvanel developers  " "\n -- ${ORVANEL_MAINTAINER}  " ORVANEL_CHANGELOG "${ORVANEL_CHANGELOG}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog CONTENT "${ORVANEL_CHANGELOG}" @ONLY)
+orvanel_gzip_file(${CMAKE_BINARY_DIR}/doc/changelog ${CMAKE_BINARY_DIR}/doc/changelog.gz)
 add_custom_target(orvanel_docs ALL DEPENDS ${ORVANEL_MAN_PAGES} ${CMAKE_BINARY_DIR}/doc/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvanel)
@@ -89,6 +100,12 @@ writes only the bytes of its record, a record the host program changed since
 it was shown is not written over without asking, and every change is kept
 in a journal that can be undone.
 .
+orvanel-cli does the same from scripts, without a display: export the
+records as JSON or CSV, diff two games field by field, apply edits from a
+file, check a game for what the host program would trip over (and fix the
+safe cases), list the journal and undo an entry. It comes with its manual
+page and bash completion.
+.
 orvanel-sample-game writes a synthetic game to try the editor on.]])
 set(CPACK_PACKAGE_INSTALL_DIRECTORY orvanel)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -101,4 +118,6 @@ set(CPACK_STRIP_FILES ON)
 # The libraries come from shlibdeps; the platform plugins and the fonts the
 # windows ask for are not linked, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
+# orvanel-cli's completion is read by bash only through bash-completion.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 include(CPack)

@@ -63,6 +63,18 @@ if(NOT copyright MATCHES "^Format: https://www\\.debian\\.org/doc/packaging-manu
    OR NOT copyright MATCHES "\nFiles: \\*\nCopyright: [^\n]+\nLicense: [^\n]+\n" OR copyright MATCHES "@[A-Z_]+@")
   message(SEND_ERROR "the copyright file is not in the machine-readable format:\n${copyright}")
 endif()
+# The licence: GPL-3.0-or-later, its text the system's copy; and no address
+# that stands in for a real one.
+if(NOT copyright MATCHES "\nFiles: \\*\nCopyright: [^\n]+\nLicense: GPL-3\\+\n"
+   OR NOT copyright MATCHES "\nLicense: GPL-3\\+\n [^\n]+\n[^\n]*GNU General Public License"
+   OR NOT copyright MATCHES "/usr/share/common-licenses/GPL-3")
+  message(SEND_ERROR "the copyright file does not license the files under GPL-3+ with the system's licence text:\n${copyright}")
+endif()
+foreach(text copyright changelog)
+  if(${text} MATCHES "@example\\.|<[^>]*@[^>]*\\.(example|invalid|test)>")
+    message(SEND_ERROR "the ${text} names a placeholder address:\n${${text}}")
+  endif()
+endforeach()
 
 file(GLOB_RECURSE installed RELATIVE ${root} ${root}/*)
 list(SORT installed)

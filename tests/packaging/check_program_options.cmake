@@ -44,7 +44,7 @@ expect(2 "" "orvanel: unknown argument '--bogus' \\(try 'orvanel --help'\\)\n$"
 # The command-line tool: its own help and each command's, without a display.
 expect(0 "^orvanel-cli ${version}\n$" "" ${no_display} ${CLI} --version)
 expect(0 "^Usage: orvanel-cli COMMAND .*orvanel-cli\\(1\\)" "" ${no_display} ${CLI} --help)
-foreach(command export diff apply check)
+foreach(command export diff apply check history undo)
   expect(0 "^Usage: orvanel-cli ${command} " "" ${no_display} ${CLI} ${command} --help)
 endforeach()
 expect(2 "" "^Usage: orvanel-cli COMMAND" ${CLI})
