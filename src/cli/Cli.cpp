@@ -180,6 +180,14 @@ constexpr const char* UndoHelp =
     "  --encoding latin1|cp437  the game text's encoding\n"
     "  -h, --help          show this help and exit\n";
 
+// The members of diff's and check's JSON objects, in the order their help
+// gives them.
+const QStringList DiffJsonKeys{QStringLiteral("kind"), QStringLiteral("number"), QStringLiteral("field"),
+                               QStringLiteral("old"), QStringLiteral("new")};
+const QStringList CheckJsonKeys{QStringLiteral("code"), QStringLiteral("kind"), QStringLiteral("number"),
+                                QStringLiteral("severity"), QStringLiteral("meaning"), QStringLiteral("message"),
+                                QStringLiteral("fix")};
+
 // What one command takes.
 struct CommandSyntax {
     const char* name;
@@ -417,12 +425,6 @@ private:
         return true;
     }
 
-    static QByteArray json(const QJsonValue& v)
-    {
-        return v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Indented)
-                           : QJsonDocument(v.toObject()).toJson(QJsonDocument::Indented);
-    }
-
     void runExport()
     {
         const QString f = format({QStringLiteral("json"), QStringLiteral("csv")});
@@ -476,7 +478,7 @@ private:
         if (f.isEmpty() || !readGame(args_.operands.at(0), &a) || !readGame(args_.operands.at(1), &b))
             return;
         const QList<Difference> differences = diffGames(a, b);
-        outcome_.out = f == QLatin1String("json") ? json(differencesJson(differences))
+        outcome_.out = f == QLatin1String("json") ? jsonObjectsInOrder(differencesJson(differences), DiffJsonKeys)
                                                   : differencesText(differences).toUtf8();
         outcome_.exitCode = differences.isEmpty() ? 0 : 1;
     }
@@ -720,7 +722,7 @@ private:
         }
         QByteArray text;
         if (f == QLatin1String("json"))
-            text = json(findingsJson(findings));
+            text = jsonObjectsInOrder(findingsJson(findings), CheckJsonKeys);
         else if (f == QLatin1String("html"))
             text = findingsHtml(game, findings, QDateTime::currentDateTimeUtc().toString(Qt::ISODate)).toUtf8();
         else

@@ -372,7 +372,7 @@ void checkPlanetsAndStarbases(CheckedGame& g)
                     stored << QString::number(s);
             if (!stored.isEmpty())
                 g.add("hull-storage-in-empty-slot", "starbases", n,
-                      QStringLiteral("hulls are stored in slot %1 of %2's hull list, which %3 empty")
+                      QStringLiteral("hulls are stored in slot %1 of the hull list of %2, which %3 empty")
                           .arg(stored.join(QStringLiteral(", ")))
                           .arg(g.race(b.Owner))
                           .arg(stored.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
@@ -383,7 +383,7 @@ void checkPlanetsAndStarbases(CheckedGame& g)
                       QStringLiteral("builds from slot %1, outside the hull list (1 to 20)").arg(b.BuildHull));
             else if (g.raceHull(b.Owner, b.BuildHull) == 0)
                 g.add("build-slot-empty", "starbases", n,
-                      QStringLiteral("builds from slot %1 of %2's hull list, which is empty").arg(b.BuildHull).arg(g.race(b.Owner)));
+                      QStringLiteral("builds from slot %1 of the hull list of %2, which is empty").arg(b.BuildHull).arg(g.race(b.Owner)));
         }
     }
 }

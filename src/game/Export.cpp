@@ -10,6 +10,8 @@
 #include "data/Records.h"
 #include "data/Text.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringView>
 
 #include <algorithm>
@@ -306,6 +308,32 @@ QByteArray exportJson(const GameFiles& game, const QList<const RecordKind*>& kin
     }
     w.bytes("}\n", 2);
     return w.take();
+}
+
+QByteArray jsonObjectsInOrder(const QJsonArray& objects, const QStringList& keys)
+{
+    // Each value as a JSON document writes it, so the text reads back the same.
+    const auto valueText = [](const QJsonValue& v) {
+        const QByteArray inArray = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+        return inArray.mid(1, inArray.size() - 2);
+    };
+    QByteArray out = "[\n";
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        const QJsonObject object = objects.at(i).toObject();
+        out += QByteArray(IndentWidth, ' ') + "{\n";
+        bool first = true;
+        for (const QString& key : keys) {
+            if (!object.contains(key))
+                continue;
+            if (!first)
+                out += ",\n";
+            first = false;
+            out += keyLine(2, key) + valueText(object.value(key));
+        }
+        out += '\n' + QByteArray(IndentWidth, ' ') + (i + 1 < objects.size() ? "},\n" : "}\n");
+    }
+    out += "]\n";
+    return out;
 }
 
 QString csvField(const QString& text)

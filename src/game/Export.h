@@ -7,7 +7,9 @@
 #include "game/GameKinds.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QList>
+#include <QStringList>
 
 namespace orvanel {
 
@@ -25,5 +27,10 @@ QByteArray exportCsv(const GameFiles& game, const RecordKind& kind, bool withRaw
 
 // One CSV field, quoted when it must be.
 QString csvField(const QString& text);
+
+// An array of flat objects as indented JSON text, each object's members in
+// the order of `keys` (as a command's help lists them) where a JSON document
+// would sort them; a member an object lacks is left out.
+QByteArray jsonObjectsInOrder(const QJsonArray& objects, const QStringList& keys);
 
 } // namespace orvanel

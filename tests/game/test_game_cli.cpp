@@ -477,8 +477,14 @@ private slots:
                               QStringLiteral("Ship 7 (%1): Name: \"%2\" -> \"Renamed, \\\"new\\\" \\\\    \"")
                                   .arg(oldName.trimmed(), oldName)}));
 
-        const QJsonArray json = QJsonDocument::fromJson(cli({QStringLiteral("diff"), a.dir(), b.dir(),
-                                                             QStringLiteral("--format=json")}).out).array();
+        // JSON: each object's members in the order the help gives them.
+        const QByteArray jsonText = cli({QStringLiteral("diff"), a.dir(), b.dir(), QStringLiteral("--format=json")}).out;
+        QCOMPARE(sortedLines(jsonText), sortedLines(QJsonDocument::fromJson(jsonText).toJson(QJsonDocument::Indented)));
+        QVERIFY2(jsonText.contains(QStringLiteral("    {\n        \"kind\": \"planets\",\n        \"number\": 120,\n"
+                                                  "        \"field\": \"Mines\",\n        \"old\": %1,\n        \"new\": 250\n    },\n")
+                                       .arg(mines).toUtf8()), jsonText.constData());
+        QCOMPARE(cli({QStringLiteral("diff"), a.dir(), a.dir(), QStringLiteral("--format=json")}).out, QByteArray("[\n]\n"));
+        const QJsonArray json = QJsonDocument::fromJson(jsonText).array();
         QCOMPARE(json.size(), 5);
         QCOMPARE(json.at(2).toObject().value(QStringLiteral("field")).toString(), QStringLiteral("bytes 84 to 84"));
         QCOMPARE(json.at(4).toObject().value(QStringLiteral("new")).toString(), QStringLiteral("Renamed, \"new\" \\    "));
@@ -1238,6 +1244,13 @@ private slots:
         const QString expected = QStringLiteral("the starbase is owned by race %1 (%2), its planet by race %3 (%4)")
                                      .arg(other).arg(nameOf(other)).arg(owner).arg(nameOf(owner));
         QVERIFY2(QString::fromUtf8(cli({QStringLiteral("check"), game.dir()}).out).contains(expected), qPrintable(expected));
+        // JSON members in the order the help gives them, the message as the text has it.
+        const QByteArray json = cli({QStringLiteral("check"), game.dir(), QStringLiteral("--format=json")}).out;
+        QCOMPARE(firstObjectKeys(json, 8), (QStringList{QStringLiteral("code"), QStringLiteral("kind"), QStringLiteral("number"),
+                                                        QStringLiteral("severity"), QStringLiteral("meaning"),
+                                                        QStringLiteral("message"), QStringLiteral("fix")}));
+        QCOMPARE(sortedLines(json), sortedLines(QJsonDocument::fromJson(json).toJson(QJsonDocument::Indented)));
+        QVERIFY(QString::fromUtf8(json).contains(expected));
         QByteArray names = game.bytes(HostFile::RaceNm);
         names.replace(330 + 20 * (other - 1), 20, QByteArray(20, ' '));
         game.setBytes(HostFile::RaceNm, names);
