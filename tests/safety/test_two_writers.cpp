@@ -175,6 +175,8 @@ void TestTwoWriters::manyWritersLoseNothing()
 void TestTwoWriters::aHeldLockMakesWritersWaitThenRefuse()
 {
     GameFixture game;
+    // An entry of the game's history, for the undos below.
+    QVERIFY(applyField(game.dir(), "Defense", 17));
     // Another process holds the game's lock for a while.
     QProcess holder;
     holder.start(QStringLiteral("flock"), {QStringLiteral("--close"), game.dir(), QStringLiteral("sleep"), QStringLiteral("30")});
@@ -205,6 +207,21 @@ void TestTwoWriters::aHeldLockMakesWritersWaitThenRefuse()
     QCOMPARE(cli.exitCode, 2);
     QVERIFY2(cli.err.contains(busy.toUtf8() + "; nothing was written"), cli.err.constData());
     QVERIFY(cli.out.isEmpty());
+    QVERIFY(game.snapshot() == before);
+
+    // An undo, from the History window or the command line, is a write like
+    // any other: it compares and writes only under the lock.
+    GameHistory::start(game.dir());
+    const QList<JournalEntry> entries = GameHistory::current()->read().entries;
+    QCOMPARE(entries.size(), 1);
+    QString message;
+    QVERIFY(!GameHistory::current()->undo(entries.first(), &message));
+    GameHistory::stop();
+    QVERIFY2(message.contains(busy + QStringLiteral("; nothing was written.")), qPrintable(message));
+    const CliOutcome undo = runCli({QStringLiteral("undo"), game.dir(), QString::number(entries.first().id),
+                                    QStringLiteral("--wait"), QStringLiteral("0.3")}, {});
+    QCOMPARE(undo.exitCode, 2);
+    QVERIFY2(undo.err.contains(busy.toUtf8() + "; nothing was written"), undo.err.constData());
     QVERIFY(game.snapshot() == before);
 
     // Once it is let go, the same write goes through at once.
