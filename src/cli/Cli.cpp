@@ -161,7 +161,8 @@ constexpr const char* HistoryHelp =
     "DIR, newest first, as the editor's History window does: one line per\n"
     "entry with its number, time and action, then each record it wrote and\n"
     "the fields that changed, indented. The number is what undo takes.\n"
-    "Reads only the journal, which is kept outside the game's folder.\n"
+    "The journal is kept outside the game's folder; a write to the game that a\n"
+    "crash interrupted is put back first, as every command does.\n"
     "\n"
     "  --encoding latin1|cp437  the game text's encoding\n"
     "  -h, --help          show this help and exit\n";
@@ -204,7 +205,7 @@ const QList<CommandSyntax>& commands()
         {"diff", DiffHelp, 2, {"--format", "--encoding", "--wait"}, {}},
         {"apply", ApplyHelp, 2, {"--encoding", "--wait"}, {"--dry-run", "--no-history"}},
         {"check", CheckHelp, 1, {"--format", "--output", "--fail-on", "--encoding", "--wait"}, {"--fix", "--no-history"}},
-        {"history", HistoryHelp, 1, {"--encoding"}, {}},
+        {"history", HistoryHelp, 1, {"--encoding", "--wait"}, {}},
         {"undo", UndoHelp, 2, {"--encoding", "--wait"}, {}},
     };
     return syntaxes;
