@@ -285,6 +285,9 @@ private slots:
         patch<ShipXYRecord>(game, first<ShipRecord>(game, ownedShip), [](ShipXYRecord& xy) { xy.X = static_cast<qint16>(xy.X + 1); });
         const auto before = game.snapshot();
         const QByteArray edits = "kind,number,field,value\nplanets,1,Mines,77\n";
+        // The game's first snapshot is taken before the disk fills.
+        if (fill)
+            QCOMPARE(cli({QStringLiteral("snapshots"), game.dir()}).exitCode, 0);
         sys::planFault(fill ? full : sys::FaultPlan{});
         const CliOutcome refused = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")}, edits);
         sys::planFault(fill ? full : sys::FaultPlan{});
