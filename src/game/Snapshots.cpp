@@ -758,33 +758,49 @@ RestoreOutcome restoreSnapshot(const QString& gameDir, int number, bool dryRun, 
 
 namespace {
 
-// The lines of one journaled change in the History's words, with the title
-// of its object.
-std::pair<QString, QStringList> changeLines(const GameFiles& game, const JournalChange& c)
+// The objects one journaled change wrote, each with its lines in the
+// History's words; a change that spans many records (a restore) gives each
+// record that differs. Bytes no record holds are named by their place.
+QList<std::pair<QString, QStringList>> changeLines(const GameFiles& game, const JournalChange& c)
 {
-    QString title = recordTitle(c.file, c.position);
+    QList<std::pair<QString, QStringList>> objects;
+    const qint64 end = c.position + c.after.size();
+    bool inRecords = false;
     for (const RecordKind& kind : recordKinds()) {
         QList<RecordSource> runs = kind.sources;
         if (kind.further)
             runs << *kind.further;
         for (const RecordSource& source : std::as_const(runs)) {
-            const qint64 offset = c.position - source.table.firstRecordAt;
-            if (source.table.file != c.file || offset < 0 || offset % source.table.recordSize != 0
-                || c.after.size() != source.table.recordSize)
+            const qint64 size = source.table.recordSize;
+            if (source.table.file != c.file || size <= 0)
                 continue;
-            const qint64 n = source.firstNumber + offset / source.table.recordSize;
-            title = game.title(kind, n);
-            QStringList lines;
-            for (const Difference& d : recordDifferences(kind, source, n, title, c.before, c.after))
-                lines << d.field + QStringLiteral(": ") + d.line.section(QStringLiteral(": "), -1);
-            if (!lines.isEmpty())
-                return {title, lines};
+            // The records wholly inside the change.
+            const qint64 offset = std::max<qint64>(0, c.position - source.table.firstRecordAt);
+            qint64 n = source.firstNumber + (offset + size - 1) / size;
+            for (; source.position(n) + size <= end; ++n) {
+                if (source.maxRecords > 0 && n > source.maxRecords)
+                    break;
+                if (source.position(n) < c.position)
+                    continue;
+                inRecords = true;
+                const qint64 at = source.position(n) - c.position;
+                const QByteArray before = c.before.mid(at, size);
+                const QByteArray after = c.after.mid(at, size);
+                if (before == after)
+                    continue;
+                const QString title = game.title(kind, n);
+                QStringList lines;
+                for (const Difference& d : recordDifferences(kind, source, n, title, before, after))
+                    lines << d.line.mid(title.size() + 2);
+                if (!lines.isEmpty())
+                    objects.append({title, lines});
+            }
         }
     }
-    return {title, {QStringLiteral("bytes %1 to %2 of %3 changed")
-                        .arg(c.position)
-                        .arg(c.position + c.after.size() - 1)
-                        .arg(hostFileName(c.file))}};
+    if (!inRecords)
+        objects.append({recordTitle(c.file, c.position),
+                         {QStringLiteral("bytes %1 to %2 of %3 changed").arg(c.position).arg(end - 1).arg(hostFileName(c.file))}});
+    return objects;
 }
 
 QString htmlEscaped(const QString& s)
@@ -834,16 +850,17 @@ bool editReport(const QString& gameDir, int number, EditReport* report, QString*
             continue;
         ++report->entries;
         for (const JournalChange& c : e.changes) {
-            const auto [title, lines] = changeLines(game, c);
-            auto it = std::find_if(report->objects.begin(), report->objects.end(),
-                                   [&title](const auto& o) { return o.first == title; });
-            if (it == report->objects.end()) {
-                report->objects.append({title, {}});
-                it = report->objects.end() - 1;
+            for (const auto& [title, lines] : changeLines(game, c)) {
+                auto it = std::find_if(report->objects.begin(), report->objects.end(),
+                                       [&title](const auto& o) { return o.first == title; });
+                if (it == report->objects.end()) {
+                    report->objects.append({title, {}});
+                    it = report->objects.end() - 1;
+                }
+                for (const QString& line : lines)
+                    it->second << QStringLiteral("%1 (%2): %3")
+                                      .arg(e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")), e.action, line);
             }
-            for (const QString& line : lines)
-                it->second << QStringLiteral("%1 (%2): %3")
-                                  .arg(e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")), e.action, line);
         }
     }
     return true;
