@@ -295,11 +295,6 @@ bool objectIntact(const QString& folder, const QByteArray& sha1, qint64 size, QB
     return true;
 }
 
-QByteArray le16(const QByteArray& bytes, qsizetype at)
-{
-    return bytes.mid(at, 2);
-}
-
 } // namespace
 
 bool readNextTurn(const QString& dir, int* turn, QString* hostTime)
@@ -311,8 +306,8 @@ bool readNextTurn(const QString& dir, int* turn, QString* hostTime)
         return false;
     const QString stamp = QString::fromLatin1(bytes.left(18));
     const QDateTime when = QDateTime::fromString(stamp, QStringLiteral("MM-dd-yyyyHH:mm:ss"));
-    const QByteArray word = le16(bytes, 18);
-    const int n = static_cast<quint8>(word[0]) | (static_cast<quint8>(word[1]) << 8);
+    // The turn: a little-endian word after the time stamp.
+    const int n = static_cast<quint8>(bytes[18]) | (static_cast<quint8>(bytes[19]) << 8);
     if (!when.isValid() || when.date().year() < 1980 || n < 1 || n > 9999)
         return false;
     *turn = n;
