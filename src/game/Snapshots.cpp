@@ -390,8 +390,12 @@ bool SnapshotStore::usable(const Snapshot& snapshot, QString* why) const
 bool SnapshotStore::looksUsable(const Snapshot& snapshot, QString* why) const
 {
     for (const SnapshotFile& f : snapshot.files) {
-        const QFileInfo held(objectPath(folder_, f.sha1));
-        if (!held.exists() || held.size() != f.size) {
+        // Each stored file is read once however many snapshots list it.
+        auto known = checked_.find(f.sha1);
+        if (known == checked_.end())
+            known = checked_.emplace(f.sha1, objectIntact(folder_, f.sha1, f.size)).first;
+        if (!known->second) {
+            const QFileInfo held(objectPath(folder_, f.sha1));
             *why = QStringLiteral("unusable: its stored copy of %1 is %2")
                        .arg(f.name, held.exists() ? QStringLiteral("damaged") : QStringLiteral("missing"));
             return false;

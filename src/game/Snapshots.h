@@ -86,8 +86,9 @@ public:
     // Whether every stored file of `snapshot` is there and matches its size
     // and checksum; false with the plain reason otherwise.
     bool usable(const Snapshot& snapshot, QString* why) const;
-    // The cheap look of a listing: every stored file of `snapshot` is there
-    // with its size (its checksum is checked when it is read).
+    // usable() for a listing of many snapshots: each stored file is checked
+    // once for this store, and `why` is short ("unusable: its stored copy of
+    // SHIP.HST is damaged").
     bool looksUsable(const Snapshot& snapshot, QString* why) const;
     // The stored bytes of every file of `snapshot`, checked; false with the
     // reason when any is missing or damaged.
@@ -117,6 +118,7 @@ public:
 private:
     QString gameDir_;
     QString folder_;
+    mutable std::map<QByteArray, bool> checked_;  // stored file -> intact, for looksUsable
 };
 
 // What a restore of a snapshot does or would do.

@@ -261,6 +261,12 @@ private slots:
         }
         QVERIFY(game.snapshot() == before);
         QCOMPARE(listOf(store).size(), 1);
+        // A listing says so plainly.
+        QString listed;
+        const bool harmed = harm == QLatin1String("damage") || harm == QLatin1String("remove");
+        QCOMPARE(SnapshotStore(game.dir()).looksUsable(listOf(store).first(), &listed), !harmed);
+        if (harmed)
+            QVERIFY2(why.endsWith(listed.mid(listed.indexOf(QLatin1String("its stored")))), qPrintable(listed));
     }
 
     void filesTheSnapshotLacksAreLeftAlone()
