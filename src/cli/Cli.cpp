@@ -5,6 +5,7 @@
 #include "game/Diff.h"
 #include "game/Edits.h"
 #include "game/Export.h"
+#include "game/Snapshots.h"
 
 #include "data/FieldLayouts.h"
 #include "data/GameLock.h"
@@ -18,6 +19,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <map>
@@ -37,6 +39,12 @@ constexpr const char* ProgramHelp =
     "  check DIR        problems the host program would trip over, with --fix\n"
     "  history DIR      what Orvanel wrote to the game, one journal entry each\n"
     "  undo DIR ENTRY   take back one entry of the history, as History's Undo\n"
+    "  snapshot DIR     keep the game's host files as they are now, numbered\n"
+    "  snapshots DIR    the snapshots of the game, oldest first\n"
+    "  diff DIR --from N [--to M]  snapshot N against snapshot M or the game now\n"
+    "  restore DIR N    write snapshot N back into the game, undoable\n"
+    "  report DIR       the host's own edits since a snapshot, for the players\n"
+    "  totals DIR       planets, ships, money, ... of every race\n"
     "\n"
     "Every command takes --encoding latin1|cp437 (the game text's encoding,\n"
     "latin1 unless told), --wait SECONDS and --help.\n"
@@ -82,6 +90,80 @@ constexpr const char* DiffHelp =
     "\n"
     "  --format text|json  text (the default) or a JSON array of\n"
     "                      {\"kind\",\"number\",\"field\",\"old\",\"new\"}\n"
+    "  --encoding latin1|cp437  the game text's encoding\n"
+    "  -h, --help          show this help and exit\n"
+    "\n"
+    "Usage: orvanel-cli diff DIR --from N [--to M] [--format text|json]\n"
+    "Snapshot N of the game in DIR against snapshot M, or against the game as it\n"
+    "is now without --to; the same output and exit statuses.\n";
+
+constexpr const char* SnapshotHelp =
+    "Usage: orvanel-cli snapshot DIR [--label TEXT]\n"
+    "Keeps the host files of the game in DIR as they are now, in the game's\n"
+    "history folder, and prints the snapshot's number (1, 2, ... per game).\n"
+    "When nothing changed since the newest snapshot, says so and prints that\n"
+    "one's number. Each file is stored once by its contents: an unchanged file\n"
+    "costs nothing. A snapshot is also taken without asking whenever a command\n"
+    "or the editor opens a game whose files another program (the host) changed\n"
+    "since Orvanel last saw or wrote them, and when a game is first seen. The\n"
+    "newest 100 are kept. Exit status 0, or 2 when none can be taken.\n"
+    "\n"
+    "  --label TEXT        a word for the snapshot (\"before turn 40\")\n"
+    "  --wait SECONDS      wait this long for another Orvanel process writing the\n"
+    "                      game (10 unless told)\n"
+    "  -h, --help          show this help and exit\n";
+
+constexpr const char* SnapshotsHelp =
+    "Usage: orvanel-cli snapshots DIR [--format text|json]\n"
+    "Lists the snapshots of the game in DIR, oldest first: number, time taken,\n"
+    "turn (from NEXTTURN.HST, \"-\" when unknown), reason, label and the files\n"
+    "changed since the snapshot before; then the space the snapshots use. The\n"
+    "reason is first-seen, host-run, by-hand or before-restore. A snapshot whose\n"
+    "stored file is missing or damaged is marked unusable.\n"
+    "\n"
+    "  --format text|json  text (the default), or one JSON object a line:\n"
+    "                      {\"number\",\"time\",\"turn\",\"label\",\"reason\",\n"
+    "                      \"changed_files\"} (turn null when unknown)\n"
+    "  -h, --help          show this help and exit\n";
+
+constexpr const char* RestoreHelp =
+    "Usage: orvanel-cli restore DIR N [--dry-run]\n"
+    "Writes every host file of snapshot N back into the game in DIR as one\n"
+    "action of the game's history (the editor's History can undo it), after a\n"
+    "snapshot of the game as it is (\"before-restore\"), and lists what changed\n"
+    "as diff does. Host files the snapshot lacks are left alone and named.\n"
+    "Refused, writing nothing, when a stored file of the snapshot is missing or\n"
+    "damaged, or a file's length differs from the snapshot's. Exit status 0 when\n"
+    "written (or nothing to do), 2 when refused.\n"
+    "\n"
+    "  --dry-run           list what would change and write nothing\n"
+    "  --wait SECONDS      wait this long for another Orvanel process writing the\n"
+    "                      game (10 unless told), then give up with exit status 2\n"
+    "  --encoding latin1|cp437  the game text's encoding\n"
+    "  -h, --help          show this help and exit\n";
+
+constexpr const char* ReportHelp =
+    "Usage: orvanel-cli report DIR [--since N] [--format text|markdown|html]\n"
+    "The host's own edits of the game in DIR (the entries of its journal) since\n"
+    "snapshot N, grouped by object, field by field: a report to send to the\n"
+    "players.\n"
+    "\n"
+    "  --since N           since snapshot N (the newest host-run snapshot unless\n"
+    "                      told)\n"
+    "  --format text|markdown|html  plain text (the default), Markdown, or one\n"
+    "                      HTML page\n"
+    "  --encoding latin1|cp437  the game text's encoding\n"
+    "  -h, --help          show this help and exit\n";
+
+constexpr const char* TotalsHelp =
+    "Usage: orvanel-cli totals DIR [--snapshot N] [--format text|csv|json]\n"
+    "For each race of the game in DIR (or of its snapshot N): planets,\n"
+    "starbases, ships, minefields, colonist clans, money, supplies, the four\n"
+    "minerals mined on planets, mines, factories and defense posts.\n"
+    "\n"
+    "  --snapshot N        the totals of snapshot N instead of the game now\n"
+    "  --format text|csv|json  a table (the default), CSV with a header row, or\n"
+    "                      a JSON array of one object per race\n"
     "  --encoding latin1|cp437  the game text's encoding\n"
     "  -h, --help          show this help and exit\n";
 
@@ -207,8 +289,20 @@ const QList<CommandSyntax>& commands()
         {"check", CheckHelp, 1, {"--format", "--output", "--fail-on", "--encoding", "--wait"}, {"--fix", "--no-history"}},
         {"history", HistoryHelp, 1, {"--encoding", "--wait"}, {}},
         {"undo", UndoHelp, 2, {"--encoding", "--wait"}, {}},
+        {"snapshot", SnapshotHelp, 1, {"--label", "--encoding", "--wait"}, {}},
+        {"snapshots", SnapshotsHelp, 1, {"--format", "--encoding", "--wait"}, {}},
+        {"restore", RestoreHelp, 2, {"--encoding", "--wait"}, {"--dry-run"}},
+        {"report", ReportHelp, 1, {"--since", "--format", "--encoding", "--wait"}, {}},
+        {"totals", TotalsHelp, 1, {"--snapshot", "--format", "--encoding", "--wait"}, {}},
     };
     return syntaxes;
+}
+
+// diff of one game's snapshots: `diff DIR --from N [--to M]`.
+const CommandSyntax& snapshotDiffSyntax()
+{
+    static const CommandSyntax syntax{"diff", DiffHelp, 1, {"--from", "--to", "--format", "--encoding", "--wait"}, {}};
+    return syntax;
 }
 
 const CommandSyntax* findCommand(const QString& name)
@@ -254,6 +348,16 @@ public:
             runHistory();
         else if (name == QLatin1String("undo"))
             runUndo();
+        else if (name == QLatin1String("snapshot"))
+            runSnapshot();
+        else if (name == QLatin1String("snapshots"))
+            runSnapshots();
+        else if (name == QLatin1String("restore"))
+            runRestore();
+        else if (name == QLatin1String("report"))
+            runReport();
+        else if (name == QLatin1String("totals"))
+            runTotals();
         else
             runCheck();
         return outcome_;
@@ -265,6 +369,7 @@ private:
     Arguments args_;
     CliOutcome outcome_;
     GameLock lock_;
+    bool snapshotTold_ = false;
 
     bool fail(const QString& message)
     {
@@ -414,6 +519,7 @@ private:
         const QString recovered = recoverInterruptedWrites(dir, QString(), lock_.held() ? -1 : 0);
         if (!recovered.isEmpty())
             say(recovered);
+        snapshotChangesByOthers(dir);
         if (!game->read(dir, &problem, files)) {
             unreadable(&problem);
             return fail(problem);
@@ -474,6 +580,10 @@ private:
 
     void runDiff()
     {
+        if (args_.operands.size() == 1) {
+            runSnapshotDiff();
+            return;
+        }
         const QString f = format({QStringLiteral("text"), QStringLiteral("json")});
         GameFiles a, b;
         if (f.isEmpty() || !readGame(args_.operands.at(0), &a) || !readGame(args_.operands.at(1), &b))
@@ -665,6 +775,197 @@ private:
         return true;
     }
 
+    // ---- The turn timeline ----
+
+    // A game whose host files another program changed since Orvanel last
+    // saw or wrote them is snapshot before it is read; one that cannot be
+    // is told once and the command goes on.
+    void snapshotChangesByOthers(const QString& dir)
+    {
+        if (QLatin1String(syntax_.name) == QLatin1String("snapshot"))
+            return;
+        const SnapshotStore::Taken taken = SnapshotStore(dir).takeIfChangedByOthers();
+        if (!taken.error.isEmpty() && !snapshotTold_) {
+            snapshotTold_ = true;
+            say(QStringLiteral("no snapshot of the turn could be taken (%1); going on without it").arg(taken.error));
+        }
+    }
+
+    // A snapshot number given as `what`; 0 (and said) when it is none.
+    int snapshotNumber(const QString& text, const QString& what)
+    {
+        bool ok = false;
+        const int n = text.toInt(&ok);
+        if (!ok || n < 1) {
+            fail(QStringLiteral("%1 takes a snapshot number (1, 2, ...), not '%2'").arg(what, text));
+            return 0;
+        }
+        return n;
+    }
+
+    // The folder of a command on one game: a folder holding host files.
+    bool gameFolder(const QString& dir)
+    {
+        GameFiles game;
+        return readGame(dir, &game, {HostFile::RaceNm});
+    }
+
+    void runSnapshot()
+    {
+        const QString dir = args_.operands.first();
+        if (!QFileInfo(dir).isDir()) {
+            fail(QStringLiteral("%1 is not a directory").arg(dir));
+            return;
+        }
+        const SnapshotStore::Taken taken = SnapshotStore(dir).take(QStringLiteral("by-hand"),
+                                                                   args_.value(QStringLiteral("--label"), QString()));
+        if (!taken.error.isEmpty()) {
+            fail(QStringLiteral("no snapshot was taken: %1").arg(taken.error));
+            return;
+        }
+        if (!taken.fresh)
+            say(QStringLiteral("nothing changed since snapshot %1").arg(taken.number));
+        outcome_.out = QByteArray::number(taken.number) + '\n';
+    }
+
+    void runSnapshots()
+    {
+        const QString f = format({QStringLiteral("text"), QStringLiteral("json")});
+        const QString dir = args_.operands.first();
+        if (f.isEmpty() || !gameFolder(dir))
+            return;
+        SnapshotStore store(dir);
+        QList<Snapshot> all;
+        QString error;
+        if (!store.list(&all, &error)) {
+            fail(error);
+            return;
+        }
+        QByteArray text;
+        for (const Snapshot& s : std::as_const(all)) {
+            if (f == QLatin1String("json")) {
+                QJsonObject o{{QStringLiteral("number"), s.number},
+                              {QStringLiteral("time"), s.time.toString(Qt::ISODate)},
+                              {QStringLiteral("turn"), s.turn > 0 ? QJsonValue(s.turn) : QJsonValue()},
+                              {QStringLiteral("label"), s.label},
+                              {QStringLiteral("reason"), s.reason},
+                              {QStringLiteral("changed_files"), QJsonArray::fromStringList(s.changedFiles)}};
+                text += QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+                continue;
+            }
+            QString why;
+            QString line = QStringLiteral("%1  %2  turn %3  %4")
+                               .arg(s.number, 3)
+                               .arg(s.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                    s.turn > 0 ? QString::number(s.turn) : QStringLiteral("-"), s.reason);
+            if (!s.label.isEmpty())
+                line += QStringLiteral("  \"%1\"").arg(s.label);
+            line += QStringLiteral("  %1").arg(s.changedFiles.isEmpty() ? QStringLiteral("no file changed")
+                                                                       : s.changedFiles.join(QStringLiteral(", ")));
+            if (!store.looksUsable(s, &why))
+                line += QStringLiteral("  (%1)").arg(why);
+            text += line.toUtf8() + '\n';
+        }
+        if (f == QLatin1String("text"))
+            text += QStringLiteral("%1, %2 bytes stored\n")
+                        .arg(all.size() == 1 ? QStringLiteral("1 snapshot") : QStringLiteral("%1 snapshots").arg(all.size()))
+                        .arg(store.spaceUsed())
+                        .toUtf8();
+        outcome_.out = text;
+    }
+
+    void runSnapshotDiff()
+    {
+        const QString f = format({QStringLiteral("text"), QStringLiteral("json")});
+        const QString dir = args_.operands.first();
+        if (f.isEmpty())
+            return;
+        if (args_.values.find(QStringLiteral("--from")) == args_.values.end()) {
+            fail(QStringLiteral("takes two directories, or one with --from N (try 'orvanel-cli diff --help')"));
+            return;
+        }
+        const int from = snapshotNumber(args_.value(QStringLiteral("--from"), QString()), QStringLiteral("--from"));
+        const QString toText = args_.value(QStringLiteral("--to"), QString());
+        const int to = toText.isEmpty() ? 0 : snapshotNumber(toText, QStringLiteral("--to"));
+        if (from == 0 || (!toText.isEmpty() && to == 0) || !gameFolder(dir))
+            return;
+        QList<Difference> differences;
+        QString error;
+        if (!diffSnapshots(dir, from, to, &differences, &error)) {
+            fail(error);
+            return;
+        }
+        outcome_.out = f == QLatin1String("json") ? json(differencesJson(differences))
+                                                  : differencesText(differences).toUtf8();
+        outcome_.exitCode = differences.isEmpty() ? 0 : 1;
+    }
+
+    void runRestore()
+    {
+        const QString dir = args_.operands.at(0);
+        const int n = snapshotNumber(args_.operands.at(1), QStringLiteral("restore"));
+        const bool dryRun = args_.flags.contains(QStringLiteral("--dry-run"));
+        if (n == 0 || (!dryRun && !lockForWriting(dir)) || !gameFolder(dir))
+            return;
+        const RestoreOutcome out = restoreSnapshot(dir, n, dryRun);
+        if (!out.ok) {
+            fail(out.message);
+            return;
+        }
+        for (const QString& name : out.leftAlone)
+            say(QStringLiteral("%1 is not in snapshot %2 and was left alone").arg(name).arg(n));
+        outcome_.out = differencesText(out.changes).toUtf8();
+        say(out.message);
+    }
+
+    void runReport()
+    {
+        const QString f = format({QStringLiteral("text"), QStringLiteral("markdown"), QStringLiteral("html")});
+        const QString dir = args_.operands.first();
+        const QString sinceText = args_.value(QStringLiteral("--since"), QString());
+        const int since = sinceText.isEmpty() ? 0 : snapshotNumber(sinceText, QStringLiteral("--since"));
+        if (f.isEmpty() || (!sinceText.isEmpty() && since == 0) || !gameFolder(dir))
+            return;
+        EditReport report;
+        QString error;
+        if (!editReport(dir, since, &report, &error)) {
+            fail(error);
+            return;
+        }
+        const QString text = f == QLatin1String("html")       ? editReportHtml(report)
+                             : f == QLatin1String("markdown") ? editReportMarkdown(report)
+                                                              : editReportText(report);
+        outcome_.out = text.toUtf8();
+    }
+
+    void runTotals()
+    {
+        const QString f = format({QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")});
+        const QString dir = args_.operands.first();
+        const QString snapshotText = args_.value(QStringLiteral("--snapshot"), QString());
+        const int n = snapshotText.isEmpty() ? 0 : snapshotNumber(snapshotText, QStringLiteral("--snapshot"));
+        if (f.isEmpty() || (!snapshotText.isEmpty() && n == 0))
+            return;
+        GameFiles game;
+        if (!readGame(dir, &game))
+            return;
+        QTemporaryDir temp;
+        if (n > 0) {
+            SnapshotStore store(dir);
+            Snapshot s;
+            QString error;
+            if (!store.find(n, &s, &error) || !temp.isValid() || !store.extract(s, temp.path(), &error)
+                || !game.read(temp.path(), &error)) {
+                fail(error.isEmpty() ? QStringLiteral("no temporary folder for snapshot %1").arg(n) : error);
+                return;
+            }
+        }
+        const QList<RaceTotals> totals = raceTotals(game);
+        outcome_.out = f == QLatin1String("json") ? json(raceTotalsJson(totals))
+                       : f == QLatin1String("csv") ? raceTotalsCsv(totals).toUtf8()
+                                                   : raceTotalsText(totals).toUtf8();
+    }
+
     void runCheck()
     {
         const QString f = format({QStringLiteral("text"), QStringLiteral("json"), QStringLiteral("html")});
@@ -751,6 +1052,12 @@ CliOutcome runCli(const QStringList& arguments, const std::function<QByteArray(q
     if (arguments.isEmpty())
         return CliOutcome{2, {}, QByteArray("Usage: orvanel-cli COMMAND [OPTION]... DIR... (try 'orvanel-cli --help')\n")};
     const CommandSyntax* syntax = findCommand(arguments.first());
+    if (syntax && arguments.first() == QLatin1String("diff"))
+        for (const QString& a : arguments)
+            if (a == QLatin1String("--from") || a.startsWith(QLatin1String("--from=")))
+                syntax = &snapshotDiffSyntax();
+    // Every write of this command tells the game's snapshots it is Orvanel's own.
+    SnapshotStore::followOwnWrites();
     if (!syntax)
         return CliOutcome{2, {}, QStringLiteral("orvanel-cli: unknown command '%1' (try 'orvanel-cli --help')\n")
                                      .arg(arguments.first()).toUtf8()};

@@ -25,6 +25,12 @@ WriteObserver& observer()
     return o;
 }
 
+CommitListener& commitListener()
+{
+    static CommitListener l;
+    return l;
+}
+
 WriteReporter& reporter()
 {
     static WriteReporter r;
@@ -97,6 +103,11 @@ void setTransactionJournal(TransactionJournal* j)
 void setWriteObserver(WriteObserver o)
 {
     observer() = std::move(o);
+}
+
+void setCommitListener(CommitListener l)
+{
+    commitListener() = std::move(l);
 }
 
 void setWriteReporter(WriteReporter r)
@@ -312,6 +323,12 @@ WriteOutcome Transaction::commitUnreported(ChangedOnDiskQuestion* question)
     if (observer())
         for (const Change* c : toWrite)
             observer()(RecordWrite{dir_, c->file, c->position, c->before, c->after});
+    if (commitListener()) {
+        QList<JournalChange> written;
+        for (const Change* c : toWrite)
+            written << JournalChange{c->file, c->position, c->before, c->after};
+        commitListener()(dir_, written);
+    }
     return {};
 }
 

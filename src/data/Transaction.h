@@ -108,6 +108,12 @@ void setWriteReporter(WriteReporter reporter);
 // store, a cargo over the hold) is told the same way.
 void reportNotWritten(const QString& subject, const QString& why);
 
+// Told of every transaction that wrote, once, while the game's lock is
+// still held: the game folder and every record written. The turn snapshots
+// learn here which changes of the host files are Orvanel's own.
+using CommitListener = std::function<void(const QString& dir, const QList<JournalChange>& written)>;
+void setCommitListener(CommitListener listener);
+
 class Transaction {
 public:
     // `action` names the change in the host's words ("Planet 120 (Vendara) updated").

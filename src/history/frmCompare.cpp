@@ -3,6 +3,7 @@
 #include "data/History.h"
 #include "data/PlanData.h"
 #include "game/Diff.h"
+#include "game/Snapshots.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -88,6 +89,28 @@ bool frmCompare::compareWithBackup(const QString& backup)
 bool frmCompare::compareWithGame(const QString& dir)
 {
     return compare(dir, QDir::toNativeSeparators(QDir(dir).absolutePath()), false);
+}
+
+bool frmCompare::compareSnapshots(int from, int to)
+{
+    list_->clear();
+    QList<Difference> differences;
+    QString error;
+    if (!diffSnapshots(PLANDATA.GameDir, from, to, &differences, &error)) {
+        status_->setText(QStringLiteral("Nothing was compared: %1.").arg(error));
+        return false;
+    }
+    for (const Difference& d : differences)
+        list_->addItem(d.line);
+    const QString target = to > 0 ? QStringLiteral("snapshot %1").arg(to) : QStringLiteral("the game as it now is");
+    status_->setText(differences.isEmpty()
+                         ? QStringLiteral("Snapshot %1 is the same as %2.").arg(from).arg(target)
+                         : QStringLiteral("%1 from snapshot %2 to %3.")
+                               .arg(differences.size() == 1 ? QStringLiteral("1 change")
+                                                            : QStringLiteral("%1 changes").arg(differences.size()))
+                               .arg(from)
+                               .arg(target));
+    return true;
 }
 
 bool frmCompare::compare(const QString& otherDir, const QString& otherName, bool backup)

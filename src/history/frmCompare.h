@@ -22,6 +22,9 @@ public:
     // reason in the status line and the list empty, when either cannot be read.
     bool compareWithBackup(const QString& backup);
     bool compareWithGame(const QString& dir);
+    // Lists what changed from snapshot `from` of the turn timeline to
+    // snapshot `to`, or to the game as it now is when `to` is 0.
+    bool compareSnapshots(int from, int to);
 
 private:
     void chooseGame();

@@ -4,6 +4,7 @@
 #include "checks/frmCheck.h"
 #include "history/frmCompare.h"
 #include "history/frmHistory.h"
+#include "history/frmTimeline.h"
 
 #include "data/Transaction.h"
 #include "game/ListFilter.h"
@@ -289,6 +290,9 @@ void Orvanel::buildMenus()
     QAction* compare = tools->addAction(QStringLiteral("Compare..."));
     compare->setObjectName(QStringLiteral("mnuCompare"));
     connect(compare, &QAction::triggered, this, [this] { showCompareWindow(this); });
+    QAction* timeline = tools->addAction(QStringLiteral("Turn Timeline..."));
+    timeline->setObjectName(QStringLiteral("mnuTimeline"));
+    connect(timeline, &QAction::triggered, this, [this] { showTimelineWindow(this, [this] { reloadAfterHistoryChange(); }); });
     QAction* history = tools->addAction(QStringLiteral("History..."));
     history->setObjectName(QStringLiteral("mnuHistory"));
     connect(history, &QAction::triggered, this,

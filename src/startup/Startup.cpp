@@ -2,6 +2,7 @@
 
 #include "data/History.h"
 #include "data/PlanData.h"
+#include "game/Snapshots.h"
 #include "mainwindow/Orvanel.h"
 #include "shell/AppIcon.h"
 #include "shell/Widgets.h"
@@ -88,6 +89,14 @@ void showLoadedMainWindow(const QStringList& warnings)
         showMessage(mainInstance, QStringLiteral("History"), message, QMessageBox::Warning);
     });
     GameHistory::start(PLANDATA.GameDir);
+    // A turn the host program ran since Orvanel last saw the game is kept
+    // before anything is written; every write of the editor is its own.
+    QStringList told = warnings;
+    SnapshotStore::followOwnWrites();
+    const SnapshotStore::Taken snapshot = SnapshotStore(PLANDATA.GameDir).takeIfChangedByOthers();
+    if (!snapshot.error.isEmpty())
+        told << QStringLiteral("No snapshot of this turn could be taken (%1); the game is loaded without it.")
+                    .arg(snapshot.error);
     auto* window = new Orvanel;
     mainInstance = window;
     QObject::connect(window, &Orvanel::loadGameRequested, window, &reopenChooser, Qt::QueuedConnection);
@@ -98,8 +107,8 @@ void showLoadedMainWindow(const QStringList& warnings)
             showMessage(window, QStringLiteral("Text Encoding"), error, QMessageBox::Warning);
     });
     window->showInPlace(rememberedWindows());
-    if (!warnings.isEmpty())
-        showMessage(window, QStringLiteral("Load Game"), warnings.join(QLatin1Char('\n')),
+    if (!told.isEmpty())
+        showMessage(window, QStringLiteral("Load Game"), told.join(QLatin1Char('\n')),
                     QMessageBox::Warning);
 }
 

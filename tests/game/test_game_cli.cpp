@@ -342,6 +342,9 @@ private slots:
         patch<ShipXYRecord>(game, first<ShipRecord>(game, ownedShip), [](ShipXYRecord& xy) { xy.X = static_cast<qint16>(xy.X + 1); });
         const auto before = game.snapshot();
         const QByteArray edits = "kind,number,field,value\nplanets,1,Mines,77\n";
+        // The game's first snapshot is taken before the disk fills.
+        if (fill)
+            QCOMPARE(cli({QStringLiteral("snapshots"), game.dir()}).exitCode, 0);
         sys::planFault(fill ? full : sys::FaultPlan{});
         const CliOutcome refused = cli({QStringLiteral("apply"), game.dir(), QStringLiteral("-")}, edits);
         sys::planFault(fill ? full : sys::FaultPlan{});
@@ -1519,9 +1522,116 @@ private slots:
             QCOMPARE(out.out, QByteArray());
     }
 
+    // The turn timeline as a host script sees it: the first-seen and
+    // host-run snapshots with their turns, none for an apply, the apply's
+    // edits in the report, a diff between snapshots, a dry run writing
+    // nothing and a restore giving back every byte.
+    void turnTimelineThroughTheCommandLine()
+    {
+        GameFixture game;
+        const QString dir = game.dir();
+        auto json = [&] {
+            QList<QJsonObject> list;
+            const CliOutcome out = cli({QStringLiteral("snapshots"), dir, QStringLiteral("--format"), QStringLiteral("json")});
+            for (const QByteArray& line : out.out.split('\n'))
+                if (!line.isEmpty())
+                    list << QJsonDocument::fromJson(line).object();
+            return list;
+        };
+        QList<QJsonObject> list = json();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list[0].value(QStringLiteral("reason")).toString(), QStringLiteral("first-seen"));
+        QVERIFY(list[0].value(QStringLiteral("turn")).isNull());
+        QCOMPARE(list[0].keys(), (QStringList{"changed_files", "label", "number", "reason", "time", "turn"}));
+        const auto turn1 = game.snapshot();
+
+        // A host run behind the program's back: one snapshot, with its turn.
+        QByteArray next = "05-01-202612:00:00";
+        next += '\x2a';
+        next += '\0';
+        game.addFile(QStringLiteral("NEXTTURN.HST"), next);
+        patch<PlanetRecord>(game, 2, [](PlanetRecord& p) { p.Factories = 99; });
+        QCOMPARE(cli({QStringLiteral("export"), dir, QStringLiteral("--kind"), QStringLiteral("storms")}).exitCode, 0);
+        QCOMPARE(cli({QStringLiteral("check"), dir}).err, QByteArray());
+        list = json();
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list[1].value(QStringLiteral("reason")).toString(), QStringLiteral("host-run"));
+        QCOMPARE(list[1].value(QStringLiteral("turn")).toInt(), 42);
+        QCOMPARE(list[1].value(QStringLiteral("changed_files")).toArray(), QJsonArray{QStringLiteral("PDATA.HST")});
+        const auto turn42 = game.snapshot();
+
+        // The host's own edit: no snapshot, and in the report.
+        const CliOutcome applied = cli({QStringLiteral("apply"), dir, QStringLiteral("-")}, "kind,number,field,value\nplanets,5,Mines,11\n");
+        QCOMPARE(applied.exitCode, 0);
+        QCOMPARE(json().size(), 2);
+        const CliOutcome report = cli({QStringLiteral("report"), dir});
+        QCOMPARE(report.exitCode, 0);
+        QVERIFY2(report.out.contains("since snapshot 2") && report.out.contains("Mines: ") && report.out.contains("-> 11"), report.out.constData());
+        QVERIFY(cli({QStringLiteral("report"), dir, QStringLiteral("--format"), QStringLiteral("html")}).out.startsWith("<!DOCTYPE html>"));
+
+        const CliOutcome diff = cli({QStringLiteral("diff"), dir, QStringLiteral("--from"), QStringLiteral("1"), QStringLiteral("--to"), QStringLiteral("2")});
+        QCOMPARE(diff.exitCode, 1);
+        QVERIFY2(diff.out.endsWith("Factories: " + QByteArray::number(recordOf<PlanetRecord>(GameFixture(), 2).Factories) + " -> 99\n"), diff.out.constData());
+        QCOMPARE(cli({QStringLiteral("diff"), dir, QStringLiteral("--from=2")}).exitCode, 1);
+
+        const auto now = game.snapshot();
+        const CliOutcome dry = cli({QStringLiteral("restore"), dir, QStringLiteral("1"), QStringLiteral("--dry-run")});
+        QCOMPARE(dry.exitCode, 0);
+        QCOMPARE(dry.out.count('\n'), 2);
+        QVERIFY(game.snapshot() == now);
+        QCOMPARE(json().size(), 2);
+        const CliOutcome restored = cli({QStringLiteral("restore"), dir, QStringLiteral("1")});
+        QCOMPARE(restored.exitCode, 0);
+        QVERIFY(game.snapshot() == turn1);
+        list = json();
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list[2].value(QStringLiteral("reason")).toString(), QStringLiteral("before-restore"));
+        QCOMPARE(cli({QStringLiteral("restore"), dir, QStringLiteral("2")}).exitCode, 0);
+        QVERIFY(game.snapshot() == turn42);
+
+        const CliOutcome byHand = cli({QStringLiteral("snapshot"), dir, QStringLiteral("--label"), QStringLiteral("turn 42 again")});
+        // Snapshot 4 kept the game before the second restore, turn 1's files.
+        QCOMPARE(byHand.exitCode, 0);
+        QCOMPARE(byHand.out, QByteArray("5\n"));
+        QCOMPARE(json().last().value(QStringLiteral("label")).toString(), QStringLiteral("turn 42 again"));
+        const CliOutcome again = cli({QStringLiteral("snapshot"), dir});
+        QCOMPARE(again.out, QByteArray("5\n"));
+        QVERIFY2(again.err.contains("nothing changed since snapshot 5"), again.err.constData());
+
+        const QJsonArray totals = QJsonDocument::fromJson(cli({QStringLiteral("totals"), dir, QStringLiteral("--format"), QStringLiteral("json")}).out).array();
+        QCOMPARE(totals.size(), 11);
+        QVERIFY(cli({QStringLiteral("totals"), dir, QStringLiteral("--snapshot"), QStringLiteral("1"), QStringLiteral("--format"), QStringLiteral("csv")}).out.startsWith("race,name,planets"));
+    }
+
+    void timelineRefusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such snapshot") << QStringList{"restore", "GAME", "9"} << "there is no snapshot 9 of this game; nothing was written";
+        QTest::newRow("not a number") << QStringList{"restore", "GAME", "latest"} << "restore takes a snapshot number (1, 2, ...), not 'latest'";
+        QTest::newRow("diff from nothing") << QStringList{"diff", "GAME", "--from", "0"} << "--from takes a snapshot number";
+        QTest::newRow("diff to no snapshot") << QStringList{"diff", "GAME", "--from", "1", "--to", "5"} << "there is no snapshot 5";
+        QTest::newRow("totals of no snapshot") << QStringList{"totals", "GAME", "--snapshot", "3"} << "there is no snapshot 3";
+        QTest::newRow("report format") << QStringList{"report", "GAME", "--format", "pdf"} << "--format takes text|markdown|html, not 'pdf'";
+        QTest::newRow("snapshot of no folder") << QStringList{"snapshot", "/nonexistent/game"} << "is not a directory";
+    }
+    void timelineRefusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        GameFixture game;
+        arguments.replaceInStrings(QStringLiteral("GAME"), game.dir());
+        const auto before = game.snapshot();
+        const CliOutcome out = cli(arguments);
+        QCOMPARE(out.exitCode, 2);
+        QVERIFY2(QString::fromUtf8(out.err).contains(message), out.err.constData());
+        QCOMPARE(out.out, QByteArray());
+        QVERIFY(game.snapshot() == before);
+    }
+
     void helpOfEveryCommand()
     {
-        for (const char* command : {"", "export", "diff", "apply", "check"}) {
+        for (const char* command : {"", "export", "diff", "apply", "check", "snapshot", "snapshots", "restore", "report", "totals"}) {
             const char* help = cliHelp(QString::fromLatin1(command));
             QVERIFY(help);
             QVERIFY(QByteArray(help).startsWith("Usage: orvanel-cli " + QByteArray(command)));

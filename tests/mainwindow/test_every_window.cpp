@@ -216,6 +216,7 @@ const WindowToOpen WindowsToOpen[] = {
     {-1, "mnuHistory"},
     {-1, "mnuCheck"},
     {-1, "mnuCompare"},
+    {-1, "mnuTimeline"},
     {PlanetsTab, "PlanCommand(0)"},   // race picker
     {PlanetsTab, "PlanCommand(1)"},   // native race picker
     {PlanetsTab, "PlanCommand(2)"},   // government picker

@@ -151,7 +151,8 @@ void TestOrvanel::menusAndTheirItems_data()
     QTest::newRow("Tools") << "&Tools"
                            << QStringList{"Menu_Map=View Map", "mnuBlank1=", "Menu_Final_Battle=Final Battle",
                                           "Menu_Hull_Edit=Edit TrueHull", "mnuCheck=Check Game...",
-                                          "mnuCompare=Compare...", "mnuHistory=History...",
+                                          "mnuCompare=Compare...", "mnuTimeline=Turn Timeline...",
+                                          "mnuHistory=History...",
                                           "mnuTextEncoding=Text Encoding"};
     QTest::newRow("Options") << "&Options" << QStringList{"Menu_Add_Ship=Add Ship Option"};
     QStringList races;
