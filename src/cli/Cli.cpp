@@ -895,7 +895,7 @@ private:
             fail(error);
             return;
         }
-        outcome_.out = f == QLatin1String("json") ? json(differencesJson(differences))
+        outcome_.out = f == QLatin1String("json") ? jsonObjectsInOrder(differencesJson(differences), DiffJsonKeys)
                                                   : differencesText(differences).toUtf8();
         outcome_.exitCode = differences.isEmpty() ? 0 : 1;
     }
@@ -961,7 +961,7 @@ private:
             }
         }
         const QList<RaceTotals> totals = raceTotals(game);
-        outcome_.out = f == QLatin1String("json") ? json(raceTotalsJson(totals))
+        outcome_.out = f == QLatin1String("json") ? jsonObjectsInOrder(raceTotalsJson(totals), QStringList{QStringLiteral("race"), QStringLiteral("name")} + raceTotalFigures())
                        : f == QLatin1String("csv") ? raceTotalsCsv(totals).toUtf8()
                                                    : raceTotalsText(totals).toUtf8();
     }
