@@ -231,7 +231,10 @@ QString GameFiles::title(const RecordKind& kind, qint64 n) const
 {
     QString title = QStringLiteral("%1 %2").arg(kind.sources.first().table.objectName).arg(n);
     if (kind.mainFile() == HostFile::PData && n <= count<PlanetNameRecord>()) {
-        const QString name = decoded<PlanetNameRecord>(n).Name.trimmed();
+        // The name's bytes straight from PLANET.NM, no record decoded for it.
+        const QString name = textFromBytes(bytes(HostFile::PlanetNm).constData() + PlanetNameRecord::position(n),
+                                           PlanetNameRecord::Size)
+                                 .trimmed();
         if (!name.isEmpty())
             title += QStringLiteral(" (%1)").arg(name);
     }
