@@ -1,7 +1,8 @@
 // Loading a game whose history journal holds 36,000 entries beside loading
-// the same game with an empty history, measured in the same run in processor
-// time, best of several rounds. A load reads only the end of the journal, so
-// the target is a ratio within 1.2.
+// the same game whose journal holds one entry, measured in the same run in
+// processor time, best of several rounds. Both start a history, so the ratio
+// measures the journal's length alone. A load reads only the end of the
+// journal, so the target is a ratio within 1.2.
 
 #include "data/History.h"
 #include "data/PlanData.h"
@@ -43,9 +44,9 @@ Game* makeGame()
     return g;
 }
 
-// The journal grown to kEntries entries like the first: a minefield update
-// each, numbered 1 to kEntries, each with its done mark.
-void growJournal(const Game& g)
+// The journal grown to `entries` entries like the first: a minefield update
+// each, numbered 1 to `entries`, each with its done mark.
+void growJournal(const Game& g, int entries)
 {
     GameHistory::start(g.dir, g.root);
     MinefieldRecord m;
@@ -61,7 +62,7 @@ void growJournal(const Game& g)
     const QList<QByteArray> lines = f.readAll().split('\n');
     f.close();
     QByteArray all;
-    for (int id = 1; id <= kEntries; ++id) {
+    for (int id = 1; id <= entries; ++id) {
         const QByteArray n = QByteArray::number(id);
         all += QByteArray(lines[0]).replace("\"id\":\"1\"", "\"id\":\"" + n + "\"") + '\n';
         all += QByteArray(lines[1]).replace("\"1\"", "\"" + n + "\"") + '\n';
@@ -70,9 +71,13 @@ void growJournal(const Game& g)
     f.write(all);
 }
 
-Game& emptyHistory()
+Game& shortHistory()
 {
-    static Game* g = makeGame();
+    static Game* g = [] {
+        Game* made = makeGame();
+        growJournal(*made, 1);
+        return made;
+    }();
     return *g;
 }
 
@@ -80,7 +85,7 @@ Game& longHistory()
 {
     static Game* g = [] {
         Game* made = makeGame();
-        growJournal(*made);
+        growJournal(*made, kEntries);
         return made;
     }();
     return *g;
@@ -96,12 +101,12 @@ void load(const Game& g)
     GameHistory::stop();
 }
 
-void BM_LoadEmptyHistory(benchmark::State& state)
+void BM_LoadShortHistory(benchmark::State& state)
 {
     for (auto _ : state)
-        load(emptyHistory());
+        load(shortHistory());
 }
-BENCHMARK(BM_LoadEmptyHistory);
+BENCHMARK(BM_LoadShortHistory);
 
 void BM_LoadLongHistory(benchmark::State& state)
 {
@@ -117,10 +122,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     // Best of interleaved rounds in this same process.
-    const auto [none, full] =
-        bench::bestSecondsPerRun(7, 100, [] { load(emptyHistory()); }, [] { load(longHistory()); });
-    std::printf("load with %d journal entries %.1f us, with none %.1f us, ratio %.2f (target: within 1.2)\n",
-                kEntries, full * 1e6, none * 1e6, full / none);
+    const auto [one, full] =
+        bench::bestSecondsPerRun(7, 100, [] { load(shortHistory()); }, [] { load(longHistory()); });
+    std::printf("load with %d journal entries %.1f us, with one %.1f us, ratio %.2f (target: within 1.2)\n",
+                kEntries, full * 1e6, one * 1e6, full / one);
     benchmark::Shutdown();
     return 0;
 }

@@ -91,6 +91,10 @@ frmCheck::frmCheck(QWidget* parent, ShowObject showObject, std::function<void()>
     list_->horizontalHeader()->setSectionResizeMode(MessageColumn, QHeaderView::Stretch);
     list_->horizontalHeader()->setSectionResizeMode(MeaningColumn, QHeaderView::Stretch);
     list_->horizontalHeader()->setSectionResizeMode(FixColumn, QHeaderView::ResizeToContents);
+    // Columns fit the lines in view and a few hundred more, not every one
+    // of thousands of findings (their text is measured for it); a cell cut
+    // short shows its whole text as its tool tip.
+    list_->horizontalHeader()->setResizeContentsPrecision(200);
     layout->addWidget(list_, 1);
 
     status_ = whiteLabel(QString(), this);

@@ -36,7 +36,7 @@ constexpr const char* ProgramHelp =
     "  export DIR       the game's records as JSON or CSV\n"
     "  diff DIR_A DIR_B what differs between two games, field by field\n"
     "  apply DIR EDITS  set fields from a JSON or CSV file, all or nothing\n"
-    "  check DIR        problems the host program would trip over, with --fix\n"
+    "  check DIR...     problems the host program would trip over, with --fix\n"
     "  history DIR      what Orvanel wrote to the game, one journal entry each\n"
     "  undo DIR ENTRY   take back one entry of the history, as History's Undo\n"
     "  snapshot DIR     keep the game's host files as they are now, numbered\n"
@@ -49,10 +49,11 @@ constexpr const char* ProgramHelp =
     "Every command takes --encoding latin1|cp437 (the game text's encoding,\n"
     "latin1 unless told), --wait SECONDS and --help.\n"
     "\n"
-    "A command that writes (apply, check --fix, undo) holds the game's lock from\n"
-    "before it reads the game until its write is done, so Orvanel processes\n"
-    "never write one game at once; while another holds it, the command waits\n"
-    "up to --wait SECONDS (10 unless told) and then gives up with exit status 2.\n"
+    "A command that writes (apply, check --fix, undo, restore) holds the game's\n"
+    "lock from before it reads the game until its write is done, so Orvanel\n"
+    "processes never write one game at once; while another holds it, the\n"
+    "command waits up to --wait SECONDS (10 unless told) and then gives up\n"
+    "with exit status 2.\n"
     "It writes only when the game's journal and a backup can be kept, unless\n"
     "given --no-history.\n"
     "  -h, --help     show this help and exit\n"
@@ -192,8 +193,8 @@ constexpr const char* ApplyHelp =
     "  -h, --help          show this help and exit\n";
 
 constexpr const char* CheckHelp =
-    "Usage: orvanel-cli check DIR [--format text|json|html] [-o FILE]\n"
-    "                             [--fail-on error|warning|note] [--fix[=CODE,...]]\n"
+    "Usage: orvanel-cli check DIR... [--format text|json|html] [-o FILE]\n"
+    "                                [--fail-on error|warning|note] [--fix[=CODE,...]]\n"
     "Looks for problems in the game in DIR before the host program runs it: one\n"
     "finding per problem, with a stable code and a severity:\n"
     "  error    a host program may refuse the game or fail on it: hull-out-of-table,\n"
@@ -212,6 +213,11 @@ constexpr const char* CheckHelp =
     "Exit status 0 when nothing of the --fail-on severity or worse is found, 1\n"
     "when something is, 2 on trouble. In a host's pre-run script:\n"
     "  orvanel-cli check GAMEDIR --fail-on error || exit 1\n"
+    "Given several folders, checks each in turn in one run: each folder's\n"
+    "findings follow a line with its path and a colon (in JSON, an array of\n"
+    "{\"folder\",\"findings\"}), a folder that cannot be read is said on\n"
+    "standard error and the others are still checked, and the exit status is\n"
+    "the worst of them. --format html takes one folder.\n"
     "\n"
     "  --format text|json|html  text (the default: findings under a heading per\n"
     "                      severity, the most serious first), a JSON array of\n"
@@ -275,7 +281,7 @@ const QStringList CheckJsonKeys{QStringLiteral("code"), QStringLiteral("kind"), 
 struct CommandSyntax {
     const char* name;
     const char* help;
-    int operands;
+    int operands;  // -1: one or more
     QStringList valued;  // options that take a value
     QStringList flags;
 };
@@ -286,7 +292,7 @@ const QList<CommandSyntax>& commands()
         {"export", ExportHelp, 1, {"--kind", "--format", "--output", "--encoding", "--wait"}, {"--raw"}},
         {"diff", DiffHelp, 2, {"--format", "--encoding", "--wait"}, {}},
         {"apply", ApplyHelp, 2, {"--encoding", "--wait"}, {"--dry-run", "--no-history"}},
-        {"check", CheckHelp, 1, {"--format", "--output", "--fail-on", "--encoding", "--wait"}, {"--fix", "--no-history"}},
+        {"check", CheckHelp, -1, {"--format", "--output", "--fail-on", "--encoding", "--wait"}, {"--fix", "--no-history"}},
         {"history", HistoryHelp, 1, {"--encoding", "--wait"}, {}},
         {"undo", UndoHelp, 2, {"--encoding", "--wait"}, {}},
         {"snapshot", SnapshotHelp, 1, {"--label", "--encoding", "--wait"}, {}},
@@ -428,9 +434,10 @@ private:
                                 .arg(arguments.at(i), QLatin1String(syntax_.name)));
             }
         }
-        if (args_.operands.size() != syntax_.operands)
+        if (syntax_.operands < 0 ? args_.operands.isEmpty() : args_.operands.size() != syntax_.operands)
             return fail(QStringLiteral("takes %1, not %2 (try 'orvanel-cli %3 --help')")
-                            .arg(syntax_.operands == 1 ? QStringLiteral("one directory")
+                            .arg(syntax_.operands < 0    ? QStringLiteral("one or more directories")
+                                 : syntax_.operands == 1 ? QStringLiteral("one directory")
                                                      : QStringLiteral("two operands"))
                             .arg(args_.operands.isEmpty() ? QStringLiteral("none") : args_.operands.join(QLatin1Char(' ')))
                             .arg(QLatin1String(syntax_.name)));
@@ -982,6 +989,11 @@ private:
             fail(QStringLiteral("--format html writes a page: give it -o FILE"));
             return;
         }
+        const bool many = args_.operands.size() > 1;
+        if (f == QLatin1String("html") && many) {
+            fail(QStringLiteral("--format html writes one folder's page: give it one directory"));
+            return;
+        }
         const bool fix = args_.flags.contains(QStringLiteral("--fix"));
         // The codes --fix is limited to; all of them when none are given.
         QSet<QString> fixCodes;
@@ -997,11 +1009,53 @@ private:
                 }
             }
         }
-        if (fix && !lockForWriting(args_.operands.first()))
+        // Each folder in turn; a folder in trouble is said and the others
+        // are still checked, and the worst exit status is the run's.
+        QByteArray text;
+        QList<QByteArray> folders;  // each folder's JSON object, when many
+        int worst = 0;
+        for (const QString& dir : std::as_const(args_.operands)) {
+            outcome_.exitCode = 0;
+            QByteArray one;
+            QJsonArray found;
+            const int status = checkFolder(dir, f, failOn, fix, fixCodes, &one, &found);
+            lock_ = GameLock();
+            worst = std::max(worst, status);
+            if (status == 2)
+                continue;
+            if (!many) {
+                text = one;
+            } else if (f == QLatin1String("json")) {
+                // {"folder": ..., "findings": [...]}, the findings as one folder's
+                // check writes them, indented one step further.
+                QByteArray findings = one.trimmed();
+                findings.replace("\n", "\n    ");
+                folders << "  {\n    \"folder\": " + QJsonDocument(QJsonArray{dir}).toJson(QJsonDocument::Compact).mid(1).chopped(1)
+                               + ",\n    \"findings\": " + findings + "\n  }";
+            } else {
+                if (!text.isEmpty())
+                    text += '\n';
+                text += dir.toUtf8() + ":\n" + one;
+            }
+        }
+        if (many && f == QLatin1String("json"))
+            text = "[\n" + folders.join(",\n") + (folders.isEmpty() ? "]\n" : "\n]\n");
+        if ((!many && worst == 2) || !writeOutput(output, text, QStringLiteral("report")))
             return;
+        outcome_.exitCode = worst;
+    }
+
+    // Checks (and with `fix` mends) the game in `dir`: its report in format
+    // `f` into *text (JSON also as *found). Returns the exit status of the
+    // folder alone: 2 trouble (said), 1 findings of `failOn` or worse, 0.
+    int checkFolder(const QString& dir, const QString& f, Severity failOn, bool fix, const QSet<QString>& fixCodes,
+                    QByteArray* text, QJsonArray* found)
+    {
+        if (fix && !lockForWriting(dir))
+            return 2;
         GameFiles game;
-        if (!readGame(args_.operands.first(), &game, checkedFiles()))
-            return;
+        if (!readGame(dir, &game, checkedFiles()))
+            return 2;
         QList<Finding> findings = checkGame(game);
         if (fix) {
             QList<Finding> chosen;
@@ -1014,26 +1068,25 @@ private:
                                        : QStringLiteral("nothing to fix: no finding of the codes named has a safe fix; nothing was written"));
             if (fixed > 0) {
                 if (!reportEdits(game, writeFixes(game, chosen, historyUse()), false))
-                    return;
+                    return 2;
                 sayWithoutHistory();
                 say(QStringLiteral("%1 fixed; what is left:").arg(fixed == 1 ? QStringLiteral("1 problem") : QStringLiteral("%1 problems").arg(fixed)));
-                if (!readGame(args_.operands.first(), &game, checkedFiles()))
-                    return;
+                if (!readGame(dir, &game, checkedFiles()))
+                    return 2;
                 findings = checkGame(game);
             }
         }
-        QByteArray text;
-        if (f == QLatin1String("json"))
-            text = jsonObjectsInOrder(findingsJson(findings), CheckJsonKeys);
-        else if (f == QLatin1String("html"))
-            text = findingsHtml(game, findings, QDateTime::currentDateTimeUtc().toString(Qt::ISODate)).toUtf8();
-        else
-            text = findingsText(game, findings).toUtf8();
-        if (!writeOutput(output, text, QStringLiteral("report")))
-            return;
+        if (f == QLatin1String("json")) {
+            *found = findingsJson(findings);
+            *text = jsonObjectsInOrder(*found, CheckJsonKeys);
+        } else if (f == QLatin1String("html")) {
+            *text = findingsHtml(game, findings, QDateTime::currentDateTimeUtc().toString(Qt::ISODate)).toUtf8();
+        } else {
+            *text = findingsText(game, findings).toUtf8();
+        }
         const bool failing = std::any_of(findings.begin(), findings.end(),
                                          [failOn](const Finding& finding) { return finding.severity <= failOn; });
-        outcome_.exitCode = failing ? 1 : 0;
+        return failing ? 1 : 0;
     }
 };
 

@@ -498,6 +498,22 @@ bool narrowPrivate(const QString& path)
     return narrowed;
 }
 
+// Narrows the history root as a start of the history needs: the whole tree
+// the first time this process starts a history below it, and again only
+// when the root itself is found readable by others (as an older version, or
+// a copy made by hand, leaves the whole tree), so a load does not walk every
+// backup of every game each time.
+bool narrowOnStart(const QString& root)
+{
+    static QSet<QString> walked;
+    struct stat info {};
+    const bool wide = ::lstat(QFile::encodeName(root).constData(), &info) == 0 && (info.st_mode & 077) != 0;
+    if (!wide && walked.contains(root))
+        return false;
+    walked.insert(root);
+    return narrowPrivate(root);
+}
+
 // Why the history of the game folder `folder` (below its root) cannot be
 // used, empty when it can: one of its folders or its journal is not the
 // user's own.
@@ -676,6 +692,11 @@ QList<HostFile> backedUpFiles()
 QString recoverInterruptedWrites(const QString& gameDir, const QString& historyRoot, int waitMs)
 {
     const QString folder = historyFolderFor(gameDir, historyRoot);
+    // Without a journal there is nothing to put back: a game never edited
+    // here is loaded without taking its lock.
+    struct stat journal {};
+    if (::lstat(QFile::encodeName(journalPath(folder)).constData(), &journal) != 0 && errno == ENOENT)
+        return {};
     // Starting the history tells the host why it is off.
     if (!untrustedHistory(folder).isEmpty())
         return {};
@@ -701,16 +722,22 @@ GameHistory::GameHistory(const QString& gameDir, const QString& folder) : d(new 
         turnOff(QStringLiteral("the folder %1 cannot be created").arg(folder));
         return;
     }
-    if (narrowPrivate(root) && problemHandler())
+    if (narrowOnStart(root) && problemHandler())
         problemHandler()(QStringLiteral("The history folder %1 could be read by other users; it and the journals "
                                         "and backups in it are now readable by you alone.")
                              .arg(root));
     // Which game the folder keeps, for a person looking through the
     // history; the program never reads it back.
-    const int about = ::open(QFile::encodeName(QDir(folder).filePath(QStringLiteral("game.txt"))).constData(),
-                             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Written only when it does not say so already: truncating and writing
+    // it again at every load cost more than the rest of the start.
+    const QString aboutPath = QDir(folder).filePath(QStringLiteral("game.txt"));
+    const QByteArray text = QDir(gameDir).absolutePath().toUtf8() + '\n';
+    QByteArray written;
+    QString unread;
+    const int about = readSmallFile(aboutPath, text.size(), &written, &unread) && written == text
+        ? -1
+        : ::open(QFile::encodeName(aboutPath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (about >= 0) {
-        const QByteArray text = QDir(gameDir).absolutePath().toUtf8() + '\n';
         if (::fchmod(about, 0600) != 0 || ::write(about, text.constData(), static_cast<size_t>(text.size())) != text.size())
             qWarning("The name of the game could not be written into its history folder");
         ::close(about);
@@ -781,8 +808,14 @@ void GameHistory::removeHalfBuiltBackups()
     // Backups are built under the game's lock, so one found half-built by
     // a holder of the lock was left by a crash or a full disk: not a backup.
     const QDir backupsDir(QDir(d->folder).filePath(QStringLiteral("backups")));
-    for (const QString& partial : backupsDir.entryList({QStringLiteral(".partial-*")}, QDir::Dirs | QDir::Hidden))
-        QDir(backupsDir.filePath(partial)).removeRecursively();
+    for (const QString& name : folderEntries(backupsDir.path())) {
+        if (!name.startsWith(QLatin1String(".partial-")))
+            continue;
+        struct stat info {};
+        const QString partial = backupsDir.filePath(name);
+        if (::lstat(QFile::encodeName(partial).constData(), &info) == 0 && S_ISDIR(info.st_mode))
+            QDir(partial).removeRecursively();
+    }
 }
 
 QString GameHistory::backUp()

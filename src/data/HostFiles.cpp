@@ -194,9 +194,10 @@ QString findFileNoCase(const QString& dir, const QString& upperName)
     return path;
 }
 
-QStringList folderEntries(const QString& dir, int* error)
+QStringList folderEntries(const QString& dir, int* error, bool hostFiles)
 {
     QStringList names;
+    const QString base = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
     DIR* listing = ::opendir(QFile::encodeName(dir).constData());
     if (!listing) {
         if (error)
@@ -205,8 +206,18 @@ QStringList folderEntries(const QString& dir, int* error)
     }
     while (const dirent* entry = ::readdir(listing)) {
         const char* name = entry->d_name;
-        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
-            names << QFile::decodeName(name);
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        names << QFile::decodeName(name);
+        // A regular file under a host file's own name is what a look-up of
+        // that name would find; a link or an entry of unknown kind is left
+        // to the look-up.
+        if (hostFiles && entry->d_type == DT_REG)
+            for (HostFile file : AllHostFiles)
+                if (names.constLast() == hostFileName(file)) {
+                    FoundNames::instance().keep(dir, file, QFile::encodeName(base + names.constLast()));
+                    break;
+                }
     }
     ::closedir(listing);
     if (error)
@@ -366,7 +377,8 @@ QByteArray readWholeHostFile(const QString& dir, HostFile file, QString* error, 
         return {};
     if (length)
         *length = size;
-    QByteArray all(std::min(size, hostFileReadLimit(file)), '\0');
+    // Every byte is read over: no zero fill first.
+    QByteArray all(std::min(size, hostFileReadLimit(file)), Qt::Uninitialized);
     const ssize_t got = sys::preadAll(fd, all.data(), static_cast<size_t>(all.size()), 0);
     const int readError = got < 0 ? errno : 0;
     sys::close(fd);

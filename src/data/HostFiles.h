@@ -72,7 +72,10 @@ QString findFileNoCase(const QString& dir, const QString& upperName);
 // out. A load lists its folder once and looks up in the list every file a
 // game may lack, instead of listing the folder again for each. Empty, with
 // *error set to the system's error number, when it cannot be listed.
-QStringList folderEntries(const QString& dir, int* error = nullptr);
+// `hostFiles`, when given, learns which host files the listing shows under
+// their own upper-case names as regular files: reads of them open those
+// names straight away instead of looking each up first.
+QStringList folderEntries(const QString& dir, int* error = nullptr, bool hostFiles = false);
 // The entry of `entries` named `upperName` whatever its case: the name
 // itself when it is there, else the first listed; empty when none is.
 QString entryNoCase(const QStringList& entries, const QString& upperName);

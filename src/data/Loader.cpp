@@ -100,7 +100,10 @@ void warnWhenLong(HostFile file, qint64 length, qint64 used, int recordSize, con
 // receives a regular file's length.
 QString notRegularFile(const QString& dir, HostFile file, qint64* length)
 {
-    *length = -1;
+    // The usual case, a regular file, in one look.
+    *length = hostFileSize(dir, file);
+    if (*length >= 0)
+        return {};
     const QString path = hostFilePath(dir, file);
     if (path.isEmpty())
         return {};
@@ -126,7 +129,7 @@ QString notRegularFile(const QString& dir, HostFile file, qint64* length)
 // the map do, about files far longer than the game, and about host files
 // found under two names.
 void warnAboutFiles(const QString& dir, const QStringList& entries, const GameTables& d, const FileBytes& pdata,
-                    const FileBytes& bdata, const FileBytes& ship, LoadOutcome& outcome)
+                    const FileBytes& bdata, const FileBytes& ship, qint64 ufoLength, LoadOutcome& outcome)
 {
     warnWhenLong(HostFile::PData, pdata.length, PlanetRecord::position(501), PlanetRecord::Size,
                  QStringLiteral("500 planets"), outcome);
@@ -156,7 +159,7 @@ void warnAboutFiles(const QString& dir, const QStringList& entries, const GameTa
     // their records belongs to other programs.
     warnWhenLong(HostFile::Mines, hostFileSize(dir, HostFile::Mines), MinefieldRecord::position(501),
                  MinefieldRecord::Size, QStringLiteral("500 minefields"), outcome);
-    warnWhenLong(HostFile::Ufo, hostFileSize(dir, HostFile::Ufo), MarkerRecord::position(d.MarkerCount + 1),
+    warnWhenLong(HostFile::Ufo, ufoLength, MarkerRecord::position(d.MarkerCount + 1),
                  MarkerRecord::Size, QStringLiteral("%1 markers").arg(d.MarkerCount), outcome);
 
     for (const TwinNames& twin : twinHostFiles(entries))
@@ -165,6 +168,33 @@ void warnAboutFiles(const QString& dir, const QStringList& entries, const GameTa
                                 .arg(hostFileName(twin.file))
                                 .arg(twin.names.size())
                                 .arg(twin.names.join(QStringLiteral(", ")), twin.used);
+}
+
+// Exchanges two sets of tables member by member: no third set is built and
+// torn down, and a string trades its storage without a copy.
+void swapTables(GameTables& a, GameTables& b)
+{
+    using std::swap;
+    swap(a.RaceShortName, b.RaceShortName);
+    swap(a.RaceAdjective, b.RaceAdjective);
+    swap(a.RaceActive, b.RaceActive);
+    swap(a.PlanetName, b.PlanetName);
+    swap(a.PlanetIndex, b.PlanetIndex);
+    swap(a.ShipCount, b.ShipCount);
+    swap(a.MarkerCount, b.MarkerCount);
+    swap(a.ShipIndex, b.ShipIndex);
+    swap(a.ShipName, b.ShipName);
+    swap(a.HullName, b.HullName);
+    swap(a.HullInfo, b.HullInfo);
+    swap(a.RaceHull, b.RaceHull);
+    swap(a.StormListMap, b.StormListMap);
+    swap(a.EngineName, b.EngineName);
+    swap(a.TorpedoName, b.TorpedoName);
+    swap(a.BeamName, b.BeamName);
+    swap(a.CurPlanet, b.CurPlanet);
+    swap(a.CurBase, b.CurBase);
+    swap(a.CurShip, b.CurShip);
+    swap(a.CurHull, b.CurHull);
 }
 
 } // namespace
@@ -178,8 +208,10 @@ LoadOutcome readGameTables(const QString& dir, GameTables& d)
         outcome.warnings << recovered;
 
     // The folder is listed once: the files a game may lack (the extra
-    // minefields, a ship list) and twin names are looked up in the listing.
-    const QStringList entries = folderEntries(dir);
+    // minefields, a ship list) and twin names are looked up in the listing,
+    // and the host files it shows as regular files are read without a
+    // look-up of their own.
+    const QStringList entries = folderEntries(dir, nullptr, true);
 
     // Every file is read before a table is filled: a file that cannot be
     // read leaves the tables as they were.
@@ -242,7 +274,8 @@ LoadOutcome readGameTables(const QString& dir, GameTables& d)
     // The game's ship slots and markers follow the lengths of SHIP.HST and
     // UFO.HST (a missing UFO.HST is a game of 100 markers).
     const int shipCount = shipSlotsFor(ship.bytes.size());
-    const int markerCount = markersFor(qMax<qint64>(0, hostFileSize(dir, HostFile::Ufo)));
+    const qint64 ufoLength = hostFileSize(dir, HostFile::Ufo);
+    const int markerCount = markersFor(qMax<qint64>(0, ufoLength));
 
     // Every entry of every table is set: a set filled before is refilled
     // in place, its strings' storage reused.
@@ -305,7 +338,7 @@ LoadOutcome readGameTables(const QString& dir, GameTables& d)
     d.BeamName = std::move(parts.beams);
     d.TorpedoName = std::move(parts.torpedoes);
 
-    warnAboutFiles(dir, entries, d, pdata, bdata, ship, outcome);
+    warnAboutFiles(dir, entries, d, pdata, bdata, ship, ufoLength, outcome);
     outcome.ok = true;
     return outcome;
 }
@@ -316,7 +349,7 @@ LoadOutcome PlanData::loadGame(const QString& gameDir)
     // tables in use; only a whole set takes their place.
     LoadOutcome outcome = readGameTables(gameDir, spare_);
     if (outcome.ok) {
-        std::swap(static_cast<GameTables&>(*this), spare_);
+        swapTables(*this, spare_);
         GameDir = gameDir;
     }
     return outcome;

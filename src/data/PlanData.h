@@ -43,7 +43,8 @@ struct LoadOutcome {
 
 // The tables a load fills from a game's files. A load fills a set apart
 // from the one in use and the data area takes it whole, so nothing of the
-// game before survives.
+// game before survives. (A table added here is added to the exchange of
+// two sets in Loader.cpp too.)
 struct GameTables {
     std::array<QString, 13> RaceShortName;   // 0 "Unknown", 12 "Aliens", 20 characters each
     std::array<QString, 13> RaceAdjective;   // 12 characters

@@ -93,10 +93,18 @@ std::optional<KindField> findKindField(const RecordKind& kind, QStringView name)
 bool GameFiles::read(const QString& dir, QString* error, const QList<HostFile>& files)
 {
     dir_ = dir;
-    bytes_.clear();
-    lengths_.clear();
+    bytes_.fill(QByteArray());
+    lengths_.fill(-1);
+    // The folder is listed once: a file it does not hold is not looked for
+    // (each look-up of a missing name lists the folder again), and those it
+    // shows are read without a look-up each. A folder that cannot be listed
+    // may still give its files under their own names.
+    int listError = 0;
+    const QStringList entries = folderEntries(dir, &listError, true);
     for (HostFile f : AllHostFiles) {
         if (!files.isEmpty() && !files.contains(f))
+            continue;
+        if (listError == 0 && entryNoCase(entries, hostFileName(f)).isEmpty())
             continue;
         QString problem;
         bool missing = false;
@@ -110,27 +118,27 @@ bool GameFiles::read(const QString& dir, QString* error, const QList<HostFile>& 
             *error = problem;
             return false;
         }
-        bytes_[f] = std::move(b);
-        lengths_[f] = length;
+        keep(f, std::move(b), length);
     }
     const bool positionsAsked = files.isEmpty() || files.contains(HostFile::XYPlan);
     if (positionsAsked || files.contains(HostFile::XYPlanDat)) {
-        QString problem;
+        const bool datListed = listError != 0 || !entryNoCase(entries, hostFileName(HostFile::XYPlanDat)).isEmpty();
+        QString problem = QStringLiteral("XYPLAN.DAT is not there.");
         qint64 length = 0;
-        QByteArray dat = readWholeHostFile(dir, HostFile::XYPlanDat, &problem, nullptr, &length);
+        QByteArray dat;
+        if (datListed)
+            dat = readWholeHostFile(dir, HostFile::XYPlanDat, &problem, nullptr, &length);
         if (problem.isEmpty()) {
-            bytes_[HostFile::XYPlanDat] = std::move(dat);
-            lengths_[HostFile::XYPlanDat] = length;
+            keep(HostFile::XYPlanDat, std::move(dat), length);
             // Asked for alone, XYPLAN.DAT comes with the XYPLAN.HST it stands
             // beside, when there is one to compare it with.
             if (!positionsAsked) {
                 QByteArray hst = readWholeHostFile(dir, HostFile::XYPlan, &problem, nullptr, &length);
                 if (problem.isEmpty()) {
-                    bytes_[HostFile::XYPlan] = std::move(hst);
-                    lengths_[HostFile::XYPlan] = length;
+                    keep(HostFile::XYPlan, std::move(hst), length);
                 }
             }
-        } else if (positionsAsked && !bytes_.count(HostFile::XYPlan)
+        } else if (positionsAsked && !read(HostFile::XYPlan) && datListed
                    && !hostFilePath(dir, HostFile::XYPlanDat).isEmpty()) {
             *error = problem;   // the planet positions are there but cannot be read
             return false;
@@ -141,22 +149,19 @@ bool GameFiles::read(const QString& dir, QString* error, const QList<HostFile>& 
 
 HostFile GameFiles::source(HostFile file) const
 {
-    if (file == HostFile::XYPlan && !bytes_.count(HostFile::XYPlan) && bytes_.count(HostFile::XYPlanDat))
+    if (file == HostFile::XYPlan && !read(HostFile::XYPlan) && read(HostFile::XYPlanDat))
         return HostFile::XYPlanDat;
     return file;
 }
 
 qint64 GameFiles::length(HostFile file) const
 {
-    const auto it = lengths_.find(source(file));
-    return it == lengths_.end() ? -1 : it->second;
+    return lengths_[at(source(file))];
 }
 
 const QByteArray& GameFiles::bytes(HostFile file) const
 {
-    static const QByteArray none;
-    const auto it = bytes_.find(source(file));
-    return it == bytes_.end() ? none : it->second;
+    return bytes_[at(source(file))];
 }
 
 qint64 GameFiles::recordCount(const RecordSource& source) const
@@ -227,7 +232,9 @@ QString GameFiles::title(const RecordKind& kind, qint64 n) const
     QString title = QStringLiteral("%1 %2").arg(kind.sources.first().table.objectName).arg(n);
     QString name;
     if (kind.mainFile() == HostFile::PData && n <= count<PlanetNameRecord>()) {
-        name = decoded<PlanetNameRecord>(n).Name;
+        // The name's bytes straight from PLANET.NM, no record decoded for it.
+        name = textFromBytes(bytes(HostFile::PlanetNm).constData() + PlanetNameRecord::position(n),
+                             PlanetNameRecord::Size);
     } else if (kind.mainFile() == HostFile::Ship && holds(kind, n)) {
         // A ship goes by its own name, up to its first NUL, as the editor shows it.
         if (const std::optional<KindField> field = findKindField(kind, u"Name")) {

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <map>
 #include <optional>
 
@@ -81,7 +82,7 @@ public:
     bool read(const QString& dir, QString* error, const QList<HostFile>& files = {});
 
     QString dir() const { return dir_; }
-    bool has(HostFile file) const { return bytes_.count(source(file)) > 0; }
+    bool has(HostFile file) const { return read(source(file)); }
     // The file's bytes, or an empty array when the file is not there. A file
     // longer than the game can use is read up to hostFileReadLimit().
     const QByteArray& bytes(HostFile file) const;
@@ -117,9 +118,23 @@ public:
     QString title(const RecordKind& kind, qint64 n) const;
 
 private:
+    static std::size_t at(HostFile file) { return static_cast<std::size_t>(file); }
+    bool read(HostFile file) const { return lengths_[at(file)] >= 0; }
+    void keep(HostFile file, QByteArray&& bytes, qint64 length)
+    {
+        bytes_[at(file)] = std::move(bytes);
+        lengths_[at(file)] = length;
+    }
+
     QString dir_;
-    std::map<HostFile, QByteArray> bytes_;
-    std::map<HostFile, qint64> lengths_;
+    // Each file's bytes and length on disk, by file; a length of -1 for a
+    // file that was not read. (Looked up for every value an export writes.)
+    std::array<QByteArray, HostFileKinds> bytes_;
+    std::array<qint64, HostFileKinds> lengths_ = [] {
+        std::array<qint64, HostFileKinds> none;
+        none.fill(-1);
+        return none;
+    }();
 };
 
 template <class R>

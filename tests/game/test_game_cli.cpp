@@ -1480,6 +1480,30 @@ private slots:
         QVERIFY(out.out.contains("Marker 9: marker-without-record: a jump gate marker with no record in JUMPGATE.HST\n"));
     }
 
+    // Several folders in one run: each one's findings under its path, a
+    // folder in trouble said and passed over, the worst exit status.
+    void checkTakesManyFolders()
+    {
+        GameFixture clean, planted;
+        makeClean(clean);
+        const QString missing = clean.dir() + QStringLiteral("/no-such-game");
+        const CliOutcome both = cli({QStringLiteral("check"), clean.dir(), planted.dir()});
+        QCOMPARE(both.exitCode, 1);
+        const CliOutcome alone = cli({QStringLiteral("check"), planted.dir()});
+        QCOMPARE(both.out, clean.dir().toUtf8() + ":\n" + cli({QStringLiteral("check"), clean.dir()}).out + '\n'
+                     + planted.dir().toUtf8() + ":\n" + alone.out);
+
+        const CliOutcome withMissing = cli({QStringLiteral("check"), missing, clean.dir(), QStringLiteral("--format=json")});
+        QCOMPARE(withMissing.exitCode, 2);
+        QVERIFY2(withMissing.err.contains("cannot read " + missing.toUtf8()), withMissing.err.constData());
+        const QJsonArray folders = QJsonDocument::fromJson(withMissing.out).array();
+        QCOMPARE(folders.size(), 1);
+        QCOMPARE(folders[0][QStringLiteral("folder")].toString(), clean.dir());
+        QCOMPARE(folders[0][QStringLiteral("findings")].toArray(), QJsonArray());
+        QCOMPARE(cli({QStringLiteral("check"), clean.dir(), clean.dir(), QStringLiteral("--format=html"), QStringLiteral("-o"),
+                      clean.dir() + QStringLiteral("/report.html")}).exitCode, 2);
+    }
+
     void exitStatusesAndMessages_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -1491,6 +1515,7 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"check", dir, "--fast"} << 2 << "orvanel-cli check: unknown argument '--fast'";
         QTest::newRow("option without value") << QStringList{"export", dir, "--kind"} << 2 << "--kind needs a value";
         QTest::newRow("missing operand") << QStringList{"diff", dir} << 2 << "takes two operands";
+        QTest::newRow("check without a folder") << QStringList{"check"} << 2 << "takes one or more directories, not none";
         QTest::newRow("no directory") << QStringList{"check", "/nonexistent/game"} << 2 << "cannot read /nonexistent/game: No such file or directory";
         QTest::newRow("a file, not a directory") << QStringList{"check", "GAME/PDATA.HST"} << 2 << "PDATA.HST is not a directory";
         QTest::newRow("bad format") << QStringList{"check", dir, "--format", "xml"} << 2 << "--format takes text|json|html, not 'xml'";
