@@ -100,6 +100,21 @@ public:
             e->FillList();
     }
 
+    // Another game loaded into the same window: nothing of the last one is
+    // listed or shown, and no race is chosen.
+    void forgetGame()
+    {
+        RaceFilter = 0;
+        CurrentTab = 0;
+        state = ListState{};
+        shows = 0;
+        for (size_t i = 0; i < 5; ++i) {
+            lists_[i]->clear();
+            if (editors_[i])
+                editors_[i]->reloadShown(false);
+        }
+    }
+
 private:
     std::array<QListWidget*, 5> lists_{};
     std::array<QWidget*, 5> panels_{};
@@ -231,6 +246,16 @@ QMessageBox::StandardButton safeAnswer(QMessageBox::StandardButtons buttons)
     return QMessageBox::NoButton;
 }
 
+// The step a script's byte names: 0 to 4 the five steps (a planet Update, a
+// minefield Update, a Kill race, an undo, a restore); the other values of
+// its low four bits the three light ones, so a Kill race and a restore,
+// which read and write much of the game, are one step in sixteen each.
+int stepKind(quint8 byte)
+{
+    static constexpr int kinds[16] = {0, 1, 2, 3, 4, 0, 1, 3, 0, 1, 3, 0, 1, 3, 0, 1};
+    return kinds[byte % 16];
+}
+
 } // namespace
 
 Walk pickedWalk(const uint8_t* data, size_t size)
@@ -282,8 +307,20 @@ RunReport runOverGame(const QString& dir, const Walk& walk, const GameInput* kno
 
     if (!walk.whole) {
         // One tab under one race filter (none chosen and All Races
-        // included), or the ship list with empty slots listed.
-        HarnessHost host;
+        // included), or the ship list with empty slots listed. The picked
+        // walks share one window, made once, as the editor keeps its window
+        // from one game to the next: making its lists and a tab's controls
+        // cost more than a picked walk itself.
+        static HarnessHost* window = nullptr;
+        if (!window) {
+            window = new HarnessHost;
+            qAddPostRoutine([] {
+                delete window;
+                window = nullptr;
+            });
+        }
+        HarnessHost& host = *window;
+        host.forgetGame();
         const quint32 pick = walk.pick;
         const int filter = static_cast<int>(pick % 14);
         if (filter == 13) {
@@ -386,7 +423,7 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
     GameHistory::start(PLANDATA.GameDir, historyRoot);
     static constexpr int errors[] = {ENOSPC, EIO};
     for (qsizetype at = 0; at + 4 <= script.size() && at < 48; at += 4) {
-        const auto what = static_cast<quint8>(script[at]) % 5;
+        const int what = stepKind(static_cast<quint8>(script[at]));
         const int which = static_cast<quint8>(script[at + 1]);
         const auto fault = static_cast<quint8>(script[at + 2]);
         const auto how = static_cast<quint8>(script[at + 3]);
@@ -414,13 +451,21 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
             const QStringList backups = GameHistory::current()->backups();
             written = !backups.isEmpty() && GameHistory::current()->restoreBackup(backups.first(), &error);
         }
+        // Whether the planned failure happened: a step that made fewer
+        // counted calls than `fault` ran on a sound disk.
+        const bool failed = fault != 0 && sys::countedCalls() >= fault;
         sys::planFault({});
         ++report.writes;
         report.written += written ? 1 : 0;
-        // The next load: what a failure left half done is put back.
-        GameHistory::stop();
-        recoverInterruptedWrites(PLANDATA.GameDir, historyRoot);
-        GameHistory::start(PLANDATA.GameDir, historyRoot);
+        // The next load, after a failure: what it left half done is put
+        // back. A step on a sound disk left nothing to put back, and the
+        // editor goes on writing under the same history, as it does between
+        // two Updates (the game is backed up once, before its first write).
+        if (failed) {
+            GameHistory::stop();
+            recoverInterruptedWrites(PLANDATA.GameDir, historyRoot);
+            GameHistory::start(PLANDATA.GameDir, historyRoot);
+        }
         const QList<int> changed = differingFiles(current, dir);
         for (int i : written ? QList<int>() : changed)
             report.problems << QStringLiteral("step %1 wrote nothing, yet %2 changed")
