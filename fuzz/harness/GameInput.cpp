@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <dirent.h>
+
 namespace orvanel::fuzz {
 
 namespace {
@@ -20,6 +22,24 @@ void appendWord(QByteArray& out, quint32 w)
 {
     for (int k = 0; k < 4; ++k)
         out.append(static_cast<char>((w >> (8 * k)) & 0xFF));
+}
+
+// The names of every entry in `dir` but . and .., sorted, from the folder's
+// listing alone (the fuzzer lists the game folder several times an input,
+// and a look at each entry cost more than the rest of the listing).
+QStringList entryNames(const QString& dir)
+{
+    QStringList names;
+    DIR* d = ::opendir(QFile::encodeName(dir).constData());
+    if (!d)
+        return names;
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names << QFile::decodeName(e->d_name);
+    }
+    ::closedir(d);
+    names.sort();
+    return names;
 }
 
 // Removes a file or a whole directory at `path`, whatever is there.
@@ -83,12 +103,12 @@ namespace {
 std::array<QString, HostFileCount> hostPaths(const QString& dir)
 {
     std::array<QString, HostFileCount> paths;
-    const QFileInfoList entries =
-        QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QDir d(dir);
+    const QStringList entries = entryNames(dir);
     for (int i = 0; i < HostFileCount; ++i)
-        for (const QFileInfo& info : entries)
-            if (info.fileName().compare(hostFileName(AllHostFiles[i]), Qt::CaseInsensitive) == 0)
-                paths[static_cast<size_t>(i)] = info.absoluteFilePath();
+        for (const QString& name : entries)
+            if (name.compare(hostFileName(AllHostFiles[i]), Qt::CaseInsensitive) == 0)
+                paths[static_cast<size_t>(i)] = d.absoluteFilePath(name);
     return paths;
 }
 
@@ -178,12 +198,12 @@ bool writeGameDirectory(const GameInput& game, const QString& dir, QString* erro
         }
     }
     const QDir d(dir);
-    for (const QFileInfo& info : d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString& name : entryNames(dir)) {
         for (int i = 0; i < HostFileCount; ++i) {
             if (!keep[static_cast<size_t>(i)]
-                && info.fileName().compare(hostFileName(AllHostFiles[i]), Qt::CaseInsensitive) == 0
-                && !removePath(info.absoluteFilePath()))
-                return fail(QStringLiteral("%1 cannot be removed").arg(info.absoluteFilePath()));
+                && name.compare(hostFileName(AllHostFiles[i]), Qt::CaseInsensitive) == 0
+                && !removePath(d.absoluteFilePath(name)))
+                return fail(QStringLiteral("%1 cannot be removed").arg(d.absoluteFilePath(name)));
         }
     }
     for (int i = 0; i < HostFileCount; ++i) {
