@@ -381,7 +381,7 @@ RunReport runOverInput(const GameInput& game, const QString& dir, const QByteArr
     if (!script.isEmpty()) {
         const QString root = QDir(dir).absolutePath() + QStringLiteral("-history");
         QDir(root).removeRecursively();
-        runWrites(dir, root, script, report, &state);
+        runWrites(dir, root, script, report, &state, true);
         QDir(root).removeRecursively();
     }
     if (onDisk && report.problems.isEmpty())
@@ -405,7 +405,7 @@ QByteArray writeScriptOf(const GameInput& game, const uint8_t* data, size_t size
 }
 
 void runWrites(const QString& dir, const QString& historyRoot, const QByteArray& script, RunReport& report,
-               std::optional<GameInput>* onDisk)
+               std::optional<GameInput>* onDisk, bool loaded)
 {
     // What the host files hold before the next step: read once, then again
     // only after a step that changed them.
@@ -415,11 +415,13 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
     setMessageHandler([](const QString&, const QString&, QMessageBox::Icon, QMessageBox::StandardButtons buttons) {
         return safeAnswer(buttons);
     });
-    resetPlanData();
-    PLANDATA.GameDir = QDir(dir).absolutePath() + QLatin1Char('/');
-    PLANDATA.ShipXyPresent = hostFilePath(dir, HostFile::ShipXY).isEmpty() ? 0 : 1;
-    FillNameTables();
-    PLANDATA.loadGame(PLANDATA.GameDir);
+    if (!loaded) {
+        resetPlanData();
+        PLANDATA.GameDir = QDir(dir).absolutePath() + QLatin1Char('/');
+        PLANDATA.ShipXyPresent = hostFilePath(dir, HostFile::ShipXY).isEmpty() ? 0 : 1;
+        FillNameTables();
+        PLANDATA.loadGame(PLANDATA.GameDir);
+    }
     GameHistory::start(PLANDATA.GameDir, historyRoot);
     static constexpr int errors[] = {ENOSPC, EIO};
     for (qsizetype at = 0; at + 4 <= script.size() && at < 48; at += 4) {
@@ -473,8 +475,7 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
                                    .arg(hostFileName(AllHostFiles[i]));
         if (!changed.isEmpty()) {
             QString readError;
-            current = readGameDirectory(dir, &readError);
-            known = readError.isEmpty();
+            known = readGameFiles(dir, changed, current, &readError);
         }
     }
     GameHistory::stop();

@@ -114,32 +114,52 @@ std::array<QString, HostFileCount> hostPaths(const QString& dir)
 
 } // namespace
 
+namespace {
+
+// Reads the host file at `path` (empty: there is none) into `e`; false with a
+// message when it cannot be read.
+bool readEntry(const QString& path, GameEntry& e, QString* error)
+{
+    e = GameEntry{};
+    if (path.isEmpty())
+        return true;
+    if (QFileInfo(path).isDir()) {
+        e.kind = GameEntry::Kind::Directory;
+        return true;
+    }
+    // Read in one piece at its length (and whatever follows, should it
+    // have grown): the fuzzer reads every file twice for every input.
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString());
+        return false;
+    }
+    e.kind = GameEntry::Kind::File;
+    e.bytes = f.size() > 0 ? f.read(f.size()) : QByteArray();
+    e.bytes += f.readAll();
+    return true;
+}
+
+} // namespace
+
 GameInput readGameDirectory(const QString& dir, QString* error)
 {
     GameInput game;
     const std::array<QString, HostFileCount> paths = hostPaths(dir);
-    for (int i = 0; i < HostFileCount; ++i) {
-        const QString& path = paths[static_cast<size_t>(i)];
-        GameEntry& e = game[static_cast<size_t>(i)];
-        if (path.isEmpty())
-            continue;
-        if (QFileInfo(path).isDir()) {
-            e.kind = GameEntry::Kind::Directory;
-            continue;
-        }
-        // Read in one piece at its length (and whatever follows, should it
-        // have grown): the fuzzer reads every file twice for every input.
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            if (error)
-                *error = QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString());
+    for (int i = 0; i < HostFileCount; ++i)
+        if (!readEntry(paths[static_cast<size_t>(i)], game[static_cast<size_t>(i)], error))
             return {};
-        }
-        e.kind = GameEntry::Kind::File;
-        e.bytes = f.size() > 0 ? f.read(f.size()) : QByteArray();
-        e.bytes += f.readAll();
-    }
     return game;
+}
+
+bool readGameFiles(const QString& dir, const QList<int>& files, GameInput& game, QString* error)
+{
+    const std::array<QString, HostFileCount> paths = hostPaths(dir);
+    for (int i : files)
+        if (!readEntry(paths[static_cast<size_t>(i)], game[static_cast<size_t>(i)], error))
+            return false;
+    return true;
 }
 
 QList<int> differingFiles(const GameInput& expected, const QString& dir)
