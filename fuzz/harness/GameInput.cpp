@@ -7,7 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include <cerrno>
+
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvanel::fuzz {
 
@@ -167,22 +172,28 @@ QList<int> differingFiles(const GameInput& expected, const QString& dir)
     QList<int> differing;
     const std::array<QString, HostFileCount> paths = hostPaths(dir);
     // One buffer for every comparison: the files are often larger than what
-    // the sanitizers hand out cheaply.
+    // the sanitizers hand out cheaply. Read with the system's calls: this
+    // runs after every display and every write step of every input.
     static QByteArray piece(64 * 1024, Qt::Uninitialized);
     for (int i = 0; i < HostFileCount; ++i) {
         const GameEntry& e = expected[static_cast<size_t>(i)];
         const QString& path = paths[static_cast<size_t>(i)];
         bool same = false;
+        const int fd = path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat info {};
         if (path.isEmpty()) {
             same = e.kind == GameEntry::Kind::Missing;
-        } else if (QFileInfo(path).isDir()) {
+        } else if (fd < 0 || ::fstat(fd, &info) != 0) {
+            same = false;
+        } else if (S_ISDIR(info.st_mode)) {
             same = e.kind == GameEntry::Kind::Directory;
         } else if (e.kind == GameEntry::Kind::File) {
-            QFile f(path);
-            same = f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+            same = true;
             qsizetype at = 0;
             while (same) {
-                const qint64 n = f.read(piece.data(), piece.size());
+                const ssize_t n = ::read(fd, piece.data(), static_cast<size_t>(piece.size()));
+                if (n < 0 && errno == EINTR)
+                    continue;
                 if (n <= 0) {
                     same = n == 0 && at == e.bytes.size();
                     break;
@@ -192,6 +203,8 @@ QList<int> differingFiles(const GameInput& expected, const QString& dir)
                 at += static_cast<qsizetype>(n);
             }
         }
+        if (fd >= 0)
+            ::close(fd);
         if (!same)
             differing << i;
     }
