@@ -462,8 +462,11 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
         // The next load, after a failure: what it left half done is put
         // back. A step on a sound disk left nothing to put back, and the
         // editor goes on writing under the same history, as it does between
-        // two Updates (the game is backed up once, before its first write).
-        if (failed) {
+        // two Updates (the game is backed up once, before its first write),
+        // unless the step asks for the game to be loaded again (bits 4 and 5
+        // of its last byte both set): then the next write makes another
+        // backup beside the others, and the recovery reads a finished journal.
+        if (failed || (how & 0x30) == 0x30) {
             GameHistory::stop();
             recoverInterruptedWrites(PLANDATA.GameDir, historyRoot);
             GameHistory::start(PLANDATA.GameDir, historyRoot);

@@ -40,9 +40,10 @@ struct RunReport {
 // restore, which read and write much of the game, are picked less often),
 // which record or race, and which system call under the write fails how
 // (none, no space, an I/O error, a write that stops part way). After each
-// step the fault is lifted; after a step whose planned failure happened,
-// the history stops and the next load's recovery runs (the other steps
-// write on under one history, as the editor does between Updates). A step
+// step the fault is lifted; after a step whose planned failure happened, or
+// one that asks for it, the history stops and the next load's recovery runs
+// (the other steps write on under one history, as the editor does between
+// Updates). A step
 // that wrote nothing must leave every host file as it was, and no step may
 // leave a file neither old nor new. The history lives in `historyRoot`.
 // `onDisk`, when it holds a value, says what the host files hold now (it
