@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -256,6 +257,61 @@ int stepKind(quint8 byte)
     return kinds[byte % 16];
 }
 
+// Plants in the history folder `folder` what another user could: an
+// unfinished entry whose "before" bytes a recovery that trusted it would
+// write over the first bytes of the first backed-up host file `game` holds
+// (its "after" bytes are what the file holds), in a journal others may write.
+// take() puts the journal back as it was.
+class ForeignJournal {
+public:
+    ForeignJournal(const QString& folder, const GameInput& game)
+        : journal_(QDir(folder).filePath(QStringLiteral("journal.jsonl")))
+    {
+        for (HostFile f : backedUpFiles()) {
+            const auto i = std::find(std::begin(AllHostFiles), std::end(AllHostFiles), f) - std::begin(AllHostFiles);
+            if (i >= HostFileCount)
+                continue;
+            const GameEntry& e = game[static_cast<size_t>(i)];
+            if (e.kind != GameEntry::Kind::File || e.bytes.isEmpty())
+                continue;
+            const QByteArray after = e.bytes.left(16);
+            QByteArray before = after;
+            for (char& c : before)
+                c = static_cast<char>(~c);
+            const QByteArray line = "{\"action\":\"Planted\",\"changes\":[{\"after\":\"" + after.toHex() + "\",\"before\":\""
+                + before.toHex() + "\",\"file\":\"" + hostFileName(f).toLatin1()
+                + "\",\"position\":\"0\"}],\"id\":\"999999\",\"state\":\"intent\",\"time\":\"2026-01-01T00:00:00.000\","
+                  "\"version\":1}\n";
+            QDir().mkpath(folder);
+            QFile file(journal_);
+            existed_ = file.exists();
+            size_ = file.size();
+            permissions_ = file.permissions();
+            if (file.open(QIODevice::Append))
+                file.write(line);
+            file.close();
+            file.setPermissions(file.permissions() | QFileDevice::WriteGroup | QFileDevice::WriteOther);
+            return;
+        }
+    }
+    void take()
+    {
+        QFile file(journal_);
+        if (!existed_) {
+            file.remove();
+            return;
+        }
+        file.resize(size_);
+        file.setPermissions(permissions_);
+    }
+
+private:
+    QString journal_;
+    bool existed_ = false;
+    qint64 size_ = 0;
+    QFileDevice::Permissions permissions_;
+};
+
 } // namespace
 
 Walk pickedWalk(const uint8_t* data, size_t size)
@@ -429,6 +485,25 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
         const int which = static_cast<quint8>(script[at + 1]);
         const auto fault = static_cast<quint8>(script[at + 2]);
         const auto how = static_cast<quint8>(script[at + 3]);
+        // Another user's journal (the high four bits of the step's last byte
+        // 12): an entry planted where others can write, then the next load.
+        // A journal others can write is never read, so nothing of the entry
+        // may reach the game.
+        // The journal is then put back as it was and the game loaded again,
+        // so the step writes under a history that can put back what it
+        // leaves half done.
+        if ((how >> 4) == 0xC && known) {
+            ForeignJournal planted(historyFolderFor(PLANDATA.GameDir, historyRoot), current);
+            GameHistory::stop();
+            recoverInterruptedWrites(PLANDATA.GameDir, historyRoot);
+            GameHistory::start(PLANDATA.GameDir, historyRoot);
+            for (int i : differingFiles(current, dir))
+                report.problems << QStringLiteral("step %1: a journal others can write changed %2")
+                                       .arg(at / 4 + 1)
+                                       .arg(hostFileName(AllHostFiles[i]));
+            planted.take();
+            GameHistory::start(PLANDATA.GameDir, historyRoot);
+        }
         sys::planFault({fault, errors[how & 1], (how & 2) != 0, (how & 4) != 0});
         bool written = false;
         if (what == 0) {
@@ -463,10 +538,10 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
         // back. A step on a sound disk left nothing to put back, and the
         // editor goes on writing under the same history, as it does between
         // two Updates (the game is backed up once, before its first write),
-        // unless the step asks for the game to be loaded again (bits 4 and 5
-        // of its last byte both set): then the next write makes another
+        // unless the step asks for the game to be loaded again (the high four
+        // bits of its last byte 3): then the next write makes another
         // backup beside the others, and the recovery reads a finished journal.
-        if (failed || (how & 0x30) == 0x30) {
+        if (failed || (how >> 4) == 0x3) {
             GameHistory::stop();
             recoverInterruptedWrites(PLANDATA.GameDir, historyRoot);
             GameHistory::start(PLANDATA.GameDir, historyRoot);

@@ -43,9 +43,11 @@ struct RunReport {
 // step the fault is lifted; after a step whose planned failure happened, or
 // one that asks for it, the history stops and the next load's recovery runs
 // (the other steps write on under one history, as the editor does between
-// Updates). A step
-// that wrote nothing must leave every host file as it was, and no step may
-// leave a file neither old nor new. The history lives in `historyRoot`.
+// Updates). A step may first plant an unfinished entry in a journal others
+// can write, as another user could, and load the game again: nothing of it
+// may reach the game. A step that wrote nothing must leave every host file
+// as it was, and no step may leave a file neither old nor new. The history
+// lives in `historyRoot`.
 // `onDisk`, when it holds a value, says what the host files hold now (it
 // saves reading them again); it is left saying what they hold at the end,
 // or empty when that is not known. `loaded`: the game in `dir` is the one

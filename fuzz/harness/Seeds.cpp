@@ -134,6 +134,8 @@ std::vector<Seed> seedInputs(QString* error)
                      QByteArray("\x00\x07\x00\x00\x01\x11\x00\x30\x03\x00\x00\x00\x02\x02\x00\x30"
                                 "\x04\x00\x00\x00",
                                 20)});
+    // An entry planted in a journal others can write, then a planet Update.
+    seeds.push_back({QStringLiteral("sample-1-foreign-journal"), first, QByteArray("\x00\x07\x00\xC0", 4)});
     seeds.push_back({QStringLiteral("sample-1-failing-writes"), first,
                      QByteArray("\x00\x07\x03\x00\x01\x11\x09\x01\x02\x02\x05\x06\x00\x08\x00\x00"
                                 "\x03\x00\x04\x02\x04\x00\x07\x00",
