@@ -32,7 +32,10 @@ mkdir -p "$build/artifacts"
 
 # Leak reports are off (the toolkit's own allocations would drown them);
 # allocation stacks are not recorded, which makes each run several times
-# faster and still reports where a bad access happened.
+# faster and still reports where a bad access happened. Each target runs
+# alone over a corpus of its own, so the fuzzer does not read its corpus
+# folder again for inputs another process added (-reload=0): with the game
+# directories' inputs that took a tenth of the run.
 export QT_QPA_PLATFORM=offscreen
 status=0
 for target in "${targets[@]}"; do
@@ -48,7 +51,7 @@ for target in "${targets[@]}"; do
   echo "fuzzing $target for $share seconds"
   ASAN_OPTIONS=detect_leaks=0:malloc_context_size=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$build/fuzz/orvanel-fuzz-$target" -max_total_time="$share" -timeout=30 -rss_limit_mb=4096 -detect_leaks=0 \
-    -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
+    -reload=0 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
     "$corpus" "$build/fuzz-seeds/$target" 2>&1 | tee "$log" || status=$?
 
   # Coverage: the edges reached once the seeds had run, and at the end; the

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -98,6 +99,21 @@ public:
     {
         if (TabEditor* e = editor(CurrentTab))
             e->FillList();
+    }
+
+    // Another game loaded into the same window: nothing of the last one is
+    // listed or shown, and no race is chosen.
+    void forgetGame()
+    {
+        RaceFilter = 0;
+        CurrentTab = 0;
+        state = ListState{};
+        shows = 0;
+        for (size_t i = 0; i < 5; ++i) {
+            lists_[i]->clear();
+            if (editors_[i])
+                editors_[i]->reloadShown(false);
+        }
     }
 
 private:
@@ -231,6 +247,71 @@ QMessageBox::StandardButton safeAnswer(QMessageBox::StandardButtons buttons)
     return QMessageBox::NoButton;
 }
 
+// The step a script's byte names: 0 to 4 the five steps (a planet Update, a
+// minefield Update, a Kill race, an undo, a restore); the other values of
+// its low four bits the three light ones, so a Kill race and a restore,
+// which read and write much of the game, are one step in sixteen each.
+int stepKind(quint8 byte)
+{
+    static constexpr int kinds[16] = {0, 1, 2, 3, 4, 0, 1, 3, 0, 1, 3, 0, 1, 3, 0, 1};
+    return kinds[byte % 16];
+}
+
+// Plants in the history folder `folder` what another user could: an
+// unfinished entry whose "before" bytes a recovery that trusted it would
+// write over the first bytes of the first backed-up host file `game` holds
+// (its "after" bytes are what the file holds), in a journal others may write.
+// take() puts the journal back as it was.
+class ForeignJournal {
+public:
+    ForeignJournal(const QString& folder, const GameInput& game)
+        : journal_(QDir(folder).filePath(QStringLiteral("journal.jsonl")))
+    {
+        for (HostFile f : backedUpFiles()) {
+            const auto i = std::find(std::begin(AllHostFiles), std::end(AllHostFiles), f) - std::begin(AllHostFiles);
+            if (i >= HostFileCount)
+                continue;
+            const GameEntry& e = game[static_cast<size_t>(i)];
+            if (e.kind != GameEntry::Kind::File || e.bytes.isEmpty())
+                continue;
+            const QByteArray after = e.bytes.left(16);
+            QByteArray before = after;
+            for (char& c : before)
+                c = static_cast<char>(~c);
+            const QByteArray line = "{\"action\":\"Planted\",\"changes\":[{\"after\":\"" + after.toHex() + "\",\"before\":\""
+                + before.toHex() + "\",\"file\":\"" + hostFileName(f).toLatin1()
+                + "\",\"position\":\"0\"}],\"id\":\"999999\",\"state\":\"intent\",\"time\":\"2026-01-01T00:00:00.000\","
+                  "\"version\":1}\n";
+            QDir().mkpath(folder);
+            QFile file(journal_);
+            existed_ = file.exists();
+            size_ = file.size();
+            permissions_ = file.permissions();
+            if (file.open(QIODevice::Append))
+                file.write(line);
+            file.close();
+            file.setPermissions(file.permissions() | QFileDevice::WriteGroup | QFileDevice::WriteOther);
+            return;
+        }
+    }
+    void take()
+    {
+        QFile file(journal_);
+        if (!existed_) {
+            file.remove();
+            return;
+        }
+        file.resize(size_);
+        file.setPermissions(permissions_);
+    }
+
+private:
+    QString journal_;
+    bool existed_ = false;
+    qint64 size_ = 0;
+    QFileDevice::Permissions permissions_;
+};
+
 } // namespace
 
 Walk pickedWalk(const uint8_t* data, size_t size)
@@ -282,8 +363,20 @@ RunReport runOverGame(const QString& dir, const Walk& walk, const GameInput* kno
 
     if (!walk.whole) {
         // One tab under one race filter (none chosen and All Races
-        // included), or the ship list with empty slots listed.
-        HarnessHost host;
+        // included), or the ship list with empty slots listed. The picked
+        // walks share one window, made once, as the editor keeps its window
+        // from one game to the next: making its lists and a tab's controls
+        // cost more than a picked walk itself.
+        static HarnessHost* window = nullptr;
+        if (!window) {
+            window = new HarnessHost;
+            qAddPostRoutine([] {
+                delete window;
+                window = nullptr;
+            });
+        }
+        HarnessHost& host = *window;
+        host.forgetGame();
         const quint32 pick = walk.pick;
         const int filter = static_cast<int>(pick % 14);
         if (filter == 13) {
@@ -344,7 +437,7 @@ RunReport runOverInput(const GameInput& game, const QString& dir, const QByteArr
     if (!script.isEmpty()) {
         const QString root = QDir(dir).absolutePath() + QStringLiteral("-history");
         QDir(root).removeRecursively();
-        runWrites(dir, root, script, report, &state);
+        runWrites(dir, root, script, report, &state, true);
         QDir(root).removeRecursively();
     }
     if (onDisk && report.problems.isEmpty())
@@ -368,7 +461,7 @@ QByteArray writeScriptOf(const GameInput& game, const uint8_t* data, size_t size
 }
 
 void runWrites(const QString& dir, const QString& historyRoot, const QByteArray& script, RunReport& report,
-               std::optional<GameInput>* onDisk)
+               std::optional<GameInput>* onDisk, bool loaded)
 {
     // What the host files hold before the next step: read once, then again
     // only after a step that changed them.
@@ -378,18 +471,39 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
     setMessageHandler([](const QString&, const QString&, QMessageBox::Icon, QMessageBox::StandardButtons buttons) {
         return safeAnswer(buttons);
     });
-    resetPlanData();
-    PLANDATA.GameDir = QDir(dir).absolutePath() + QLatin1Char('/');
-    PLANDATA.ShipXyPresent = hostFilePath(dir, HostFile::ShipXY).isEmpty() ? 0 : 1;
-    FillNameTables();
-    PLANDATA.loadGame(PLANDATA.GameDir);
+    if (!loaded) {
+        resetPlanData();
+        PLANDATA.GameDir = QDir(dir).absolutePath() + QLatin1Char('/');
+        PLANDATA.ShipXyPresent = hostFilePath(dir, HostFile::ShipXY).isEmpty() ? 0 : 1;
+        FillNameTables();
+        PLANDATA.loadGame(PLANDATA.GameDir);
+    }
     GameHistory::start(PLANDATA.GameDir, historyRoot);
     static constexpr int errors[] = {ENOSPC, EIO};
     for (qsizetype at = 0; at + 4 <= script.size() && at < 48; at += 4) {
-        const auto what = static_cast<quint8>(script[at]) % 5;
+        const int what = stepKind(static_cast<quint8>(script[at]));
         const int which = static_cast<quint8>(script[at + 1]);
         const auto fault = static_cast<quint8>(script[at + 2]);
         const auto how = static_cast<quint8>(script[at + 3]);
+        // Another user's journal (the high four bits of the step's last byte
+        // 12): an entry planted where others can write, then the next load.
+        // A journal others can write is never read, so nothing of the entry
+        // may reach the game.
+        // The journal is then put back as it was and the game loaded again,
+        // so the step writes under a history that can put back what it
+        // leaves half done.
+        if ((how >> 4) == 0xC && known) {
+            ForeignJournal planted(historyFolderFor(PLANDATA.GameDir, historyRoot), current);
+            GameHistory::stop();
+            recoverInterruptedWrites(PLANDATA.GameDir, historyRoot);
+            GameHistory::start(PLANDATA.GameDir, historyRoot);
+            for (int i : differingFiles(current, dir))
+                report.problems << QStringLiteral("step %1: a journal others can write changed %2")
+                                       .arg(at / 4 + 1)
+                                       .arg(hostFileName(AllHostFiles[i]));
+            planted.take();
+            GameHistory::start(PLANDATA.GameDir, historyRoot);
+        }
         sys::planFault({fault, errors[how & 1], (how & 2) != 0, (how & 4) != 0});
         bool written = false;
         if (what == 0) {
@@ -414,13 +528,24 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
             const QStringList backups = GameHistory::current()->backups();
             written = !backups.isEmpty() && GameHistory::current()->restoreBackup(backups.first(), &error);
         }
+        // Whether the planned failure happened: a step that made fewer
+        // counted calls than `fault` ran on a sound disk.
+        const bool failed = fault != 0 && sys::countedCalls() >= fault;
         sys::planFault({});
         ++report.writes;
         report.written += written ? 1 : 0;
-        // The next load: what a failure left half done is put back.
-        GameHistory::stop();
-        recoverInterruptedWrites(PLANDATA.GameDir, historyRoot);
-        GameHistory::start(PLANDATA.GameDir, historyRoot);
+        // The next load, after a failure: what it left half done is put
+        // back. A step on a sound disk left nothing to put back, and the
+        // editor goes on writing under the same history, as it does between
+        // two Updates (the game is backed up once, before its first write),
+        // unless the step asks for the game to be loaded again (the high four
+        // bits of its last byte 3): then the next write makes another
+        // backup beside the others, and the recovery reads a finished journal.
+        if (failed || (how >> 4) == 0x3) {
+            GameHistory::stop();
+            recoverInterruptedWrites(PLANDATA.GameDir, historyRoot);
+            GameHistory::start(PLANDATA.GameDir, historyRoot);
+        }
         const QList<int> changed = differingFiles(current, dir);
         for (int i : written ? QList<int>() : changed)
             report.problems << QStringLiteral("step %1 wrote nothing, yet %2 changed")
@@ -428,8 +553,7 @@ void runWrites(const QString& dir, const QString& historyRoot, const QByteArray&
                                    .arg(hostFileName(AllHostFiles[i]));
         if (!changed.isEmpty()) {
             QString readError;
-            current = readGameDirectory(dir, &readError);
-            known = readError.isEmpty();
+            known = readGameFiles(dir, changed, current, &readError);
         }
     }
     GameHistory::stop();

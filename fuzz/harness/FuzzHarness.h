@@ -36,17 +36,25 @@ struct RunReport {
 
 // The write script: each 4 bytes are one step (at most 12): what to do (a
 // planet Update, a minefield Update, a Kill race, an undo of the newest
-// history entry, a restore of the newest backup), which record or race, and
-// which system call under the write fails how (none, no space, an I/O
-// error, a write that stops part way). After each step the fault is lifted
-// and the next load's recovery runs; a step that wrote nothing must leave
-// every host file as it was, and no step may leave a file neither old nor
-// new. The history lives in `historyRoot`.
+// history entry, a restore of the newest backup; the Kill race and the
+// restore, which read and write much of the game, are picked less often),
+// which record or race, and which system call under the write fails how
+// (none, no space, an I/O error, a write that stops part way). After each
+// step the fault is lifted; after a step whose planned failure happened, or
+// one that asks for it, the history stops and the next load's recovery runs
+// (the other steps write on under one history, as the editor does between
+// Updates). A step may first plant an unfinished entry in a journal others
+// can write, as another user could, and load the game again: nothing of it
+// may reach the game. A step that wrote nothing must leave every host file
+// as it was, and no step may leave a file neither old nor new. The history
+// lives in `historyRoot`.
 // `onDisk`, when it holds a value, says what the host files hold now (it
 // saves reading them again); it is left saying what they hold at the end,
-// or empty when that is not known.
+// or empty when that is not known. `loaded`: the game in `dir` is the one
+// loaded now (a display has just run over it), and the steps write to it as
+// the editor does after showing it, without a load of their own.
 void runWrites(const QString& dir, const QString& historyRoot, const QByteArray& script, RunReport& report,
-               std::optional<GameInput>* onDisk = nullptr);
+               std::optional<GameInput>* onDisk = nullptr, bool loaded = false);
 
 // The bytes of an input after the game directory it describes: its write script.
 QByteArray writeScriptOf(const uint8_t* data, size_t size);

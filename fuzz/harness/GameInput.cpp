@@ -7,6 +7,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include <cerrno>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orvanel::fuzz {
 
 namespace {
@@ -20,6 +27,24 @@ void appendWord(QByteArray& out, quint32 w)
 {
     for (int k = 0; k < 4; ++k)
         out.append(static_cast<char>((w >> (8 * k)) & 0xFF));
+}
+
+// The names of every entry in `dir` but . and .., sorted, from the folder's
+// listing alone (the fuzzer lists the game folder several times an input,
+// and a look at each entry cost more than the rest of the listing).
+QStringList entryNames(const QString& dir)
+{
+    QStringList names;
+    DIR* d = ::opendir(QFile::encodeName(dir).constData());
+    if (!d)
+        return names;
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names << QFile::decodeName(e->d_name);
+    }
+    ::closedir(d);
+    names.sort();
+    return names;
 }
 
 // Removes a file or a whole directory at `path`, whatever is there.
@@ -83,13 +108,42 @@ namespace {
 std::array<QString, HostFileCount> hostPaths(const QString& dir)
 {
     std::array<QString, HostFileCount> paths;
-    const QFileInfoList entries =
-        QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QDir d(dir);
+    const QStringList entries = entryNames(dir);
     for (int i = 0; i < HostFileCount; ++i)
-        for (const QFileInfo& info : entries)
-            if (info.fileName().compare(hostFileName(AllHostFiles[i]), Qt::CaseInsensitive) == 0)
-                paths[static_cast<size_t>(i)] = info.absoluteFilePath();
+        for (const QString& name : entries)
+            if (name.compare(hostFileName(AllHostFiles[i]), Qt::CaseInsensitive) == 0)
+                paths[static_cast<size_t>(i)] = d.absoluteFilePath(name);
     return paths;
+}
+
+} // namespace
+
+namespace {
+
+// Reads the host file at `path` (empty: there is none) into `e`; false with a
+// message when it cannot be read.
+bool readEntry(const QString& path, GameEntry& e, QString* error)
+{
+    e = GameEntry{};
+    if (path.isEmpty())
+        return true;
+    if (QFileInfo(path).isDir()) {
+        e.kind = GameEntry::Kind::Directory;
+        return true;
+    }
+    // Read in one piece at its length (and whatever follows, should it
+    // have grown): the fuzzer reads every file twice for every input.
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString());
+        return false;
+    }
+    e.kind = GameEntry::Kind::File;
+    e.bytes = f.size() > 0 ? f.read(f.size()) : QByteArray();
+    e.bytes += f.readAll();
+    return true;
 }
 
 } // namespace
@@ -98,28 +152,19 @@ GameInput readGameDirectory(const QString& dir, QString* error)
 {
     GameInput game;
     const std::array<QString, HostFileCount> paths = hostPaths(dir);
-    for (int i = 0; i < HostFileCount; ++i) {
-        const QString& path = paths[static_cast<size_t>(i)];
-        GameEntry& e = game[static_cast<size_t>(i)];
-        if (path.isEmpty())
-            continue;
-        if (QFileInfo(path).isDir()) {
-            e.kind = GameEntry::Kind::Directory;
-            continue;
-        }
-        // Read in one piece at its length (and whatever follows, should it
-        // have grown): the fuzzer reads every file twice for every input.
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            if (error)
-                *error = QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString());
+    for (int i = 0; i < HostFileCount; ++i)
+        if (!readEntry(paths[static_cast<size_t>(i)], game[static_cast<size_t>(i)], error))
             return {};
-        }
-        e.kind = GameEntry::Kind::File;
-        e.bytes = f.size() > 0 ? f.read(f.size()) : QByteArray();
-        e.bytes += f.readAll();
-    }
     return game;
+}
+
+bool readGameFiles(const QString& dir, const QList<int>& files, GameInput& game, QString* error)
+{
+    const std::array<QString, HostFileCount> paths = hostPaths(dir);
+    for (int i : files)
+        if (!readEntry(paths[static_cast<size_t>(i)], game[static_cast<size_t>(i)], error))
+            return false;
+    return true;
 }
 
 QList<int> differingFiles(const GameInput& expected, const QString& dir)
@@ -127,22 +172,28 @@ QList<int> differingFiles(const GameInput& expected, const QString& dir)
     QList<int> differing;
     const std::array<QString, HostFileCount> paths = hostPaths(dir);
     // One buffer for every comparison: the files are often larger than what
-    // the sanitizers hand out cheaply.
+    // the sanitizers hand out cheaply. Read with the system's calls: this
+    // runs after every display and every write step of every input.
     static QByteArray piece(64 * 1024, Qt::Uninitialized);
     for (int i = 0; i < HostFileCount; ++i) {
         const GameEntry& e = expected[static_cast<size_t>(i)];
         const QString& path = paths[static_cast<size_t>(i)];
         bool same = false;
+        const int fd = path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat info {};
         if (path.isEmpty()) {
             same = e.kind == GameEntry::Kind::Missing;
-        } else if (QFileInfo(path).isDir()) {
+        } else if (fd < 0 || ::fstat(fd, &info) != 0) {
+            same = false;
+        } else if (S_ISDIR(info.st_mode)) {
             same = e.kind == GameEntry::Kind::Directory;
         } else if (e.kind == GameEntry::Kind::File) {
-            QFile f(path);
-            same = f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+            same = true;
             qsizetype at = 0;
             while (same) {
-                const qint64 n = f.read(piece.data(), piece.size());
+                const ssize_t n = ::read(fd, piece.data(), static_cast<size_t>(piece.size()));
+                if (n < 0 && errno == EINTR)
+                    continue;
                 if (n <= 0) {
                     same = n == 0 && at == e.bytes.size();
                     break;
@@ -152,6 +203,8 @@ QList<int> differingFiles(const GameInput& expected, const QString& dir)
                 at += static_cast<qsizetype>(n);
             }
         }
+        if (fd >= 0)
+            ::close(fd);
         if (!same)
             differing << i;
     }
@@ -178,12 +231,12 @@ bool writeGameDirectory(const GameInput& game, const QString& dir, QString* erro
         }
     }
     const QDir d(dir);
-    for (const QFileInfo& info : d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString& name : entryNames(dir)) {
         for (int i = 0; i < HostFileCount; ++i) {
             if (!keep[static_cast<size_t>(i)]
-                && info.fileName().compare(hostFileName(AllHostFiles[i]), Qt::CaseInsensitive) == 0
-                && !removePath(info.absoluteFilePath()))
-                return fail(QStringLiteral("%1 cannot be removed").arg(info.absoluteFilePath()));
+                && name.compare(hostFileName(AllHostFiles[i]), Qt::CaseInsensitive) == 0
+                && !removePath(d.absoluteFilePath(name)))
+                return fail(QStringLiteral("%1 cannot be removed").arg(d.absoluteFilePath(name)));
         }
     }
     for (int i = 0; i < HostFileCount; ++i) {

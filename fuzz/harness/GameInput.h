@@ -54,6 +54,10 @@ QByteArray encodeGameInput(const GameInput& game);
 // The host files of a directory on disk, as an input.
 GameInput readGameDirectory(const QString& dir, QString* error);
 
+// Reads again only the host files `files` (indexes into AllHostFiles) of
+// `dir` into `game`; false with a message when one cannot be read.
+bool readGameFiles(const QString& dir, const QList<int>& files, GameInput& game, QString* error);
+
 // Makes `dir` hold exactly what `game` describes under the sixteen host file
 // names (in upper case): whatever the directory held under those names is
 // removed first. False with a message when the directory cannot be written.

@@ -126,13 +126,16 @@ std::vector<Seed> seedInputs(QString* error)
     seeds.push_back({QStringLiteral("sample-1"), first, {}});
     seeds.push_back({QStringLiteral("sample-2"), second, {}});
     // Writes: a planet Update, a minefield Update, an undo, a Kill race and a
-    // restore, first on a sound disk, then each on a failing one (no space
-    // at the 3rd call, an I/O error at the 9th, a short write at the 5th
-    // with the disk staying full).
+    // restore, first on a sound disk (the game loaded again after the
+    // minefield and after the Kill race), then each on a failing one (no
+    // space at the 3rd call, an I/O error at the 9th, a short write at the
+    // 5th with the disk staying full).
     seeds.push_back({QStringLiteral("sample-1-writes"), first,
-                     QByteArray("\x00\x07\x00\x00\x01\x11\x00\x00\x03\x00\x00\x00\x02\x02\x00\x00"
+                     QByteArray("\x00\x07\x00\x00\x01\x11\x00\x30\x03\x00\x00\x00\x02\x02\x00\x30"
                                 "\x04\x00\x00\x00",
                                 20)});
+    // An entry planted in a journal others can write, then a planet Update.
+    seeds.push_back({QStringLiteral("sample-1-foreign-journal"), first, QByteArray("\x00\x07\x00\xC0", 4)});
     seeds.push_back({QStringLiteral("sample-1-failing-writes"), first,
                      QByteArray("\x00\x07\x03\x00\x01\x11\x09\x01\x02\x02\x05\x06\x00\x08\x00\x00"
                                 "\x03\x00\x04\x02\x04\x00\x07\x00",

@@ -70,21 +70,57 @@ QByteArray encodeMark(const char* kind, qint64 id, qint64 clean = 0)
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
 }
 
+// Appends `bytes` in lower-case hex.
+void appendHex(QByteArray& out, const QByteArray& bytes)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    const qsizetype at = out.size();
+    out.resize(at + 2 * bytes.size());
+    char* p = out.data() + at;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *p++ = digits[b >> 4];
+        *p++ = digits[b & 15];
+    }
+}
+
 QByteArray encodeEntry(const JournalEntry& e)
 {
-    QJsonArray changes;
+    // The line is the compact JSON of the entry, keys in order. The records'
+    // bytes (a restored backup's are whole files) are written as hex straight
+    // into it, not through the JSON classes' copies of them.
+    qsizetype hexBytes = 0;
     for (const JournalChange& c : e.changes)
-        changes.append(QJsonObject{{QStringLiteral("file"), hostFileName(c.file)},
-                                   {QStringLiteral("position"), QString::number(c.position)},
-                                   {QStringLiteral("before"), QString::fromLatin1(c.before.toHex())},
-                                   {QStringLiteral("after"), QString::fromLatin1(c.after.toHex())}});
+        hexBytes += 2 * (c.before.size() + c.after.size()) + 80;
+    QByteArray changes;
+    changes.reserve(hexBytes + 2);
+    changes += '[';
+    for (const JournalChange& c : e.changes) {
+        if (changes.size() > 1)
+            changes += ',';
+        changes += "{\"after\":\"";
+        appendHex(changes, c.after);
+        changes += "\",\"before\":\"";
+        appendHex(changes, c.before);
+        changes += "\",\"file\":\"" + hostFileName(c.file).toLatin1() + "\",\"position\":\""
+            + QByteArray::number(c.position) + "\"}";
+    }
+    changes += ']';
     QJsonObject o{{QStringLiteral("version"), kJournalVersion},
                   {QStringLiteral("id"), QString::number(e.id)},
                   {QStringLiteral("time"), e.time.toString(Qt::ISODateWithMs)},
                   {QStringLiteral("action"), e.action},
-                  {QStringLiteral("changes"), changes},
+                  {QStringLiteral("changes"), QJsonArray()},
                   {QStringLiteral("state"), QStringLiteral("intent")}};
-    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+    QByteArray line = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    // The first "changes" key: the action before it is a string, whose
+    // quotes the JSON escapes.
+    static const QByteArray empty = "\"changes\":[]";
+    const qsizetype at = line.indexOf(empty) + empty.size() - 2;
+    line.reserve(line.size() + changes.size() + 1);
+    line.replace(at, 2, changes);
+    line += '\n';
+    return line;
 }
 
 std::optional<JournalEntry> decodeEntry(const QJsonObject& o);
@@ -868,10 +904,12 @@ QString GameHistory::backUp()
         qint64 copied = 0;
         const QString why = writeNewFileFrom(QDir(partial).filePath(hostFileName(f)), [&](QByteArray* chunk, QString* readError) -> qint64 {
             // A modest buffer: a larger one is mapped and unmapped afresh
-            // for every file copied, which costs more than the extra reads.
+            // for every file copied, which costs more than the extra reads;
+            // no larger than the file, which most host files are smaller than.
             constexpr qint64 kCopyChunk = 64 * 1024;
-            chunk->resize(kCopyChunk);
-            const ssize_t n = sys::preadAll(fd, chunk->data(), kCopyChunk, copied);
+            const qint64 piece = std::min(kCopyChunk, std::max<qint64>(size, 1));
+            chunk->resize(piece);
+            const ssize_t n = sys::preadAll(fd, chunk->data(), static_cast<size_t>(piece), copied);
             if (n < 0) {
                 *readError = QStringLiteral("%1 cannot be read: %2").arg(hostFileName(f), systemReason(errno));
                 return -1;
