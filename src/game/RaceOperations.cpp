@@ -485,7 +485,7 @@ Question finalBattleQuestion(const PlanData& data, const PlannedOperation& battl
             ++shipsOf[wordAt(c.before, ownerAt)];
     QStringList byRace;
     for (const auto& [owner, ships] : shipsOf)
-        byRace << QStringLiteral("%1 %2").arg(raceValue(data, owner)).arg(ships);
+        byRace << QStringLiteral("%1 of %2").arg(ships).arg(raceValue(data, owner));
     const int ships = battle.changing(ShipRecord::File);
     const int bases = battle.changing(StarbaseRecord::File);
 
@@ -500,7 +500,7 @@ Question finalBattleQuestion(const PlanData& data, const PlannedOperation& battl
                             ships == 1 ? QStringLiteral("stops") : QStringLiteral("stop"))
                 << QStringLiteral("Their fuel becomes 10 units of neutronium, their mission KILL!, their primary "
                                   "enemy none, and their friendly code their owner's number (\" 3 \" for race 3).")
-                << QStringLiteral("Ships by race: %1.").arg(byRace.join(QStringLiteral(", ")));
+                << QStringLiteral("The ships moved: %1.").arg(byRace.join(QStringLiteral(", ")));
     }
     effects << (bases == 0 ? QStringLiteral("No starbase is building a ship, so no build order is cancelled.")
                            : QStringLiteral("The build orders of %1 are cancelled.")

@@ -15,6 +15,7 @@
 #include "shell/Widgets.h"
 #include "shell/WindowPlace.h"
 #include "shell/frmAbout.h"
+#include "shell/frmHelp.h"
 
 #include <QAction>
 #include <algorithm>
@@ -331,9 +332,13 @@ void Orvanel::buildMenus()
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
+    // F1 opens the manual; the version and credits stay under About.
+    QAction* manual = help->addAction(QStringLiteral("&Manual"));
+    manual->setObjectName(QStringLiteral("mnuManual"));
+    manual->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(manual, &QAction::triggered, this, [this] { showHelp(this); });
     QAction* about = help->addAction(QStringLiteral("&About"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    about->setShortcut(QKeySequence(Qt::Key_F1));
     connect(about, &QAction::triggered, this, [this] { showAbout(this); });
 }
 

@@ -556,16 +556,16 @@ void TestRaceOperations::finalBattleSetsOnlyTheFieldsOfOwnedShipsAndBuildingBase
     // What happens to the ships, by race, and to the build orders.
     QStringList byRace;
     for (const auto& [owner, count] : shipsOf)
-        byRace << QStringLiteral("%1 (%2) %3")
+        byRace << QStringLiteral("%1 of %2 (%3)")
+                      .arg(count)
                       .arg(QString::fromLatin1(game.bytes(HostFile::RaceNm).mid(330 + 20 * (owner - 1), 20)).trimmed())
-                      .arg(owner)
-                      .arg(count);
+                      .arg(owner);
     QCOMPARE(yes.asked[0].text,
              QStringLiteral("Are you sure you want to set Final Battle mode?\n\nWhat will change:\n"
                             "- All %1 ships with an owner move to X 2000, Y 2000%4 and stop: warp 0 and no waypoint.\n"
                             "- Their fuel becomes 10 units of neutronium, their mission KILL!, their primary enemy "
                             "none, and their friendly code their owner's number (\" 3 \" for race 3).\n"
-                            "- Ships by race: %3.\n"
+                            "- The ships moved: %3.\n"
                             "- The build orders of %2 starbases are cancelled.\n"
                             "- Ships without an owner, planets and minefields stay as they are.\n\n"
                             "Records written: %2 starbases and %1 ships.")
