@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -43,8 +44,12 @@ int main(int argc, char* argv[])
     if (operands.size() > 1)
         return orvanel::refuseArgument(Usage, operands.at(1));
     QString gameDir;
-    if (!operands.isEmpty() && !operands.first().isEmpty())
-        gameDir = QDir::cleanPath(QDir::current().absoluteFilePath(operands.first()));
+    if (!operands.isEmpty() && !operands.first().isEmpty()) {
+        // A host file opened with the editor (the desktop's %f) stands for
+        // the game folder that holds it.
+        const QFileInfo named(QDir::current().absoluteFilePath(operands.first()));
+        gameDir = QDir::cleanPath(named.isFile() ? named.absolutePath() : named.absoluteFilePath());
+    }
     orvanel::startProgram(gameDir);
     return app.exec();
 }
