@@ -1,5 +1,7 @@
 #include "game/Planets.h"
 
+#include "game/BoxTips.h"
+
 #include "data/FieldLayouts.h"
 #include "data/FieldTables.h"
 #include "data/Text.h"
@@ -188,6 +190,27 @@ std::optional<FieldWidth> planTextWidth(int index)
     if (index < 2 || index > 25)
         return std::nullopt;
     return planBoxes()[static_cast<size_t>(index)].width;
+}
+
+QString planTextTip(int index)
+{
+    if (index < 2 || index > 25)
+        return {};
+    const RecordTable& table = fieldTable<PlanetRecord>();
+    const QString field = table.fields.at(planBoxes()[static_cast<size_t>(index)].field).name;
+    if (index == 2)
+        return numberBoxTip(table, field,
+                            QStringLiteral("The box shows the climate, 100 minus the code stored, and takes a whole "
+                                           "number from -32667 to 32867."));
+    return numberBoxTip(table, field);
+}
+
+QString baseTextTip(int index)
+{
+    if (index < 0 || index > 7)
+        return {};
+    const RecordTable& table = fieldTable<StarbaseRecord>();
+    return numberBoxTip(table, table.fields.at(baseBoxes()[static_cast<size_t>(index)].field).name);
 }
 
 QString planTextFor(const PlanetRecord& planet, int index)

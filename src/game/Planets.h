@@ -62,6 +62,11 @@ QString baseTextCaption(int index);  // 0..7
 // that of its code); none for the friendly code, a text, and outside 1..25.
 std::optional<FieldWidth> planTextWidth(int index);
 
+// The tool tips of PlanText(2..25) and BaseText(0..7): the field behind
+// the box and what it takes (see numberBoxTip).
+QString planTextTip(int index);
+QString baseTextTip(int index);
+
 // What a box shows for a record: the field in plain decimal (the friendly
 // code as stored, the climate as 100 - ClimateCode).
 QString planTextFor(const PlanetRecord& planet, int index);  // 1..25

@@ -89,14 +89,27 @@ QString counted(int n, const char* one, const char* many)
     return n == 1 ? QStringLiteral("1 %1").arg(QLatin1String(one)) : QStringLiteral("%1 %2").arg(n).arg(QLatin1String(many));
 }
 
-// The counts, and what could not be read, below a question's own words.
-QString changesText(const PlannedOperation& op)
+// A race as the host reads it in a question: "Vendarans (3)", "none (0)"
+// for no owner, a number outside the races as itself.
+QString raceValue(const PlanData& data, qint64 race)
 {
-    QString text = QStringLiteral("\n\n") + op.countsText();
-    const QStringList problems = op.problems();
-    if (!problems.isEmpty())
-        text += QStringLiteral("\n\nLeft as they are:\n") + problems.join(QLatin1Char('\n'));
-    return text;
+    if (race == 0)
+        return QStringLiteral("none (0)");
+    if (race >= 1 && race <= 11)
+        return QStringLiteral("%1 (%2)").arg(raceName(data, static_cast<int>(race))).arg(race);
+    return QString::number(race);
+}
+
+qint16 wordAt(const QByteArray& bytes, qint64 at)
+{
+    return static_cast<qint16>(static_cast<quint8>(bytes.at(at)) | (static_cast<quint8>(bytes.at(at + 1)) << 8));
+}
+
+// The fields that name a race: an owner, a ship's primary enemy.
+bool namesRace(const FieldSpec& field)
+{
+    return field.kind == FieldKind::Word
+        && (field.name == QLatin1String("Owner") || field.name == QLatin1String("Enemy"));
 }
 
 } // namespace
@@ -111,24 +124,56 @@ int PlannedOperation::changing(HostFile file) const
     return n;
 }
 
-QString PlannedOperation::details() const
+QString PlannedOperation::details(const PlanData& data) const
 {
     QStringList lines;
     for (const JournalChange& c : changes()) {
-        const QString title = recordTitle(c.file, c.position);
-        for (const QString& line : describeFieldChanges(c.file, c.position, c.before, c.after))
+        const qint64 n = recordNumberAt(c.file, c.position);
+        // Planets and starbases with the planet's name, races with theirs.
+        QString name;
+        if ((c.file == PlanetRecord::File || c.file == StarbaseRecord::File) && n >= 1 && n <= RecordCount)
+            name = data.PlanetName[static_cast<size_t>(n)];
+        else if (c.file == GameHeader::File && isRaceSlot(static_cast<int>(n)))
+            name = raceName(data, static_cast<int>(n));
+        const QString title = n > 0 ? objectTitle(c.file, n, name) : recordTitle(c.file, c.position);
+        if (c.before.size() != c.after.size()) {
+            for (const QString& line : describeFieldChanges(c.file, c.position, c.before, c.after))
+                lines << title + QStringLiteral(": ") + line;
+            continue;
+        }
+        for (const FieldChange& f : fieldChanges(fieldTableOf(c.file), c.position, c.before, c.after)) {
+            const QString line = namesRace(f.field)
+                ? QStringLiteral("%1: %2 -> %3")
+                      .arg(f.field.label, raceValue(data, wordAt(c.before, f.at)), raceValue(data, wordAt(c.after, f.at)))
+                : f.line;
             lines << title + QStringLiteral(": ") + line;
+        }
     }
     return lines.join(QLatin1Char('\n'));
 }
 
 QString PlannedOperation::countsText() const
 {
-    return QStringLiteral("It will change %1, %2, %3 and %4.")
-        .arg(counted(changing(PlanetRecord::File), "planet", "planets"),
-             counted(changing(StarbaseRecord::File), "starbase", "starbases"),
-             counted(changing(ShipRecord::File), "ship", "ships"),
-             counted(changing(HostFile::Mines) + changing(HostFile::ExtMines), "minefield", "minefields"));
+    QStringList parts;
+    const int planets = changing(PlanetRecord::File), bases = changing(StarbaseRecord::File),
+              ships = changing(ShipRecord::File),
+              minefields = changing(HostFile::Mines) + changing(HostFile::ExtMines),
+              races = changing(GameHeader::File);
+    if (planets > 0)
+        parts << counted(planets, "planet", "planets");
+    if (bases > 0)
+        parts << counted(bases, "starbase", "starbases");
+    if (ships > 0)
+        parts << counted(ships, "ship", "ships");
+    if (minefields > 0)
+        parts << counted(minefields, "minefield", "minefields");
+    if (races > 0)
+        parts << counted(races, "race word of the game header", "race words of the game header");
+    if (parts.isEmpty())
+        return QStringLiteral("Nothing is written: no record holds anything to change.");
+    const QString last = parts.takeLast();
+    return QStringLiteral("Records written: %1.")
+        .arg(parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
 }
 
 QStringList PlannedOperation::problems() const
@@ -237,19 +282,58 @@ std::optional<PlannedOperation> planAddRace(PlanData& data, int race, QString* r
     return change;
 }
 
+QString describeWholeGameChange(const QString& ask, const QStringList& effects, const PlannedOperation& change)
+{
+    QString text = ask + QStringLiteral("\n\nWhat will change:");
+    for (const QString& effect : effects)
+        text += QStringLiteral("\n- ") + effect;
+    text += QStringLiteral("\n\n") + change.countsText();
+    const QStringList problems = change.problems();
+    if (!problems.isEmpty())
+        text += QStringLiteral("\n\nLeft as they are (they cannot be read):\n") + problems.join(QLatin1Char('\n'));
+    return text;
+}
+
 Question killRaceQuestion(const PlanData& data, int race, const PlannedOperation& kill, const QList<Finding>& targetsGone)
 {
+    const QString name = raceName(data, race);
+    QStringList owned;
+    if (const int n = kill.changing(PlanetRecord::File))
+        owned << counted(n, "planet", "planets");
+    if (const int n = kill.changing(StarbaseRecord::File))
+        owned << counted(n, "starbase", "starbases");
+    if (const int n = kill.changing(ShipRecord::File))
+        owned << counted(n, "ship", "ships");
+    if (const int n = kill.changing(HostFile::Mines) + kill.changing(HostFile::ExtMines))
+        owned << counted(n, "minefield", "minefields");
+
+    QStringList effects{QStringLiteral("%1 (race %2) stops playing: the game header marks the race as not taking part.")
+                            .arg(name)
+                            .arg(race)};
+    if (owned.isEmpty()) {
+        effects << QStringLiteral("The race owns no planet, starbase, ship or minefield, so nothing else changes.");
+    } else {
+        const QString last = owned.takeLast();
+        effects << QStringLiteral("Its %1 keep everything but their owner, which becomes none (0): nothing is "
+                                  "deleted, and population, stores, cargo and positions stay as they are.")
+                       .arg(owned.isEmpty() ? last : owned.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
+    }
+    if (!targetsGone.isEmpty())
+        effects << QStringLiteral("%1 of other races %2 left towing or intercepting a ship of %3 that then has no "
+                                  "owner; the box below clears those orders in the same write.")
+                       .arg(counted(static_cast<int>(targetsGone.size()), "ship", "ships"),
+                            targetsGone.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"), name);
+    effects << QStringLiteral("Add Race in this menu lets the race play again; it gets nothing back.");
+
     Question q;
     q.title = KillRaceTitle;
     // The tables and lists follow the kill at once, so there is no game to
     // load again afterwards.
-    q.text = QStringLiteral("Are you sure you want to Kill Race -> ") + raceName(data, race) + QLatin1Char('\n')
-        + QStringLiteral("Important! This will remove all owned ships, planets, starbases and mines.")
-        + changesText(kill);
+    q.text = describeWholeGameChange(QStringLiteral("Are you sure you want to Kill Race -> %1?").arg(name), effects, kill);
     q.buttons = Question::Buttons::OkCancel;
     q.icon = Question::Icon::Warning;
     q.declineByDefault = true;
-    q.details = kill.details();
+    q.details = kill.details(data);
     if (!targetsGone.isEmpty()) {
         QStringList lines{QStringLiteral("Left without a target (mission-target-gone):")};
         for (const Finding& f : targetsGone)
@@ -281,13 +365,18 @@ void clearTarget(const QString& dir, qint64 n, PlannedOperation& change)
 
 } // namespace
 
-Question addRaceQuestion(const PlanData& data, int race)
+Question addRaceQuestion(const PlanData& data, int race, const PlannedOperation& add)
 {
+    const QString name = raceName(data, race);
     Question q;
     q.title = AddRaceTitle;
-    q.text = QStringLiteral("Are you sure you want to Add Race -> ")
-        + fixedWidth(data.RaceShortName[static_cast<size_t>(race)], 20);
+    q.text = describeWholeGameChange(
+        QStringLiteral("Are you sure you want to Add Race -> %1?").arg(name),
+        {QStringLiteral("%1 (race %2) plays again: the game header marks the race as taking part.").arg(name).arg(race),
+         QStringLiteral("Nothing else changes: the race owns nothing until you give it planets, ships or minefields.")},
+        add);
     q.buttons = Question::Buttons::OkCancel;
+    q.details = add.details(data);
     return q;
 }
 
@@ -310,7 +399,8 @@ WriteOutcome raceMenuChoice(PlanData& data, int race, UserQuery& query)
         if (game.read(data.GameDir, &unread, {HostFile::Ship}))
             targetsGone = targetsGoneWithRace(game, race);
     }
-    if (!query.confirm(playing ? killRaceQuestion(data, race, *change, targetsGone) : addRaceQuestion(data, race)))
+    if (!query.confirm(playing ? killRaceQuestion(data, race, *change, targetsGone)
+                               : addRaceQuestion(data, race, *change)))
         return declined();
     if (playing && query.optionChosen())
         for (const Finding& f : std::as_const(targetsGone))
@@ -385,15 +475,45 @@ PlannedOperation planFinalBattle(PlanData& data)
     return change;
 }
 
-Question finalBattleQuestion(const PlannedOperation& battle)
+Question finalBattleQuestion(const PlanData& data, const PlannedOperation& battle)
 {
+    // The ships that move, by their owners.
+    std::map<int, int> shipsOf;
+    const int ownerAt = fieldTable<ShipRecord>().field(u"Owner")->offset;
+    for (const JournalChange& c : battle.changes())
+        if (c.file == ShipRecord::File && c.before.size() > ownerAt + 1)
+            ++shipsOf[wordAt(c.before, ownerAt)];
+    QStringList byRace;
+    for (const auto& [owner, ships] : shipsOf)
+        byRace << QStringLiteral("%1 of %2").arg(ships).arg(raceValue(data, owner));
+    const int ships = battle.changing(ShipRecord::File);
+    const int bases = battle.changing(StarbaseRecord::File);
+
+    QStringList effects;
+    if (ships == 0) {
+        effects << QStringLiteral("No ship has an owner, so no ship moves.");
+    } else {
+        effects << QStringLiteral("%1 with an owner %2 to X 2000, Y 2000%3 and %4: warp 0 and no waypoint.")
+                       .arg(ships == 1 ? QStringLiteral("The 1 ship") : QStringLiteral("All %1 ships").arg(ships),
+                            ships == 1 ? QStringLiteral("moves") : QStringLiteral("move"),
+                            data.ShipXyPresent != 0 ? QStringLiteral(" (in SHIPXY.HST too)") : QString(),
+                            ships == 1 ? QStringLiteral("stops") : QStringLiteral("stop"))
+                << QStringLiteral("Their fuel becomes 10 units of neutronium, their mission KILL!, their primary "
+                                  "enemy none, and their friendly code their owner's number (\" 3 \" for race 3).")
+                << QStringLiteral("The ships moved: %1.").arg(byRace.join(QStringLiteral(", ")));
+    }
+    effects << (bases == 0 ? QStringLiteral("No starbase is building a ship, so no build order is cancelled.")
+                           : QStringLiteral("The build orders of %1 are cancelled.")
+                                 .arg(counted(bases, "starbase", "starbases")));
+    effects << QStringLiteral("Ships without an owner, planets and minefields stay as they are.");
+
     Question q;
     q.title = FinalBattleTitle;
-    q.text = QStringLiteral("Are you sure you want to\nset Final Battle mode?\n") + changesText(battle);
+    q.text = describeWholeGameChange(QStringLiteral("Are you sure you want to set Final Battle mode?"), effects, battle);
     q.buttons = Question::Buttons::YesNo;
     q.icon = Question::Icon::Warning;
     q.declineByDefault = true;
-    q.details = battle.details();
+    q.details = battle.details(data);
     return q;
 }
 
@@ -407,7 +527,7 @@ WriteOutcome finalBattle(PlanData& data, int raceFilter, UserQuery& query)
     if (raceFilter != AllRaces)
         return WriteOutcome::refused(MustSelectAllRaces);
     PlannedOperation battle = planFinalBattle(data);
-    if (!query.confirm(finalBattleQuestion(battle)))
+    if (!query.confirm(finalBattleQuestion(data, battle)))
         return declined();
     return battle.commit();
 }

@@ -37,7 +37,8 @@ struct Question {
     // Cancel (or No) is the answer Return gives.
     bool declineByDefault = false;
     // Every record and field the operation will change, one line each
-    // ("Planet 6: Owner: 3 -> 0"); empty when there is nothing to show.
+    // ("Planet 6 (Vendara): Owner: Vendarans (3) -> none (0)"); empty when
+    // there is nothing to show.
     QString details;
     // A further change offered with the question as a check box, off unless
     // the host ticks it; empty when none is offered.
@@ -72,9 +73,12 @@ public:
     QList<JournalChange> changes() const { return records_.planned(); }
     // How many records of `file` change.
     int changing(HostFile file) const;
-    // One line per changed field, in the History's words: "Planet 6: Owner: 3 -> 0".
-    QString details() const;
-    // "It will change 12 planets, 3 starbases, 20 ships and 4 minefields."
+    // One line per changed field, in the History's words, the objects and
+    // races named as the host knows them: "Planet 6 (Vendara): Owner:
+    // Vendarans (3) -> none (0)".
+    QString details(const PlanData& data) const;
+    // "Records written: 12 planets, 3 starbases, 20 ships and 4 minefields."
+    // (only the kinds written).
     QString countsText() const;
     // One message per file some of whose records could not be read.
     QStringList problems() const;
@@ -117,14 +121,21 @@ inline const QString FinalBattleTitle = QStringLiteral("Final Battle");
 std::optional<PlannedOperation> planKillRace(PlanData& data, int race, QString* refusal);
 std::optional<PlannedOperation> planAddRace(PlanData& data, int race, QString* refusal);
 
+// What every whole-game question says, in one layout: `ask`, a blank line,
+// "What will change:" and one "- " line per effect (plain words, races by
+// name), a blank line, the records written (countsText) and, after another
+// blank line, the records that cannot be read and are left as they are.
+QString describeWholeGameChange(const QString& ask, const QStringList& effects, const PlannedOperation& change);
+
 // The confirmations of the Races menu for race r (1..11): the kill's names
-// the race, says how many records change and lists every field; Cancel is
-// its default answer. Its details name the ships of other races the kill
+// the race, says what becomes of what it owns (the owner becomes none,
+// nothing is deleted), how many records change and lists every field;
+// Cancel is its default answer. Its details name the ships of other races the kill
 // leaves towing or intercepting an empty slot (`targetsGone`, findings of
 // the checks), and it offers to clear those orders in the same write.
 Question killRaceQuestion(const PlanData& data, int race, const PlannedOperation& kill,
                           const QList<Finding>& targetsGone = {});
-Question addRaceQuestion(const PlanData& data, int race);
+Question addRaceQuestion(const PlanData& data, int race, const PlannedOperation& add);
 
 // A Races menu choice for race r: a playing race (RaceActive 1) is asked
 // about and killed, any other slot asked about and added. When the host
@@ -147,8 +158,9 @@ inline const QString MustSelectAllRaces = QStringLiteral("Must select All Races\
 inline const QString FinalBattleModeSet = QStringLiteral("Final Battle mode set\n");
 // The final battle worked out without writing (see finalBattle).
 PlannedOperation planFinalBattle(PlanData& data);
-// Says how many records change and lists every field; No is its default.
-Question finalBattleQuestion(const PlannedOperation& battle);
+// Says what happens to the ships (by race) and the build orders, how many
+// records change, and lists every field; No is its default.
+Question finalBattleQuestion(const PlanData& data, const PlannedOperation& battle);
 
 // The friendly code of a ship in the final battle: its owner's number with a
 // leading blank, blank-padded to three characters (" 7 ", " 11").

@@ -1,5 +1,7 @@
 #include "game/Ships.h"
 
+#include "game/BoxTips.h"
+
 #include "data/FieldLayouts.h"
 #include "data/HostFiles.h"
 #include "data/NumberEntry.h"
@@ -73,25 +75,26 @@ namespace {
 struct BoxField {
     const char* caption;
     qint16 ShipRecord::*member;
+    const char16_t* field;  // its name in the ship record's table
 };
 
 constexpr BoxField boxFields[ShipBoxCount] = {
-    {"Name", nullptr},
-    {"FCode", nullptr},
-    {"Torps or Fighters", &ShipRecord::Ammo},
-    {"X-Coord", &ShipRecord::X},
-    {"Y-Coord", &ShipRecord::Y},
-    {"X-Way", nullptr},
-    {"Y-Way", nullptr},
-    {"Warp", &ShipRecord::Warp},
-    {"Damage", &ShipRecord::Damage},
-    {"Neutronium", &ShipRecord::Neutronium},
-    {"Molybdenum", &ShipRecord::Molybdenum},
-    {"Tritanium", &ShipRecord::Tritanium},
-    {"Duranium", &ShipRecord::Duranium},
-    {"Supplies", &ShipRecord::Supplies},
-    {"Money", &ShipRecord::Money},
-    {"Colonists", &ShipRecord::Colonists},
+    {"Name", nullptr, u"Name"},
+    {"FCode", nullptr, u"FCode"},
+    {"Torps or Fighters", &ShipRecord::Ammo, u"Ammo"},
+    {"X-Coord", &ShipRecord::X, u"X"},
+    {"Y-Coord", &ShipRecord::Y, u"Y"},
+    {"X-Way", nullptr, u"WaypointDX"},
+    {"Y-Way", nullptr, u"WaypointDY"},
+    {"Warp", &ShipRecord::Warp, u"Warp"},
+    {"Damage", &ShipRecord::Damage, u"Damage"},
+    {"Neutronium", &ShipRecord::Neutronium, u"Neutronium"},
+    {"Molybdenum", &ShipRecord::Molybdenum, u"Molybdenum"},
+    {"Tritanium", &ShipRecord::Tritanium, u"Tritanium"},
+    {"Duranium", &ShipRecord::Duranium, u"Duranium"},
+    {"Supplies", &ShipRecord::Supplies, u"Supplies"},
+    {"Money", &ShipRecord::Money, u"Money"},
+    {"Colonists", &ShipRecord::Colonists, u"Colonists"},
 };
 
 // A waypoint box, the field that stores its distance and the position box it
@@ -127,6 +130,22 @@ QString shipBoxCaption(int box, const QString& ammoCaption)
     if (box == BoxAmmo && !ammoCaption.trimmed().isEmpty())
         return ammoCaption.trimmed();
     return QLatin1String(boxFields[box].caption);
+}
+
+QString shipBoxTip(int box)
+{
+    if (box < BoxAmmo || box >= ShipBoxCount)
+        return {};
+    const QStringView field = boxFields[box].field;
+    if (box == BoxXWay || box == BoxYWay)
+        return numberBoxTip<ShipRecord>(
+            field, QStringLiteral("The box shows where the waypoint leads; the record stores its distance from %1, "
+                                  "a whole number from -32768 to 32767. An empty box or 0 is no waypoint.")
+                       .arg(QLatin1String(boxFields[box == BoxXWay ? BoxX : BoxY].caption)));
+    if (box == BoxNeutronium)
+        return numberBoxTip<ShipRecord>(
+            field, QStringLiteral("Takes a whole number up to the hull's fuel tank (at most 32767)."));
+    return numberBoxTip<ShipRecord>(field);
 }
 
 ShipBoxes shipBoxesOf(const ShipRecord& s)

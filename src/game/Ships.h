@@ -75,6 +75,10 @@ QString shipBoxCaption(int box, const QString& ammoCaption);
 // shipCaptions gives.
 ShipBoxes shipBoxesOf(const ShipRecord& s);
 
+// The tool tip of a number box (BoxAmmo on): the field behind it and what
+// it takes (see numberBoxTip).
+QString shipBoxTip(int box);
+
 // What the panel's buttons and labels show of a ship.
 struct ShipCaptions {
     QString title;      // ShipLabel(0): "Ship# 12"

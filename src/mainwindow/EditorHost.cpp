@@ -15,6 +15,12 @@ void PanelMark::bind(QPushButton* update, std::function<bool()> shows, std::func
     state_ = std::move(state);
 }
 
+void PanelMark::addNumber(QLineEdit* box, const QString& fieldTip)
+{
+    box->setToolTip(fieldTip);
+    add(box, false);
+}
+
 void PanelMark::add(QLineEdit* box, bool text)
 {
     boxes_.push_back({box, text, {}});

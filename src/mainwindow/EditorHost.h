@@ -71,8 +71,10 @@ public:
     // `shows`: whether a record is on the panel (without one nothing is
     // pending); `state`: the panel's state outside its boxes.
     void bind(QPushButton* update, std::function<bool()> shows, std::function<QByteArray()> state = {});
-    // Adds a box; a change of its text refreshes the mark.
-    void addNumber(QLineEdit* box) { add(box, false); }
+    // Adds a box; a change of its text refreshes the mark. A number box's
+    // tool tip names the field behind it and what it takes (game/BoxTips.h),
+    // so every panel's boxes carry one.
+    void addNumber(QLineEdit* box, const QString& fieldTip);
     void addText(QLineEdit* box) { add(box, true); }
 
     // The panel now shows its record: what it holds is the reference, and

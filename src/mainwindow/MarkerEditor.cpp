@@ -2,6 +2,7 @@
 // marker's description lines and position and, for a jump gate or asteroid
 // marker, the fields of its gate or asteroid records, and its Update. Markers
 // belong to no race.
+#include "game/BoxTips.h"
 #include "mainwindow/Editors.h"
 #include "mainwindow/MinorTabEditor.h"
 #include "game/Markers.h"
@@ -55,7 +56,7 @@ public:
             if (i <= 1)
                 mark_.addText(box);
             else
-                mark_.addNumber(box);
+                mark_.addNumber(box, markerBoxTip(i));
         }
         text_[0]->setMinimumWidth(220);
 
@@ -112,8 +113,10 @@ public:
         setExtraRowsVisible(extra);
         if (extra) {
             const std::array<QString, 3> captions = markerExtraCaptions(d->kind);
+            const std::array<QString, 3> tips = markerExtraTips(d->kind);
             for (size_t k = 0; k < 3; ++k) {
                 label_[5 + k]->setText(captions[k]);
+                text_[4 + k]->setToolTip(tips[k]);
                 text_[4 + k]->setText(boxes.extra[k]);
             }
             if (d->matches > 0) {

@@ -1,5 +1,6 @@
 // The Mines tab: the minefields of the chosen race, one minefield's position,
 // owner, mine count and web flag, and its Update.
+#include "game/BoxTips.h"
 #include "mainwindow/Editors.h"
 #include "mainwindow/MinorTabEditor.h"
 #include "game/Minefields.h"
@@ -61,7 +62,7 @@ public:
         connect(command_, &QPushButton::clicked, this, [this] { pickOwner(); });
         connect(option_, &QCheckBox::clicked, this, [this] { mark_.refresh(); });
         for (int i = 1; i <= 3; ++i)
-            mark_.addNumber(text_[static_cast<size_t>(i)]);
+            mark_.addNumber(text_[static_cast<size_t>(i)], minesBoxTip(i));
         connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
         bindMark();
         clearPanel();

@@ -16,6 +16,7 @@
 #include "shell/Widgets.h"
 #include "shell/WindowPlace.h"
 #include "shell/frmAbout.h"
+#include "shell/frmHelp.h"
 
 #include <QAction>
 #include <algorithm>
@@ -243,7 +244,9 @@ void Orvanel::buildMenus()
         if (TabEditor* e = editor(CurrentTab_); e && e->updateButton() && e->updateButton()->isEnabled())
             e->updateButton()->click();
     });
-    file->addSeparator()->setObjectName(QStringLiteral("mnuBlank"));
+    recentGamesEnd_ = file->addSeparator();
+    recentGamesEnd_->setObjectName(QStringLiteral("mnuBlank"));
+    fileMenu_ = file;
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("mnuExit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -333,10 +336,46 @@ void Orvanel::buildMenus()
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
+    // F1 opens the manual; the version and credits stay under About.
+    QAction* manual = help->addAction(QStringLiteral("&Manual"));
+    manual->setObjectName(QStringLiteral("mnuManual"));
+    manual->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(manual, &QAction::triggered, this, [this] { showHelp(this); });
     QAction* about = help->addAction(QStringLiteral("&About"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    about->setShortcut(QKeySequence(Qt::Key_F1));
     connect(about, &QAction::triggered, this, [this] { showAbout(this); });
+}
+
+void Orvanel::setRecentGames(const QStringList& games)
+{
+    for (QAction* item : std::as_const(recentGames_))
+        delete item;
+    recentGames_.clear();
+    QAction* after = nullptr;
+    for (int i = 0; i < games.size(); ++i) {
+        const QString path = games.at(i);
+        // "&1 /games/one": a path's own "&" is no shortcut marker.
+        auto* item = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QString(path).replace(
+                                     QLatin1Char('&'), QStringLiteral("&&"))),
+                                 fileMenu_);
+        item->setObjectName(arrayName(QStringLiteral("mnuRecent"), i + 1));
+        item->setToolTip(path);
+        connect(item, &QAction::triggered, this, [this, path] {
+            if (settlePendingEdit())
+                emit recentGameChosen(path);
+        });
+        fileMenu_->insertAction(recentGamesEnd_, item);
+        recentGames_ << item;
+        after = item;
+    }
+    // The recent games stand apart from Load Game and Update.
+    if (after) {
+        QAction* line = new QAction(fileMenu_);
+        line->setSeparator(true);
+        line->setObjectName(QStringLiteral("mnuRecentBlank"));
+        fileMenu_->insertAction(recentGames_.first(), line);
+        recentGames_.prepend(line);
+    }
 }
 
 void Orvanel::buildFrame()

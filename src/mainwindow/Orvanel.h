@@ -130,9 +130,15 @@ public:
     TabEditor* editor(int tab) const override;
     void refreshAfterGameChange() override;
 
+    // The games File lists after Update, the newest first, as "1 /path".
+    void setRecentGames(const QStringList& games);
+
 signals:
     // File, Load Game: the window is to be hidden and the chooser shown.
     void loadGameRequested();
+    // A game of File's recent games was chosen (after any pending edit was
+    // settled): the folder is to be loaded.
+    void recentGameChosen(const QString& path);
     // File, Exit or the close box: the program is to end.
     void exitRequested();
     // Tools, Text Encoding changed the game text's encoding (to be remembered).
@@ -182,6 +188,9 @@ private:
     PanelScrollArea* panelScroll_ = nullptr;
     std::array<QWidget*, 5> panels_{};
     std::array<QAction*, 12> raceItems_{};         // 1..11
+    QMenu* fileMenu_ = nullptr;
+    QAction* recentGamesEnd_ = nullptr;            // the line after the recent games
+    QList<QAction*> recentGames_;
     std::array<QAction*, 2> encodingItems_{};      // mnuEncoding(0..1)
     std::array<std::unique_ptr<TabEditor>, 5> editors_;
     // The star map shows this window's game and closes with the window

@@ -204,7 +204,7 @@ QFrame* PlanetEditor::buildPlanetView()
         if (i == 1)
             mark_.addText(planText_[1]);
         else
-            mark_.addNumber(planText_[static_cast<size_t>(i)]);
+            mark_.addNumber(planText_[static_cast<size_t>(i)], planTextTip(i));
     }
 
     auto* h = new QHBoxLayout;
@@ -292,7 +292,7 @@ QFrame* PlanetEditor::buildStarbaseView()
     for (int i = 0; i <= 7; ++i) {
         baseText_[static_cast<size_t>(i)] = makeBox(arrayName(QStringLiteral("BaseText"), i), baseLimits[i]);
         baseText_[static_cast<size_t>(i)]->setWidestValue(widestValueText(FieldWidth::Word));
-        mark_.addNumber(baseText_[static_cast<size_t>(i)]);
+        mark_.addNumber(baseText_[static_cast<size_t>(i)], baseTextTip(i));
     }
     const char* commandCaptions[] = {"Hull", "Engine", "Beam", "Torp", "Torpedoes"};
     for (int i = 0; i <= 4; ++i) {

@@ -2,6 +2,7 @@
 // hull and the Add Ship Option. What the panel shows of a ship, the refit's
 // decisions and the checks and writes behind Update are plain code in
 // game/Ships; the editor builds the panel, gathers its boxes and shows.
+#include "game/BoxTips.h"
 #include "mainwindow/ShipEditor.h"
 
 #include "data/NumberEntry.h"
@@ -83,7 +84,7 @@ LimitedLineEdit* ShipEditor::makeText(int index, int typingLimit, QWidget* paren
     if (index <= 1)
         mark_.addText(box);
     else
-        mark_.addNumber(box);
+        mark_.addNumber(box, shipBoxTip(index));
     text_[static_cast<size_t>(index)] = box;
     return box;
 }

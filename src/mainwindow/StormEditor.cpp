@@ -1,6 +1,7 @@
 // The Storm tab: all 50 ion storm slots with their names, one storm's
 // position, heading, voltage and radius, and its Update. Storms belong to no
 // race, so the race filter plays no part here.
+#include "game/BoxTips.h"
 #include "mainwindow/Editors.h"
 #include "mainwindow/MinorTabEditor.h"
 #include "game/Storms.h"
@@ -46,7 +47,7 @@ public:
             grid->addWidget(label, i + 1, 0);
             grid->addWidget(box, i + 1, 1);
             text_[static_cast<size_t>(i)] = box;
-            mark_.addNumber(box);
+            mark_.addNumber(box, stormBoxTip(i));
         }
 
         update_ = new QPushButton(QStringLiteral("Update"), panel);

@@ -3,6 +3,7 @@
 #include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
+#include "game/BoxTips.h"
 #include "pickers/PickerFrame.h"
 
 #include <QFrame>
@@ -49,6 +50,7 @@ PopHull::PopHull(QWidget* parent) : GradientDialog(parent)
         if (h != 0) {
             label->setText(nameOrNumber(d.HullName, h));
             box->setText(Str(d.CurBase.HullStorage[static_cast<size_t>(s)]));
+            box->setToolTip(numberBoxTip<StarbaseRecord>(QStringLiteral("HullStorage(%1)").arg(s)));
         } else {
             label->hide();
             box->hide();

@@ -3,6 +3,7 @@
 #include "data/NumberEntry.h"
 #include "data/PlanData.h"
 #include "data/Text.h"
+#include "game/BoxTips.h"
 #include "pickers/PickerFrame.h"
 
 #include <QFrame>
@@ -76,12 +77,16 @@ frmPopParts::frmPopParts(QWidget* parent) : GradientDialog(parent)
     fillForRequest();
 }
 
-void frmPopParts::showRows(int count, const QString* names, const qint16* stock, bool withCounts)
+void frmPopParts::showRows(int count, const QString* names, const qint16* stock, bool withCounts,
+                           const QString& stockField)
 {
     for (int k = 1; k <= count; ++k) {
         partButton(k)->setText(withoutTrailingBlanks(names[k]));
-        if (withCounts)
+        if (withCounts) {
             countBox(k)->setText(plainNumber(stock[k]));
+            // The stock field the box writes and what it takes.
+            countBox(k)->setToolTip(numberBoxTip<StarbaseRecord>(QStringLiteral("%1(%2)").arg(stockField).arg(k)));
+        }
         countBox(k)->setVisible(withCounts);
     }
 }
@@ -95,23 +100,27 @@ void frmPopParts::fillForRequest()
     if (d.BaseCommandIndex == 1 || d.ShipCommandIndex == 0) {
         // Nine engine types: row 10 stays hidden.
         setWindowTitle(QStringLiteral("Pick Engine Type"));
-        showRows(9, d.EngineName.data(), d.CurBase.EngineStorage.data(), d.BaseCommandIndex == 1);
+        showRows(9, d.EngineName.data(), d.CurBase.EngineStorage.data(), d.BaseCommandIndex == 1,
+                 QStringLiteral("EngineStorage"));
     }
     if (d.BaseCommandIndex == 2 || d.ShipCommandIndex == 1) {
         setWindowTitle(QStringLiteral("Pick Beam Type"));
-        showRows(10, d.BeamName.data(), d.CurBase.BeamStorage.data(), d.BaseCommandIndex == 2);
+        showRows(10, d.BeamName.data(), d.CurBase.BeamStorage.data(), d.BaseCommandIndex == 2,
+                 QStringLiteral("BeamStorage"));
         partButton(10)->show();
     }
     if (d.BaseCommandIndex == 3 || d.ShipCommandIndex == 2) {
         // The starbase's launcher stock counts launchers, named after their torpedoes.
         setWindowTitle(d.BaseCommandIndex == 3 ? QStringLiteral("Pick Launcher Type")
                                                : QStringLiteral("Pick Torp Type"));
-        showRows(10, d.TorpedoName.data(), d.CurBase.LauncherStorage.data(), d.BaseCommandIndex == 3);
+        showRows(10, d.TorpedoName.data(), d.CurBase.LauncherStorage.data(), d.BaseCommandIndex == 3,
+                 QStringLiteral("LauncherStorage"));
         partButton(10)->show();
     }
     if (d.BaseCommandIndex == 4) {
         setWindowTitle(QStringLiteral("Pick Torp Type"));
-        showRows(10, d.TorpedoName.data(), d.CurBase.TorpedoStorage.data(), true);
+        showRows(10, d.TorpedoName.data(), d.CurBase.TorpedoStorage.data(), true,
+                 QStringLiteral("TorpedoStorage"));
         partButton(10)->show();
     }
 }

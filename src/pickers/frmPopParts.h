@@ -34,7 +34,8 @@ public:
 
 private:
     void fillForRequest();
-    void showRows(int count, const QString* names, const qint16* stock, bool withCounts);
+    // `stockField`: the starbase field of the counts ("EngineStorage"), for the boxes' tips.
+    void showRows(int count, const QString* names, const qint16* stock, bool withCounts, const QString& stockField);
     void pickPart(int k);
     void exitClicked();
 

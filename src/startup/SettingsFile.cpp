@@ -153,6 +153,12 @@ QString profileString(const QStringList& lines, const QString& section, const QS
 bool writeProfileString(const QString& path, const QString& section, const QString& key,
                         const QString& value, QString* error)
 {
+    return writeProfileStrings(path, section, {{key, value}}, error);
+}
+
+bool writeProfileStrings(const QString& path, const QString& section,
+                         const QList<std::pair<QString, QString>>& entries, QString* error)
+{
     bool existed = false;
     QString why;
     QStringList lines = readLines(path, &existed, &why);
@@ -161,7 +167,8 @@ bool writeProfileString(const QString& path, const QString& section, const QStri
             *error = QStringLiteral("The settings file %1 cannot be read: %2").arg(path, why);
         return false;
     }
-    setProfileString(lines, section, key, value);
+    for (const auto& [key, value] : entries)
+        setProfileString(lines, section, key, value);
 
     // Folders made for it are the user's alone, whatever the umask, as is
     // the file (it names the game last loaded).
@@ -229,6 +236,47 @@ bool writeGamePath(const QString& path, QString* error)
 {
     return writeProfileString(settingsFilePath(), QString::fromLatin1(SettingsSection),
                               QString::fromLatin1(SettingsKey), path, error);
+}
+
+QStringList recentGamesIn(const QStringList& lines)
+{
+    QStringList games;
+    for (int i = 1; i <= RecentGameCount; ++i) {
+        const QString game = profileString(lines, QString::fromLatin1(SettingsSection), recentGameKey(i), {});
+        if (!game.isEmpty() && !games.contains(game))
+            games << game;
+    }
+    return games;
+}
+
+QStringList withRecentGame(QStringList games, const QString& path)
+{
+    games.removeAll(path);
+    games.prepend(path);
+    while (games.size() > RecentGameCount)
+        games.removeLast();
+    return games;
+}
+
+QString recentGameKey(int i)
+{
+    return QStringLiteral("Recent%1").arg(i);
+}
+
+QStringList readRecentGames()
+{
+    bool ok = false;
+    return recentGamesIn(readLines(settingsFilePath(), &ok));
+}
+
+bool rememberGame(const QString& path, QString* error)
+{
+    const QStringList games = withRecentGame(readRecentGames(), path);
+    QList<std::pair<QString, QString>> entries{{QString::fromLatin1(SettingsKey), path}};
+    // The list only grows or turns, so no entry is ever left to empty.
+    for (int i = 1; i <= games.size(); ++i)
+        entries.append({recentGameKey(i), games.at(i - 1)});
+    return writeProfileStrings(settingsFilePath(), QString::fromLatin1(SettingsSection), entries, error);
 }
 
 QString encodingSetting(TextEncoding encoding)

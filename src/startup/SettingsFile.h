@@ -1,6 +1,7 @@
 #pragma once
 // The settings file "orvanel.ini": one section "ORVANEL" with the keys
-// GamePath, the game directory last loaded, and Encoding, the game text's
+// GamePath, the game directory last loaded, Recent1 to Recent5, the games
+// loaded last (the newest first; File lists them), and Encoding, the game text's
 // encoding ("Latin1" or "CP437"; a file without it is Latin-1). The file keeps the usual INI
 // layout (a bracketed section line, then "GamePath=" and the bare path), so it
 // is read and written here rather than through QSettings, which would quote
@@ -8,7 +9,11 @@
 
 #include "data/Text.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 namespace orvanel {
 
@@ -70,11 +75,29 @@ void setProfileString(QStringList& lines, const QString& section, const QString&
 // Returns false with a message when the file cannot be written.
 bool writeProfileString(const QString& path, const QString& section, const QString& key,
                         const QString& value, QString* error = nullptr);
+// The same for several keys at once, in one write of the file.
+bool writeProfileStrings(const QString& path, const QString& section,
+                         const QList<std::pair<QString, QString>>& entries, QString* error = nullptr);
 
 // GamePath of section ORVANEL in the program's settings file, "NONE" by default.
 QString readGamePath();
 // Remembers `path` as GamePath; the whole path, however long.
 bool writeGamePath(const QString& path, QString* error = nullptr);
+
+// How many games File lists.
+inline constexpr int RecentGameCount = 5;
+// "Recent1".."Recent5".
+QString recentGameKey(int i);
+// The recent games of the lines of a settings file, the newest first; an
+// empty or repeated entry is skipped.
+QStringList recentGamesIn(const QStringList& lines);
+// `games` with `path` at the front, once, and no more than RecentGameCount.
+QStringList withRecentGame(QStringList games, const QString& path);
+// The recent games of the program's settings file.
+QStringList readRecentGames();
+// A game was loaded from `path`: it becomes GamePath and the newest of the
+// recent games, in one write of the settings file.
+bool rememberGame(const QString& path, QString* error = nullptr);
 
 // The value the settings file keeps for an encoding: "Latin1" or "CP437".
 QString encodingSetting(TextEncoding encoding);

@@ -9,9 +9,11 @@
 #include "shell/WindowPlace.h"
 #include "startup/frmFileOpen.h"
 #include "startup/frmSplash.h"
+#include "startup/HostCheck.h"
 #include "startup/SettingsFile.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace orvanel {
@@ -40,9 +42,19 @@ void reopenChooser()
     showChooser();
 }
 
+// File's list of recent games: the game chosen is loaded as Load Game would,
+// or the host is told plainly why it cannot be.
+void openRecentGame(const QString& path)
+{
+    QString why;
+    if (!loadGameDirectory(path, &why))
+        showMessage(mainInstance, QStringLiteral("Load Game"), why + QStringLiteral(" Nothing was loaded."),
+                    QMessageBox::Warning);
+}
+
 } // namespace
 
-void startProgram()
+void startProgram(const QString& gameDir)
 {
     // The program decides when it ends (File, Exit, or Cancel before any
     // game was loaded), not the last window that closes.
@@ -53,13 +65,64 @@ void startProgram()
     // The game text's encoding chosen last time (Latin-1 when none was).
     setTextEncoding(readTextEncoding());
     frmSplash::run();
+    if (!gameDir.isEmpty()) {
+        QString why;
+        if (loadGameDirectory(gameDir, &why))
+            return;
+        // No game there: the chooser opens on the folder, whose boxes show
+        // which host files are missing; a game that would not load says why.
+        showChooser(gameDir);
+        if (checkHostFiles(gameDir).complete())
+            showMessage(chooserInstance, QStringLiteral("Load Game"), why, QMessageBox::Critical);
+        return;
+    }
     showChooser();
 }
 
-void showChooser()
+bool loadGameDirectory(const QString& path, QString* why)
+{
+    const bool isDir = QFileInfo(path).isDir();
+    const QString gameDir = frmFileOpen::gameDirFor(path);
+    if (!isDir) {
+        *why = QFileInfo::exists(path) ? QStringLiteral("%1 is no folder.").arg(path)
+                                       : QStringLiteral("The folder %1 is not there.").arg(path);
+        return false;
+    }
+    const HostFileCheck check = checkHostFiles(path);
+    if (!check.complete()) {
+        const int box = qMax(0, check.firstMissing());
+        *why = QStringLiteral("The game cannot be loaded: %1 is missing from %2.")
+                   .arg(hostFileName(RequiredHostFiles[static_cast<size_t>(box)]), gameDir);
+        return false;
+    }
+    const LoadOutcome outcome = Orvanel::loadTables(gameDir);
+    if (!outcome.ok) {
+        // Nothing was loaded: a game loaded earlier goes on with its own
+        // tables and directory.
+        *why = outcome.error;
+        return false;
+    }
+    PLANDATA.GameLoaded = 1;
+    // The flags describe the directory just loaded.
+    PLANDATA.StormFilesMissing = check.stormFiles ? 0 : 1;
+    PLANDATA.ShipXyPresent = check.shipXy ? 1 : 0;
+    QString error;
+    if (!rememberGame(path, &error))
+        qWarning("%s", qPrintable(error));   // the game loads all the same
+    if (chooserInstance) {
+        chooserInstance->leave();
+        chooserInstance = nullptr;
+    }
+    showLoadedMainWindow(outcome.warnings);
+    return true;
+}
+
+void showChooser(const QString& startDir)
 {
     if (!chooserInstance)
         chooserInstance = new frmFileOpen;
+    if (!startDir.isEmpty())
+        chooserInstance->openAt(startDir);
     chooserInstance->setWindowModality(mainInstance ? Qt::ApplicationModal : Qt::NonModal);
     chooserInstance->show();
     chooserInstance->raise();
@@ -101,6 +164,8 @@ void showLoadedMainWindow(const QStringList& warnings)
     mainInstance = window;
     QObject::connect(window, &Orvanel::loadGameRequested, window, &reopenChooser, Qt::QueuedConnection);
     QObject::connect(window, &Orvanel::exitRequested, window, &endProgram, Qt::QueuedConnection);
+    window->setRecentGames(readRecentGames());
+    QObject::connect(window, &Orvanel::recentGameChosen, window, &openRecentGame, Qt::QueuedConnection);
     QObject::connect(window, &Orvanel::textEncodingChanged, window, [window](TextEncoding encoding) {
         QString error;
         if (!writeTextEncoding(encoding, &error))

@@ -245,6 +245,12 @@ void frmFileOpen::activate()
 
     // The remembered directory; when it is gone, the program's own directory
     // or, for an installed program, the home directory, without a message.
+    // A folder named on the command line that holds no game is shown as it is.
+    if (!startPath_.isEmpty()) {
+        dirDir_->setPath(startPath_);
+        startPath_.clear();
+        return;
+    }
     dirDir_->setPath(chooserFirstDirectory(readGamePath(), ProgramDir(), QDir::homePath()));
 }
 
@@ -280,37 +286,25 @@ void frmFileOpen::loadGame()
 {
     // The directory may have changed since the last look.
     CheckHostFiles();
-    const QString path = dirDir_->path();
-    if (!lastCheck_.complete()) {
-        const int box = qMax(0, lastCheck_.firstMissing());
-        showMessage(this, QStringLiteral("Load Game"),
-                    QStringLiteral("The game cannot be loaded: %1 is missing from %2.")
-                        .arg(hostFileName(RequiredHostFiles[static_cast<size_t>(box)]), gameDirFor(path)),
-                    QMessageBox::Critical);
+    QString why;
+    // Loaded: the main window replaces the chooser. Otherwise the chooser
+    // stays open, and a game loaded earlier goes on with its own tables.
+    if (!loadGameDirectory(dirDir_->path(), &why)) {
+        showMessage(this, QStringLiteral("Load Game"), why, QMessageBox::Critical);
         return;
     }
+}
 
-    const LoadOutcome outcome = Orvanel::loadTables(gameDirFor(path));
-    if (!outcome.ok) {
-        // Nothing was loaded: the chooser stays open, and a game loaded
-        // earlier goes on with its own tables and directory.
-        showMessage(this, QStringLiteral("Load Game"), outcome.error, QMessageBox::Critical);
-        return;
-    }
-
-    PLANDATA.GameLoaded = 1;
-    // The flags describe the directory just loaded, whatever the chooser
-    // looked at before.
-    PLANDATA.StormFilesMissing = lastCheck_.stormFiles ? 0 : 1;
-    PLANDATA.ShipXyPresent = lastCheck_.shipXy ? 1 : 0;
-    QString error;
-    if (!writeGamePath(path, &error))
-        qWarning("%s", qPrintable(error));   // the game loads all the same
-
+void frmFileOpen::leave()
+{
     finished_ = true;
     hide();
     deleteLater();
-    showLoadedMainWindow(outcome.warnings);
+}
+
+void frmFileOpen::openAt(const QString& path)
+{
+    startPath_ = path;
 }
 
 void frmFileOpen::reject()

@@ -63,6 +63,11 @@ public:
     // The five lines of instructions.
     static QString instructionsText();
 
+    // The next showing opens on `path` instead of the game remembered.
+    void openAt(const QString& path);
+    // A game was loaded: the chooser closes for good.
+    void leave();
+
 public slots:
     // Cancel, the close box and Escape.
     void reject() override;
@@ -86,6 +91,7 @@ private:
     std::array<QCheckBox*, 8> OpenCheck_{};
     QLabel* lblDirectory_ = nullptr;
     HostFileCheck lastCheck_;
+    QString startPath_;
     bool finished_ = false;
 };
 

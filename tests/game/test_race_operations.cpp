@@ -145,13 +145,31 @@ void TestRaceOperations::killReleasesOnlyTheOwnerFieldsOfTheRace()
     QVERIFY(result.complete());
     QCOMPARE(yes.asked.size(), 1);
     QCOMPARE(yes.asked[0].title, QStringLiteral("Delete Race"));
-    // The name without its padding, and the counts of the records then written.
+    // What becomes of what the race owns, in plain words with its name
+    // (without its padding), and the counts of the records then written.
+    const QString name = QString::fromLatin1(game.bytes(HostFile::RaceNm).mid(330 + 20 * (race - 1), 20)).trimmed();
+    // The sample's ships of other races that tow (7) or intercept (8) one of the race's.
+    int aiming = 0;
+    const QByteArray& shipsBefore = before.at(HostFile::Ship);
+    for (int n = 1; n <= 500; ++n) {
+        const qint16 mission = word(shipsBefore, shipAt(n) + 33);
+        const qint16 target = word(shipsBefore, shipAt(n) + (mission == 7 ? 37 : 103));
+        aiming += (mission == 7 || mission == 8) && word(shipsBefore, shipAt(n) + 2) != race && target >= 1
+            && target <= 500 && word(shipsBefore, shipAt(target) + 2) == race;
+    }
+    QVERIFY(aiming > 1);
     QCOMPARE(yes.asked[0].text,
-             QStringLiteral("Are you sure you want to Kill Race -> ")
-                 + QString::fromLatin1(game.bytes(HostFile::RaceNm).mid(330 + 20 * (race - 1), 20)).trimmed()
-                 + QStringLiteral("\nImportant! This will remove all owned ships, planets, starbases and mines."
-                                  "\n\nIt will change %1 planets, %2 starbases, %3 ships and %4 minefields.")
-                       .arg(planets).arg(bases).arg(ships).arg(minefields));
+             QStringLiteral("Are you sure you want to Kill Race -> %1?\n\nWhat will change:\n"
+                            "- %1 (race 3) stops playing: the game header marks the race as not taking part.\n"
+                            "- Its %2 planets, %3 starbases, %4 ships and %5 minefields keep everything but their "
+                            "owner, which becomes none (0): nothing is deleted, and population, stores, cargo and "
+                            "positions stay as they are.\n"
+                            "- %6 ships of other races are left towing or intercepting a ship of %1 that then has "
+                            "no owner; the box below clears those orders in the same write.\n"
+                            "- Add Race in this menu lets the race play again; it gets nothing back.\n\n"
+                            "Records written: %2 planets, %3 starbases, %4 ships, %5 minefields and 1 race word "
+                            "of the game header.")
+                 .arg(name).arg(planets).arg(bases).arg(ships).arg(minefields).arg(aiming));
     QVERIFY(yes.asked[0].buttons == Question::Buttons::OkCancel);
     QVERIFY(yes.asked[0].icon == Question::Icon::Warning);
     QVERIFY(yes.asked[0].declineByDefault);
@@ -159,9 +177,17 @@ void TestRaceOperations::killReleasesOnlyTheOwnerFieldsOfTheRace()
     compareFiles(game.snapshot(), expected);
     // The details name every field the kill then wrote, and nothing else
     // (the orders it leaves without a target follow, apart).
-    QStringList details = yes.asked[0].details.section(QStringLiteral("\n\n"), 0, 0).split(QLatin1Char('\n'));
-    details.sort();
-    QCOMPARE(details, test::fieldChangeLines(before, expected));
+    const QString details = yes.asked[0].details.section(QStringLiteral("\n\n"), 0, 0);
+    QCOMPARE(test::withNumbersForNames(details), test::fieldChangeLines(before, expected));
+    // Objects and races by name: no owner as a bare number.
+    int planet = 1;
+    while (word(pdata, planetAt(planet)) != 0 || word(before.at(HostFile::PData), planetAt(planet)) != race)
+        ++planet;
+    QVERIFY2(details.contains(QStringLiteral("\nPlanet %1 (%2): Owner: %3 (3) -> none (0)\n")
+                                  .arg(planet).arg(PLANDATA.PlanetName[planet].trimmed(), name)),
+             qPrintable(details));
+    QVERIFY2(details.contains(QStringLiteral("Race 3 (%1): Active: 1 -> 0").arg(name)), qPrintable(details));
+    QVERIFY(!details.contains(QStringLiteral("Owner: 3 -> 0")));
 
     // The tables follow the files, so lists are right without a reload.
     QCOMPARE(PLANDATA.RaceActive[race], qint16(0));
@@ -319,9 +345,16 @@ void TestRaceOperations::raceWordOfEachSlot()
     QCOMPARE(yes.asked.size(), 1);
     if (wordAfter == 1) {
         QCOMPARE(yes.asked[0].title, QStringLiteral("Add Race"));
-        QCOMPARE(yes.asked[0].text, QStringLiteral("Are you sure you want to Add Race -> ")
-                                        + QString::fromLatin1(game.bytes(HostFile::RaceNm)
-                                                                  .mid(330 + 20 * (race - 1), 20)));
+        const QString name = QString::fromLatin1(game.bytes(HostFile::RaceNm).mid(330 + 20 * (race - 1), 20)).trimmed();
+        QCOMPARE(yes.asked[0].text,
+                 QStringLiteral("Are you sure you want to Add Race -> %1?\n\nWhat will change:\n"
+                                "- %1 (race %2) plays again: the game header marks the race as taking part.\n"
+                                "- Nothing else changes: the race owns nothing until you give it planets, ships or "
+                                "minefields.\n\nRecords written: 1 race word of the game header.")
+                     .arg(name)
+                     .arg(race));
+        QCOMPARE(yes.asked[0].details,
+                 QStringLiteral("Race %1 (%2): Active: %3 -> 1").arg(race).arg(name).arg(activeBefore));
         // Adding changes the race word and nothing else, in any file.
         Snapshot expected = before;
         setWord(expected[HostFile::GenHst], 44 + 2 * race, 1);
@@ -483,11 +516,13 @@ void TestRaceOperations::finalBattleSetsOnlyTheFieldsOfOwnedShipsAndBuildingBase
     QByteArray& bdata = expected[HostFile::BData];
     QByteArray& shipxy = expected[HostFile::ShipXY];
     int owned = 0, building = 0, race7 = 0;
+    std::map<int, int> shipsOf;
     for (int n = 1; n <= 500; ++n) {
         const qint64 s = shipAt(n);
         const qint16 owner = word(ship, s + 2);
         if (owner > 0) {
             ++owned;
+            ++shipsOf[owner];
             race7 = race7 ? race7 : (owner == 7 ? n : 0);
             setWord(ship, s + 33, 4);       // mission KILL!
             setWord(ship, s + 35, 0);       // enemy
@@ -518,17 +553,32 @@ void TestRaceOperations::finalBattleSetsOnlyTheFieldsOfOwnedShipsAndBuildingBase
     QVERIFY(result.complete());
     QCOMPARE(yes.asked.size(), 1);
     QCOMPARE(yes.asked[0].title, QStringLiteral("Final Battle"));
-    QCOMPARE(yes.asked[0].text, QStringLiteral("Are you sure you want to\nset Final Battle mode?\n"
-                                               "\n\nIt will change 0 planets, %1 starbases, %2 ships and 0 minefields.")
-                                    .arg(building).arg(owned));
+    // What happens to the ships, by race, and to the build orders.
+    QStringList byRace;
+    for (const auto& [owner, count] : shipsOf)
+        byRace << QStringLiteral("%1 of %2 (%3)")
+                      .arg(count)
+                      .arg(QString::fromLatin1(game.bytes(HostFile::RaceNm).mid(330 + 20 * (owner - 1), 20)).trimmed())
+                      .arg(owner);
+    QCOMPARE(yes.asked[0].text,
+             QStringLiteral("Are you sure you want to set Final Battle mode?\n\nWhat will change:\n"
+                            "- All %1 ships with an owner move to X 2000, Y 2000%4 and stop: warp 0 and no waypoint.\n"
+                            "- Their fuel becomes 10 units of neutronium, their mission KILL!, their primary enemy "
+                            "none, and their friendly code their owner's number (\" 3 \" for race 3).\n"
+                            "- The ships moved: %3.\n"
+                            "- The build orders of %2 starbases are cancelled.\n"
+                            "- Ships without an owner, planets and minefields stay as they are.\n\n"
+                            "Records written: %2 starbases and %1 ships.")
+                 .arg(owned)
+                 .arg(building)
+                 .arg(byRace.join(QStringLiteral(", ")),
+                      shipXyPresent ? QStringLiteral(" (in SHIPXY.HST too)") : QString()));
     QVERIFY(yes.asked[0].buttons == Question::Buttons::YesNo);
     QVERIFY(yes.asked[0].icon == Question::Icon::Warning);
     QVERIFY(yes.asked[0].declineByDefault);
 
     compareFiles(game.snapshot(), expected);
-    QStringList details = yes.asked[0].details.split(QLatin1Char('\n'));
-    details.sort();
-    QCOMPARE(details, test::fieldChangeLines(before, expected));
+    QCOMPARE(test::withNumbersForNames(yes.asked[0].details), test::fieldChangeLines(before, expected));
 
     // The ship table follows the moved ships; empty slots keep their entries.
     for (int n = 1; n <= 500; ++n) {

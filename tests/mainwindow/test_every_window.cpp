@@ -211,6 +211,7 @@ struct WindowToOpen {
 
 const WindowToOpen WindowsToOpen[] = {
     {-1, "mnuAbout"},
+    {-1, "mnuManual"},
     {-1, "Menu_Map"},
     {-1, "Menu_Hull_Edit"},
     {-1, "mnuHistory"},

@@ -11,6 +11,8 @@
 #include "support/ModalHelpers.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -99,7 +101,62 @@ private slots:
     void boxesWithoutOneNumberAreRefused();
     void formsOfNumberEntryAreTaken_data();
     void formsOfNumberEntryAreTaken();
+    void everyNumberBoxNamesItsFieldAndRange();
 };
+
+// Every number box of every tab tells, on hovering, the field its Update
+// writes (from the record's field table) and the values it takes; the
+// marker's extra rows follow the marker's kind.
+void TestNumberBoxes::everyNumberBoxNamesItsFieldAndRange()
+{
+    Game g;
+    const QRegularExpression numberBox(QStringLiteral("^(PlanText|BaseText|ShipText|StormText|MinesText|UfoText)\\((\\d+)\\)$"));
+    const QStringList texts{"PlanText(1)", "ShipText(0)", "ShipText(1)", "UfoText(0)", "UfoText(1)",
+                            "UfoText(4)", "UfoText(5)", "UfoText(6)"};
+    const QRegularExpression tip(QStringLiteral(
+        "^[A-Za-z0-9 ]+: the field \\w+ of the [a-z ]+ in [A-Z]+\\.HST \\(bytes \\d+ to \\d+ of the record\\)\\.\n"
+        "(Takes a whole number from -?\\d+ to -?\\d+\\.|The box shows .+|Takes a whole number up to the hull's fuel tank .+)$"));
+    int boxes = 0;
+    for (QLineEdit* box : g.window.findChildren<QLineEdit*>()) {
+        if (!numberBox.match(box->objectName()).hasMatch() || texts.contains(box->objectName()))
+            continue;
+        ++boxes;
+        QVERIFY2(tip.match(box->toolTip()).hasMatch(), qPrintable(box->objectName() + QStringLiteral(": ") + box->toolTip()));
+    }
+    QCOMPARE(boxes, 24 + 8 + 14 + 5 + 3 + 2);
+
+    const struct {
+        const char* box;
+        const char* tip;
+    } exact[] = {
+        {"PlanText(5)", "Mines: the field Mines of the planet record in PDATA.HST (bytes 7 to 8 of the record).\n"
+                        "Takes a whole number from -32768 to 32767."},
+        {"BaseText(3)", "Engine Tech: the field EngineTech of the starbase record in BDATA.HST (bytes 8 to 9 of the "
+                        "record).\nTakes a whole number from -32768 to 32767."},
+        {"MinesText(3)", "Mines: the field Units of the minefield record in MINES.HST (bytes 6 to 9 of the record).\n"
+                         "Takes a whole number from -2147483648 to 2147483647."},
+        {"ShipText(5)", "Waypoint DX: the field WaypointDX of the ship record in SHIP.HST (bytes 9 to 10 of the "
+                        "record).\nThe box shows where the waypoint leads; the record stores its distance from "
+                        "X-Coord, a whole number from -32768 to 32767. An empty box or 0 is no waypoint."},
+    };
+    for (const auto& e : exact)
+        QCOMPARE(control<QLineEdit>(&g.window, QLatin1String(e.box))->toolTip(), QString::fromLatin1(e.tip));
+
+    // A jump gate marker's extra rows are its gate record's fields.
+    control<QTabWidget>(&g.window, QStringLiteral("SSTab1"))->setCurrentIndex(MarkersTab);
+    QListWidget* markers = g.window.list(MarkersTab);
+    bool gateSeen = false;
+    for (int line = 1; line <= markers->count() && !gateSeen; ++line) {
+        g.window.selectListLine(MarkersTab, line);
+        gateSeen = control<QLabel>(&g.window, QStringLiteral("UfoLabel(5)"))->text() == QLatin1String("Gate ID")
+            && control<QLineEdit>(&g.window, QStringLiteral("UfoText(4)"))->isVisibleTo(&g.window);
+    }
+    QVERIFY(gateSeen);
+    QVERIFY2(control<QLineEdit>(&g.window, QStringLiteral("UfoText(4)"))
+                 ->toolTip()
+                 .startsWith(QStringLiteral("Gate ID: the field GateId of the jump gate record in JUMPGATE.HST")),
+             qPrintable(control<QLineEdit>(&g.window, QStringLiteral("UfoText(4)"))->toolTip()));
+}
 
 void TestNumberBoxes::boxesWithoutOneNumberAreRefused_data()
 {

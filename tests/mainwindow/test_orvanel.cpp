@@ -159,7 +159,7 @@ void TestOrvanel::menusAndTheirItems_data()
     for (int r = 1; r <= 11; ++r)
         races << arrayName(QStringLiteral("mnuRace"), r) + QLatin1Char('=') + PLANDATA.RaceShortName[static_cast<size_t>(r)].trimmed();
     QTest::newRow("Races") << "&Races" << races;
-    QTest::newRow("Help") << "&Help" << QStringList{"mnuAbout=&About"};
+    QTest::newRow("Help") << "&Help" << QStringList{"mnuManual=&Manual", "mnuAbout=&About"};
 }
 
 void TestOrvanel::menusAndTheirItems()

@@ -111,10 +111,10 @@ void TestRaceCommands::killFromTheMenu()
     const SeenMessage& asked = ok.seen()[0];
     QCOMPARE(asked.title, QStringLiteral("Delete Race"));
     QVERIFY2(asked.text.startsWith(QStringLiteral("Are you sure you want to Kill Race -> ")
-                                   + withoutTrailingBlanks(PLANDATA.RaceShortName[race]) + QLatin1Char('\n')),
+                                   + withoutTrailingBlanks(PLANDATA.RaceShortName[race]) + QStringLiteral("?\n\nWhat will change:\n- ")),
              qPrintable(asked.text));
     QVERIFY2(asked.text.contains(QRegularExpression(
-                 QStringLiteral("\nIt will change \\d+ planets, \\d+ starbases, \\d+ ships and \\d+ minefields\\.$"))),
+                 QStringLiteral("\n\nRecords written: \\d+ planets, \\d+ starbases, \\d+ ships, \\d+ minefields and 1 race word of the game header\\.$"))),
              qPrintable(asked.text));
     // A warning that Return answers with Cancel, its details what was then
     // written; the orders the kill leaves without a target follow apart, and
@@ -122,9 +122,8 @@ void TestRaceCommands::killFromTheMenu()
     QCOMPARE(asked.icon, QMessageBox::Warning);
     QCOMPARE(asked.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(asked.defaultButton, QMessageBox::Cancel);
-    QStringList details = asked.details.section(QStringLiteral("\n\n"), 0, 0).split(QLatin1Char('\n'));
-    details.sort();
-    QCOMPARE(details, fieldChangeLines(before, game.snapshot()));
+    QCOMPARE(withNumbersForNames(asked.details.section(QStringLiteral("\n\n"), 0, 0)),
+             fieldChangeLines(before, game.snapshot()));
 
     QVERIFY(!controls.item->isChecked());
     QVERIFY(!controls.button->isEnabled());
@@ -150,7 +149,9 @@ void TestRaceCommands::addFromTheMenu()
 
     QCOMPARE(ok.seen().size(), 1);
     QCOMPARE(ok.seen()[0].title, QStringLiteral("Add Race"));
-    QCOMPARE(ok.seen()[0].text, QStringLiteral("Are you sure you want to Add Race -> ") + PLANDATA.RaceShortName[race]);
+    QVERIFY2(ok.seen()[0].text.startsWith(QStringLiteral("Are you sure you want to Add Race -> ")
+                                          + withoutTrailingBlanks(PLANDATA.RaceShortName[race]) + QLatin1Char('?')),
+             qPrintable(ok.seen()[0].text));
     QCOMPARE(ok.seen()[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QVERIFY(controls.item->isChecked());
     QVERIFY(controls.button->isEnabled());
@@ -212,7 +213,7 @@ void TestRaceCommands::finalBattleMessages_data()
         << 5 << QMessageBox::Yes << QStringList{"Error"} << QStringLiteral("Must select All Races\n") << false;
     QTest::newRow("All Races, No")
         << 12 << QMessageBox::No << QStringList{"Final Battle"}
-        << QStringLiteral("Are you sure you want to\nset Final Battle mode?\n") << false;
+        << QStringLiteral("Are you sure you want to set Final Battle mode?\n\nWhat will change:\n- ") << false;
     QTest::newRow("All Races, Yes")
         << 12 << QMessageBox::Yes << QStringList{"Final Battle", "Final Battle"}
         << QStringLiteral("Final Battle mode set\n") << true;
@@ -244,7 +245,8 @@ void TestRaceCommands::finalBattleMessages()
         QCOMPARE(asked.icon, QMessageBox::Warning);
         QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(asked.defaultButton, QMessageBox::No);
-        QVERIFY2(asked.text.endsWith(QStringLiteral(" ships and 0 minefields.")), qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(QRegularExpression(QStringLiteral("\n\nRecords written: \\d+ starbases and \\d+ ships\\.$"))),
+                 qPrintable(asked.text));
         QVERIFY(!asked.details.isEmpty());
     }
     if (writes || raceFilter != 12)

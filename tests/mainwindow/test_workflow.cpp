@@ -23,6 +23,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QDialog>
+#include <QTextBrowser>
 #include <QtTest>
 
 using namespace orvanel;
@@ -270,7 +272,7 @@ private slots:
         QTest::newRow("Undo") << "mnuUndo" << QKeySequence(Qt::CTRL | Qt::Key_Z);
         QTest::newRow("Find") << "mnuFind" << QKeySequence(Qt::CTRL | Qt::Key_F);
         QTest::newRow("Map") << "Menu_Map" << QKeySequence(Qt::CTRL | Qt::Key_M);
-        QTest::newRow("About") << "mnuAbout" << QKeySequence(Qt::Key_F1);
+        QTest::newRow("Manual") << "mnuManual" << QKeySequence(Qt::Key_F1);
     }
     void menusShowTheirKeys()
     {
@@ -325,16 +327,28 @@ private slots:
         QTest::keyClick(s.window.get(), Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(QApplication::focusWidget(), s.filter(MarkersTab));
 
-        // Ctrl+M shows the star map; F1 the About window.
+        // Ctrl+M shows the star map; F1 the Help window with the manual,
+        // beside the main window (not modal), and About stays in Help.
         QTest::keyClick(s.window.get(), Qt::Key_M, Qt::ControlModifier);
         QVERIFY(s.window->starMap());
         s.window->starMap()->close();
+        QTest::keyClick(s.window.get(), Qt::Key_F1);
+        auto* help = s.window->findChild<QDialog*>(QStringLiteral("frmHelp"));
+        QVERIFY(help && help->isVisible() && !help->isModal());
+        const QString manual = help->findChild<QTextBrowser*>(QStringLiteral("txtManual"))->toPlainText();
+        for (const char* part : {"Editing a live game", "Ctrl+S Update", "History: a backup and a way back",
+                                 "Several writers at once"})
+            QVERIFY2(manual.contains(QLatin1String(part)), part);
+        QVERIFY(!manual.contains(QStringLiteral("## ")));   // shown as headings, not as Markdown
+        QTest::keyClick(s.window.get(), Qt::Key_F1);         // the same window again, not a second one
+        QCOMPARE(s.window->findChildren<QDialog*>(QStringLiteral("frmHelp")).size(), 1);
+        help->close();
         bool aboutShown = false;
         onNextModal([&aboutShown](QWidget* w) {
             aboutShown = w->objectName() == QStringLiteral("frmAbout");
             w->close();
         });
-        QTest::keyClick(s.window.get(), Qt::Key_F1);
+        s.window->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();
         QVERIFY(aboutShown);
 
         // Ctrl+O asks for the chooser, Ctrl+Q for the end.

@@ -28,7 +28,7 @@ endfunction()
 
 string(REPLACE "." "\\." version "${VERSION}")
 expect(0 "^orvanel ${version}\n$" "" ${no_display} ${EDITOR} --version)
-expect(0 "^Usage: orvanel \\[OPTION\\]\n.*orvanel\\(1\\)" "" ${no_display} ${EDITOR} --help)
+expect(0 "^Usage: orvanel \\[OPTION\\] \\[GAME-DIRECTORY\\]\n.*orvanel\\(1\\)" "" ${no_display} ${EDITOR} --help)
 expect(0 "^Usage: orvanel " "" ${no_display} ${EDITOR} -h)
 expect(0 "^orvanel-sample-game ${version}\n$" "" ${no_display} ${SAMPLE_GAME} --version)
 expect(0 "^Usage: orvanel-sample-game .*orvanel-sample-game\\(1\\)" "" ${SAMPLE_GAME} --help)
@@ -40,6 +40,9 @@ expect(1 "" "^orvanel: no display to show the editor on \\(DISPLAY is not set\\)
        ${no_display} ${EDITOR})
 expect(2 "" "orvanel: unknown argument '--bogus' \\(try 'orvanel --help'\\)\n$"
        ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${EDITOR} --bogus)
+# One game directory at most; a second operand is refused before any window.
+expect(2 "" "orvanel: unknown argument 'two' \\(try 'orvanel --help'\\)\n$"
+       ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${EDITOR} one two)
 
 # The command-line tool: its own help and each command's, without a display.
 expect(0 "^orvanel-cli ${version}\n$" "" ${no_display} ${CLI} --version)

@@ -81,6 +81,8 @@ private slots:
             if (h != 0) {
                 QCOMPARE(w.hullLabel(s)->text(), PLANDATA.HullName[static_cast<size_t>(h)]);
                 QCOMPARE(w.countBox(s)->text(), s == 2 ? QStringLiteral("-4") : QStringLiteral(" %1").arg(s));
+                QVERIFY(w.countBox(s)->toolTip().startsWith(
+                    QStringLiteral("Hull Stock %1: the field HullStorage(%1) of the starbase record in BDATA.HST").arg(s)));
             }
         }
     }

@@ -118,6 +118,15 @@ private slots:
             if (!counts.isEmpty() && k <= rows)
                 QCOMPARE(w.countBox(k)->text(), counts[k - 1]);
         }
+        // A stock box names the starbase field it writes and its range.
+        const char* stockFields[] = {"", "Engine Stock 2: the field EngineStorage(2)", "Beam Stock 2: the field BeamStorage(2)",
+                                     "Launcher Stock 2: the field LauncherStorage(2)",
+                                     "Torpedo Stock 2: the field TorpedoStorage(2)"};
+        if (baseCommand >= 1) {
+            const QString tip = w.countBox(2)->toolTip();
+            QVERIFY2(tip.startsWith(QLatin1String(stockFields[baseCommand])), qPrintable(tip));
+            QVERIFY2(tip.endsWith(QStringLiteral("Takes a whole number from -32768 to 32767.")), qPrintable(tip));
+        }
     }
 
     void shipUseClickPicksTheType_data()

@@ -33,6 +33,7 @@ private slots:
     void init();
     void cleanup() { setSettingsFilePath(QString()); }
     void writtenInTheIniLayout();
+    void recentGamesNewestFirstWithoutRepeats();
     void pathsReadBackWhole_data();
     void pathsReadBackWhole();
     void readsNoneWhenNothingIsRemembered_data();
@@ -227,6 +228,22 @@ void TestSettingsFile::strangeSettingsFilesAreNotRead()
     QVERIFY(!writeGamePath(QStringLiteral("/games/g2"), &error));
     QVERIFY2(error.contains(QStringLiteral("larger than")), qPrintable(error));
     QCOMPARE(fileBytes(ini_), large);
+}
+
+// Five games at most, the one loaded last first, each once; the list keeps
+// the other keys and lines of the file.
+void TestSettingsFile::recentGamesNewestFirstWithoutRepeats()
+{
+    QFile file(ini_);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[ORVANEL]\nEncoding=CP437\nRecent1=/g/b\nRecent2=\nRecent3=/g/b\nRecent4=/g/a\n");
+    file.close();
+    QCOMPARE(readRecentGames(), (QStringList{"/g/b", "/g/a"}));
+    for (const char* game : {"/g/a", "/g/c", "/g/d", "/g/e", "/g/f", "/g/d"})
+        QVERIFY(rememberGame(QString::fromLatin1(game)));
+    QCOMPARE(readRecentGames(), (QStringList{"/g/d", "/g/f", "/g/e", "/g/c", "/g/a"}));
+    QCOMPARE(readGamePath(), QStringLiteral("/g/d"));
+    QCOMPARE(readTextEncoding(), TextEncoding::CodePage437);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

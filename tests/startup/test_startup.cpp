@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -68,6 +69,8 @@ private slots:
     void loadWarningsAreShownOnce();
     void exitAndCloseBoxEndTheProgram_data();
     void exitAndCloseBoxEndTheProgram();
+    void aFolderNamedAtStartIsLoadedAtOnce();
+    void recentGamesInFile();
 
 private:
     Orvanel* loadFrom(const GameFixture& game);
@@ -180,7 +183,8 @@ void TestStartup::loadGameRemembersTheDirectoryAndShowsTheGame()
     QVERIFY(PLANDATA.AboutText.contains(QStringLiteral("Version 2.00.00")));
     QFile ini(ini_);
     QVERIFY(ini.open(QIODevice::ReadOnly));
-    QCOMPARE(ini.readAll(), "[ORVANEL]\nGamePath=" + withoutSlash(game.dir()).toUtf8() + "\n");
+    QCOMPARE(ini.readAll(), "[ORVANEL]\nGamePath=" + withoutSlash(game.dir()).toUtf8() + "\nRecent1="
+                                + withoutSlash(game.dir()).toUtf8() + "\n");
     QCOMPARE(main->findChild<QPushButton*>(QStringLiteral("cmdsRaceCheck(1)"))->text(), PLANDATA.RaceAdjective[1].trimmed());
 
     // The next start opens the chooser where the game was.
@@ -379,4 +383,62 @@ void TestStartup::exitAndCloseBoxEndTheProgram()
 }
 
 QTEST_MAIN(TestStartup)
+// `orvanel DIR`: the game there is loaded without the chooser; a folder that
+// holds no game opens the chooser on it, whose boxes say what is missing.
+void TestStartup::aFolderNamedAtStartIsLoadedAtOnce()
+{
+    GameFixture game;
+    frmSplash::setWaitMilliseconds(10);
+    startProgram(withoutSlash(game.dir()));
+    QVERIFY(mainWindow() && mainWindow()->isVisible());
+    QVERIFY(!chooserWindow());
+    QCOMPARE(PLANDATA.GameDir, game.dir());
+    QCOMPARE(readRecentGames(), QStringList{withoutSlash(game.dir())});
+    endProgram();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    resetPlanData();
+    QTemporaryDir empty;
+    startProgram(empty.path());
+    frmSplash::setWaitMilliseconds(4000);
+    QVERIFY(!mainWindow());
+    QVERIFY(chooserWindow() && chooserWindow()->isVisible());
+    QCOMPARE(chooserWindow()->findChild<QWidget*>(QStringLiteral("dirDir"))->property("path").toString(), empty.path());
+    QCOMPARE(chooserWindow()->findChild<QLabel*>(QStringLiteral("lblFound"))->text(),
+             QStringLiteral("!! No Host Files !!"));
+    QCOMPARE(PLANDATA.GameLoaded, 0);
+}
+
+// File lists the games loaded last, the newest first; choosing one loads it,
+// and one whose folder is gone is said plainly and loads nothing.
+void TestStartup::recentGamesInFile()
+{
+    GameFixture first;
+    auto second = std::make_unique<GameFixture>(2);
+    const QString secondPath = withoutSlash(second->dir());
+    QVERIFY(loadFrom(first));
+    Orvanel* main = loadFrom(*second);
+    QVERIFY(main);
+    QCOMPARE(menuItem(main, "mnuRecent(1)")->text(), QStringLiteral("&1 ") + secondPath);
+    QCOMPARE(menuItem(main, "mnuRecent(2)")->text(), QStringLiteral("&2 ") + withoutSlash(first.dir()));
+    QVERIFY(!menuItem(main, "mnuRecent(3)"));
+
+    menuItem(main, "mnuRecent(2)")->trigger();
+    QTRY_COMPARE(PLANDATA.GameDir, first.dir());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main = mainWindow();
+    QVERIFY(main && main->isVisible());
+    QCOMPARE(readRecentGames(), (QStringList{withoutSlash(first.dir()), secondPath}));
+    QCOMPARE(menuItem(main, "mnuRecent(2)")->text(), QStringLiteral("&2 ") + secondPath);
+
+    // The second game's folder is gone.
+    second.reset();
+    auto seen = answerNextMessageBox();
+    menuItem(main, "mnuRecent(2)")->trigger();
+    QTRY_VERIFY(seen->shown);
+    QCOMPARE(seen->text, QStringLiteral("The folder %1 is not there. Nothing was loaded.").arg(secondPath));
+    QCOMPARE(PLANDATA.GameDir, first.dir());
+    QCOMPARE(mainWindow(), main);
+}
+
 #include "test_startup.moc"

@@ -5,6 +5,7 @@
 #include "sample/SampleGame.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 
@@ -105,6 +106,17 @@ QStringList changedFiles(const std::map<HostFile, QByteArray>& before,
             names << hostFileName(file);
     }
     return names;
+}
+
+QStringList withNumbersForNames(const QString& details)
+{
+    static const QRegularExpression title(QStringLiteral("^(\\w+ \\d+) \\([^)]*\\): "));
+    static const QRegularExpression race(QStringLiteral("(: |-> )[^:>]*? \\((-?\\d+)\\)"));
+    QStringList lines = details.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line.replace(title, QStringLiteral("\\1: ")).replace(race, QStringLiteral("\\1\\2"));
+    lines.sort();
+    return lines;
 }
 
 QStringList fieldChangeLines(const std::map<HostFile, QByteArray>& before,

@@ -71,6 +71,11 @@ QStringList changedFiles(const std::map<HostFile, QByteArray>& before,
 QStringList fieldChangeLines(const std::map<HostFile, QByteArray>& before,
                              const std::map<HostFile, QByteArray>& after);
 
+// The lines of a whole-game question's details with the names taken out,
+// in fieldChangeLines' words: "Planet 6 (Vendara): Owner: Vendarans (3) ->
+// none (0)" becomes "Planet 6: Owner: 3 -> 0"; sorted.
+QStringList withNumbersForNames(const QString& details);
+
 // The byte positions at which two byte arrays of equal length differ.
 QList<qint64> differingBytes(const QByteArray& a, const QByteArray& b);
 
