@@ -3,10 +3,36 @@
 #include "data/PlanData.h"
 #include "shell/Widgets.h"
 
+#include <QBoxLayout>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
 namespace orvanel {
+
+QHBoxLayout* layOutPanel(QWidget* panel, QPushButton* update)
+{
+    auto* outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(9, 9, 9, 9);
+    auto* frames = new QHBoxLayout;
+    outer->addLayout(frames, 1);
+    auto* bottom = new QHBoxLayout;
+    update->setParent(panel);
+    update->setFixedWidth(UpdateWidth);
+    update->setAutoDefault(false);
+    bottom->addWidget(update);
+    bottom->addStretch(1);
+    outer->addLayout(bottom);
+    useLightCaptions(panel);
+    return frames;
+}
+
+void useLightCaptions(QWidget* w)
+{
+    QPalette light = w->palette();
+    light.setColor(QPalette::WindowText, Qt::white);
+    w->setPalette(light);
+}
 
 void PanelMark::bind(QPushButton* update, std::function<bool()> shows, std::function<QByteArray()> state)
 {

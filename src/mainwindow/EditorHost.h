@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+class QBoxLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -188,5 +190,15 @@ int tabOfListKind(int listKind);
 // ("planets" and "starbases" -> Planets, "ships" and "ship-positions" ->
 // Ships, "storms", "markers", "minefields"); -1 for a kind no tab lists.
 int tabOfRecordKind(const QString& kind);
+
+// One layout for the detail panel of every tab. The panel stands on the
+// window's gradient, its captions light; its frames stand side by side
+// across the whole width, in the row this returns; its Update button sits
+// below them at the panel's bottom-left, UpdateWidth wide, at the same place
+// on every tab. Call once, on the empty panel.
+QHBoxLayout* layOutPanel(QWidget* panel, QPushButton* update);
+inline constexpr int UpdateWidth = 160;
+// Light captions on the gradient for `w` and what it holds.
+void useLightCaptions(QWidget* w);
 
 } // namespace orvanel
