@@ -73,7 +73,8 @@ public:
     void reloadShown(bool hasRecord) override;
 
 private:
-    void buildTopRow(QVBoxLayout* outer);
+    // The view buttons and the owner, in the row beside Update.
+    void buildTopRow(QHBoxLayout* row);
     QFrame* buildPlanetView();
     QFrame* buildStarbaseView();
     LimitedLineEdit* makeBox(const QString& name, int typingLimit);
@@ -126,13 +127,14 @@ PlanetEditor::PlanetEditor(EditorHost& host) : host_(host)
     }
 
     // Laid out as every tab's panel: the views across the width, Update at
-    // the bottom-left.
+    // the bottom-left with the view buttons and the owner beside it.
     update_ = new QPushButton(QStringLiteral("Update"));
     update_->setObjectName(QStringLiteral("PlanUpdate"));
+    auto* row = new QHBoxLayout;
+    buildTopRow(row);
     auto* outer = new QVBoxLayout;
-    layOutPanel(root, update_)->addLayout(outer);
+    layOutPanel(root, update_, row)->addLayout(outer);
     outer->setContentsMargins(0, 0, 0, 0);
-    buildTopRow(outer);
     views_ = new QStackedWidget(root);
     planPanel_[0] = buildPlanetView();
     planPanel_[1] = buildStarbaseView();
@@ -146,9 +148,8 @@ PlanetEditor::PlanetEditor(EditorHost& host) : host_(host)
     clearShown();
 }
 
-void PlanetEditor::buildTopRow(QVBoxLayout* outer)
+void PlanetEditor::buildTopRow(QHBoxLayout* row)
 {
-    auto* row = new QHBoxLayout;
     const char* tabCaptions[] = {"Planet", "Starbase"};
     for (int i = 0; i < 2; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(tabCaptions[i]));
@@ -169,7 +170,6 @@ void PlanetEditor::buildTopRow(QVBoxLayout* outer)
     row->addStretch(1);
     QObject::connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
     mark_.bind(update_, [this] { return hasRecord_; }, [this] { return panelState(); });
-    outer->addLayout(row);
 }
 
 LimitedLineEdit* PlanetEditor::makeBox(const QString& name, int typingLimit)

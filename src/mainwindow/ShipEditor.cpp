@@ -111,7 +111,9 @@ void ShipEditor::build(QWidget* panel)
     update_ = new QPushButton(QStringLiteral("Update"), panel);
     update_->setObjectName(QStringLiteral("ShipUpdate"));
     update_->setToolTip(QStringLiteral("Update the host files"));
-    QHBoxLayout* row = layOutPanel(panel, update_);
+    // The identity column above Update, the frames reaching down beside it.
+    QHBoxLayout* row = nullptr;
+    QHBoxLayout* first = layOutPanel(panel, update_, &row, 3, 8);
 
     // Identity column: title, name, friendly code, owner, hull.
     auto* idColumn = new QVBoxLayout;
@@ -141,7 +143,7 @@ void ShipEditor::build(QWidget* panel)
     idColumn->addStretch(1);
     connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
     mark_.bind(update_, [this] { return shown_; }, [] { return PLANDATA.CurShip.encode(); });
-    row->addLayout(idColumn, 3);
+    first->addLayout(idColumn);
 
     // Ship Equipment: engines, beams, torpedoes or fighters, enemy, mission.
     auto* equipment = new QGroupBox(QStringLiteral("Ship Equipment"), panel);
