@@ -5,7 +5,7 @@
 // every layer on (minefields, ion storms and planet names), drawn from what
 // was read and as the window redraws, reading its three files afresh: at the
 // full view, where the circles are drawn and the names are not yet, and
-// zoomed in to a side of 300, where the names are drawn too; and the reading
+// zoomed in to a side of about 300 (282), where the names are drawn too; and the reading
 // of the three files alone, which every redraw with the layers on pays.
 // Prints each against the fill; the targets are a redraw within 10 times the
 // bare fill, and the drawing within 4 with every layer on. A redraw with the
@@ -32,7 +32,7 @@ using namespace orvanel;
 
 namespace {
 
-const QSize kDrawingArea(517, 329);   // the drawing area at the window's default size
+const QSize kDrawingArea(517, 405);   // the drawing area at the window's default size
 
 struct Scene {
     QTemporaryDir temp;
@@ -84,7 +84,7 @@ MapScene readScene(bool layers)
     return m;
 }
 
-// The full view, and a view zoomed in to a side of 300 on the middle of the galaxy.
+// The full view, and a view zoomed in to a side of about 300 on the middle of the galaxy.
 MapView zoomedView()
 {
     MapView v;

@@ -2,6 +2,10 @@
 // it as a host would (a race chosen, a planet shown; the star map with a
 // clicked point) and saves each window as a PNG.
 //   orvanel-screenshots OUTPUT_DIR
+//   orvanel-screenshots OUTPUT_DIR --panels
+// The second form saves every tab of the main window instead, at 1024 x 768
+// and at the window's minimum size, to compare the panels' layout, and the
+// star map with Colour by Race and the planet names ticked.
 // Run it offscreen (QT_QPA_PLATFORM=offscreen): scripts/screenshots.sh does.
 
 #include "data/PlanData.h"
@@ -11,6 +15,7 @@
 #include "shell/AppIcon.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QMouseEvent>
 #include <QTabWidget>
@@ -71,6 +76,26 @@ int main(int argc, char* argv[])
     window.show();
     settle();
     window.raceButtonClicked(2);
+    if (args.size() > 2 && args.at(2) == QLatin1String("--panels")) {
+        auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+        if (!tabs)
+            return 1;
+        for (const auto& [size, name] : {std::pair(QSize(1024, 768), QStringLiteral("1024")),
+                                         std::pair(window.minimumSize(), QStringLiteral("min"))}) {
+            window.resize(size);
+            for (int t = 0; t < tabs->count(); ++t) {
+                tabs->setCurrentIndex(t);
+                if (!save(&window, out, QStringLiteral("panel-%1-%2.png").arg(name).arg(t)))
+                    return 1;
+            }
+        }
+        Map* map = window.showStarMap();
+        settle();
+        for (const char* box : {"MapRaceColours", "MapLayer(2)"})
+            if (auto* b = map->findChild<QCheckBox*>(QLatin1String(box)))
+                b->click();
+        return save(map, out, QStringLiteral("map-by-race.png")) ? 0 : 1;
+    }
     if (!save(&window, out, QStringLiteral("main-window.png")))
         return 1;
     if (auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab1"))) {

@@ -29,12 +29,24 @@ QRectF MapView::visibleSquare() const
     return QRectF(CenterX - reach, CenterY - reach, side(), side());
 }
 
+namespace {
+
+// The side one step from `side`, `factor` times as long, to the nearest
+// even number of units, within the sides a view takes.
+int steppedSide(int side, double factor)
+{
+    const int stepped = 2 * static_cast<int>(std::lround(side * factor / 2));
+    return std::clamp(stepped, MapView::FullSide - MapView::MostZoom, MapView::FullSide - MapView::LeastZoom);
+}
+
+} // namespace
+
 bool MapView::zoomIn()
 {
     if (ZoomAmount >= MostZoom)
         return false;
-    ZoomAmount += ZoomStep;
-    ZoomHalf += ZoomStep / 2;
+    ZoomAmount = FullSide - steppedSide(side(), 1 / ZoomFactor);
+    ZoomHalf = ZoomAmount / 2;
     return true;
 }
 
@@ -42,14 +54,24 @@ bool MapView::zoomOut()
 {
     const bool stepped = ZoomAmount > LeastZoom;
     if (stepped) {
-        ZoomAmount -= ZoomStep;
-        ZoomHalf -= ZoomStep / 2;
+        ZoomAmount = FullSide - steppedSide(side(), ZoomFactor);
+        ZoomHalf = ZoomAmount / 2;
     }
     if (ZoomAmount <= LeastZoom) {
         CenterX = FullCentre;
         CenterY = FullCentre;
     }
     return stepped;
+}
+
+bool MapView::wholeGalaxy()
+{
+    const bool changed = ZoomAmount != LeastZoom || CenterX != FullCentre || CenterY != FullCentre;
+    ZoomAmount = LeastZoom;
+    ZoomHalf = LeastZoom / 2;
+    CenterX = FullCentre;
+    CenterY = FullCentre;
+    return changed;
 }
 
 bool MapView::zoomAround(QPointF mapPoint, bool in)
@@ -292,15 +314,16 @@ QString column(const std::array<QString, N>& table, qint64 index, int width)
 // The objects a click or the pointer can find, in the info list's order:
 // planets in number order, then ship slots with an owner.
 template <class Visit>
-void forEachFindable(const PlanetPositions& planets, const PlanData& data, Visit&& visit)
+void forEachFindable(const PlanetPositions& planets, const PlanData& data, RaceFilter filter, Visit&& visit)
 {
     for (size_t k = 0; k < planets.records.size(); ++k) {
         const PlanetPositionRecord& p = planets.records[k];
-        visit(MapObject{MapKind::Planet, static_cast<int>(k) + 1}, gameToMap(p.X, p.Y));
+        if (filter.shows(p.Owner))
+            visit(MapObject{MapKind::Planet, static_cast<int>(k) + 1}, gameToMap(p.X, p.Y));
     }
     for (int i = 1; i <= data.ShipCount; ++i) {
         const auto& ship = data.ShipIndex[static_cast<size_t>(i)];
-        if (ship[0] > 0)
+        if (ship[0] > 0 && filter.shows(ship[0]))
             visit(MapObject{MapKind::Ship, i}, gameToMap(ship[2], ship[3]));
     }
 }
@@ -324,28 +347,61 @@ QString shipInfoLine(int i, const PlanData& data)
          + QLatin1Char(' ') + column(data.RaceShortName, ship[0], 20);
 }
 
-std::vector<InfoLine> infoLinesAt(QPointF click, const PlanetPositions& planets, const PlanData& data)
+namespace {
+
+InfoLine infoLine(const MapObject& o, const PlanetPositions& planets, const PlanData& data)
+{
+    return {o, o.kind == MapKind::Planet
+                   ? planetInfoLine(o.number, planets.records[static_cast<size_t>(o.number - 1)], data)
+                   : shipInfoLine(o.number, data)};
+}
+
+} // namespace
+
+std::vector<InfoLine> infoLinesAt(QPointF click, const PlanetPositions& planets, const PlanData& data,
+                                  RaceFilter filter)
 {
     std::vector<InfoLine> lines;
-    forEachFindable(planets, data, [&](const MapObject& o, QPointF at) {
-        if (!withinReach(at, click))
-            return;
-        lines.push_back({o, o.kind == MapKind::Planet
-                                ? planetInfoLine(o.number, planets.records[static_cast<size_t>(o.number - 1)], data)
-                                : shipInfoLine(o.number, data)});
+    forEachFindable(planets, data, filter, [&](const MapObject& o, QPointF at) {
+        if (withinReach(at, click))
+            lines.push_back(infoLine(o, planets, data));
     });
     return lines;
 }
 
+std::vector<InfoLine> clickInfoLines(QPointF pixel, const MapTransform& transform, const PlanetPositions& planets,
+                                     const PlanData& data, RaceFilter filter)
+{
+    const QPointF click = transform.toMap(pixel);
+    const std::optional<MapObject> nearest = nearestObject(pixel, transform, planets, data, filter);
+    std::vector<InfoLine> lines;
+    forEachFindable(planets, data, filter, [&](const MapObject& o, QPointF at) {
+        if (withinReach(at, click) || o == nearest)
+            lines.push_back(infoLine(o, planets, data));
+    });
+    if (lines.empty())
+        lines.push_back({MapObject{MapKind::Planet, 0}, nothingWithinLine(click, transform)});
+    return lines;
+}
+
+QString nothingWithinLine(QPointF click, const MapTransform& transform)
+{
+    const double reach = std::max(InfoReach, HoverReach / transform.scale());
+    return QStringLiteral("Nothing within %1 of %2, %3")
+        .arg(std::lround(reach))
+        .arg(std::lround(click.x()))
+        .arg(std::lround(4000.0 - click.y()));
+}
+
 std::optional<MapObject> nearestObject(QPointF pixel, const MapTransform& transform,
-                                       const PlanetPositions& planets, const PlanData& data)
+                                       const PlanetPositions& planets, const PlanData& data, RaceFilter filter)
 {
     // Compared in map units, so no far-off object is turned into huge pixels.
     const double reach = HoverReach / transform.scale();
     const QPointF pointer = transform.toMap(pixel);
     std::optional<MapObject> nearest;
     double best = reach * reach;
-    forEachFindable(planets, data, [&](const MapObject& o, QPointF at) {
+    forEachFindable(planets, data, filter, [&](const MapObject& o, QPointF at) {
         const QPointF d = at - pointer;
         const double distance = QPointF::dotProduct(d, d);
         if (distance < best || (!nearest && distance <= best)) {

@@ -33,7 +33,9 @@ namespace orvanel {
 // The view of one open map: zoom, centre and the marked point.
 struct MapView {
     static constexpr int FullSide = 2100;   // side of the visible square at zoom 0: the full view
-    static constexpr int ZoomStep = 100;
+    // One step of Zoom, Un-Zoom or the wheel makes the side this many times
+    // shorter or longer: a step shows a change at a glance at every zoom.
+    static constexpr double ZoomFactor = 1.25;
     static constexpr int MostZoom = 2000;   // side 100
     static constexpr int LeastZoom = 0;     // side 2100: Un-Zoom stops at the full view
     static constexpr double FullCentre = 2000;   // the centre of the full view, across and down
@@ -51,12 +53,17 @@ struct MapView {
     // The visible square in map coordinates (top-left corner and side).
     QRectF visibleSquare() const;
 
-    // One Zoom step: a side 100 units shorter, down to 100. False at the limit.
+    // One Zoom step: a side ZoomFactor times shorter (an even number of
+    // units, so the square stays centred on whole units), down to 100.
+    // False at the limit.
     bool zoomIn();
-    // One Un-Zoom step: a side 100 units longer, up to the full view. Reaching
-    // it (or being there) shows the whole of it, centred as the window opens.
-    // False when the side was already the full one.
+    // One Un-Zoom step: a side ZoomFactor times longer, up to the full view.
+    // Reaching it (or being there) shows the whole of it, centred as the
+    // window opens. False when the side was already the full one.
     bool zoomOut();
+    // The whole galaxy at once: the full view, centred as the window opens.
+    // False when that was already shown.
+    bool wholeGalaxy();
     // One wheel step in or out, keeping `mapPoint` (the point under the
     // pointer) where it is in the picture; at the full view as zoomOut.
     bool zoomAround(QPointF mapPoint, bool in);
@@ -182,15 +189,38 @@ struct InfoLine {
 QString planetInfoLine(int i, const PlanetPositionRecord& planet, const PlanData& data);
 QString shipInfoLine(int i, const PlanData& data);
 
+// The objects the map shows: every race's (0), or only those owned by one
+// race (its number).
+struct RaceFilter {
+    int race = 0;
+    bool shows(qint64 owner) const { return race == 0 || owner == race; }
+};
+
 // The info list for a click at `click` (map coordinates): every planet
 // within reach, in number order, then every ship slot with an owner within
-// reach, in number order.
-std::vector<InfoLine> infoLinesAt(QPointF click, const PlanetPositions& planets, const PlanData& data);
+// reach, in number order; only the objects `filter` shows.
+std::vector<InfoLine> infoLinesAt(QPointF click, const PlanetPositions& planets, const PlanData& data,
+                                  RaceFilter filter = {});
 
 // The planet or owned ship nearest `pixel` within HoverReach, through
-// `transform`; on a tie the one the info list names first.
+// `transform`; on a tie the one the info list names first. Only the objects
+// `filter` shows.
 std::optional<MapObject> nearestObject(QPointF pixel, const MapTransform& transform,
-                                       const PlanetPositions& planets, const PlanData& data);
+                                       const PlanetPositions& planets, const PlanData& data,
+                                       RaceFilter filter = {});
+
+// The info list for a click at `pixel` of a drawing area seen through
+// `transform`: what lies within InfoReach of the point and the object
+// hovering there names, in the info list's order (so a click lists whatever
+// the pointer names, at every zoom); when that is nothing, one line that
+// says so, naming no object (its number 0).
+std::vector<InfoLine> clickInfoLines(QPointF pixel, const MapTransform& transform, const PlanetPositions& planets,
+                                     const PlanData& data, RaceFilter filter = {});
+
+// The line of an empty click: "Nothing within N of X, Y", N the reach in
+// light-years (InfoReach, or HoverReach's pixels at this scale when farther),
+// X, Y the game position clicked.
+QString nothingWithinLine(QPointF click, const MapTransform& transform);
 
 // What hovering over a planet or ship shows: its number and name, its owner
 // and its game coordinates, one to a line. A ship's name is read from

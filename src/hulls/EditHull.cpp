@@ -120,7 +120,7 @@ void EditHull::setPending(bool pending)
 
 void EditHull::setSlotCaption(int s, qint16 hull)
 {
-    HullParts_[static_cast<size_t>(s)]->setText(hullSlotCaption(PLANDATA, hull));
+    HullParts_[static_cast<size_t>(s)]->setText(withoutTrailingBlanks(hullSlotCaption(PLANDATA, hull)));
 }
 
 void EditHull::showRace(int r)

@@ -3,10 +3,66 @@
 #include "data/PlanData.h"
 #include "shell/Widgets.h"
 
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
 namespace orvanel {
+
+namespace {
+
+// The panel's grid: the frames in row 0, Update at the left of row 1.
+QGridLayout* panelGrid(QWidget* panel, QPushButton* update, QLayout* besideUpdate)
+{
+    auto* outer = new QGridLayout(panel);
+    outer->setContentsMargins(9, 9, 9, 9);
+    auto* bottom = new QHBoxLayout;
+    update->setParent(panel);
+    update->setFixedWidth(UpdateWidth);
+    update->setAutoDefault(false);
+    bottom->addWidget(update);
+    if (besideUpdate) {
+        bottom->addSpacing(12);
+        bottom->addLayout(besideUpdate);
+    }
+    bottom->addStretch(1);
+    outer->addLayout(bottom, 1, 0);
+    outer->setRowStretch(0, 1);
+    useLightCaptions(panel);
+    return outer;
+}
+
+} // namespace
+
+QHBoxLayout* layOutPanel(QWidget* panel, QPushButton* update, QLayout* besideUpdate)
+{
+    QGridLayout* outer = panelGrid(panel, update, besideUpdate);
+    auto* frames = new QHBoxLayout;
+    outer->addLayout(frames, 0, 0);
+    return frames;
+}
+
+QHBoxLayout* layOutPanel(QWidget* panel, QPushButton* update, QHBoxLayout** tallFrames, int firstStretch,
+                         int tallStretch)
+{
+    QGridLayout* outer = panelGrid(panel, update, nullptr);
+    auto* first = new QHBoxLayout;
+    outer->addLayout(first, 0, 0);
+    *tallFrames = new QHBoxLayout;
+    outer->addLayout(*tallFrames, 0, 1, 2, 1);
+    outer->setColumnStretch(0, firstStretch);
+    outer->setColumnStretch(1, tallStretch);
+    return first;
+}
+
+void useLightCaptions(QWidget* w)
+{
+    QPalette light = w->palette();
+    light.setColor(QPalette::WindowText, Qt::white);
+    w->setPalette(light);
+}
 
 void PanelMark::bind(QPushButton* update, std::function<bool()> shows, std::function<QByteArray()> state)
 {

@@ -16,6 +16,9 @@
 #include <functional>
 #include <vector>
 
+class QBoxLayout;
+class QHBoxLayout;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -190,5 +193,23 @@ int tabOfListKind(int listKind);
 // ("planets" and "starbases" -> Planets, "ships" and "ship-positions" ->
 // Ships, "storms", "markers", "minefields"); -1 for a kind no tab lists.
 int tabOfRecordKind(const QString& kind);
+
+// One layout for the detail panel of every tab. The panel stands on the
+// window's gradient, its captions light; its frames stand side by side
+// across the whole width, in the row this returns; its Update button sits
+// below them at the panel's bottom-left, UpdateWidth wide, at the same place
+// on every tab, with `besideUpdate` (when given) to its right, so a panel
+// with a row of its own takes no more height. Call once, on the empty panel.
+QHBoxLayout* layOutPanel(QWidget* panel, QPushButton* update, QLayout* besideUpdate = nullptr);
+// The same for a panel whose first column stands above Update and whose
+// other frames reach down beside it, in `tallFrames` (made here): Update
+// keeps its place and the panel takes no more height than its frames.
+// Returns the first column's row; the stretches share the width between
+// the two.
+QHBoxLayout* layOutPanel(QWidget* panel, QPushButton* update, QHBoxLayout** tallFrames, int firstStretch,
+                         int tallStretch);
+inline constexpr int UpdateWidth = 160;
+// Light captions on the gradient for `w` and what it holds.
+void useLightCaptions(QWidget* w);
 
 } // namespace orvanel

@@ -29,7 +29,9 @@ class MarkerEditor final : public MinorTabEditor {
 public:
     explicit MarkerEditor(EditorHost& host) : MinorTabEditor(host, MarkersTab)
     {
-        QGroupBox* panel = addFrame(QString(), QStringLiteral("UfoPanel"));
+        update_ = new QPushButton(QStringLiteral("Update"));
+        update_->setObjectName(QStringLiteral("UfoUpdate"));
+        QGroupBox* panel = addFrame(QString(), QStringLiteral("UfoPanel"), update_);
         auto* grid = new QGridLayout(panel);
 
         const std::array<QString, 8> captions = {
@@ -40,7 +42,7 @@ public:
             label->setObjectName(arrayName(QStringLiteral("UfoLabel"), i));
             label_[static_cast<size_t>(i)] = label;
         }
-        grid->addWidget(label_[0], 0, 0, 1, 3);
+        grid->addWidget(label_[0], 0, 0, 1, 6);
         for (int i = 0; i < 7; ++i) {
             auto* box = new LimitedLineEdit(panel);
             box->setObjectName(arrayName(QStringLiteral("UfoText"), i));
@@ -48,9 +50,11 @@ public:
             if (i >= 2)
                 box->setWidestValue(widestValueText(FieldWidth::Word));
             label_[static_cast<size_t>(i + 1)]->setBuddy(box);
-            grid->addWidget(label_[static_cast<size_t>(i + 1)], i + 1, 0);
-            // Info1 and Info2 are the wide boxes.
-            grid->addWidget(box, i + 1, 1, 1, i <= 1 ? 2 : 1);
+            // The info texts in the first column, the position and a gate's
+            // or asteroid's fields in the second.
+            const int row = i <= 1 ? i + 1 : i - 1, column = i <= 1 ? 0 : 3;
+            grid->addWidget(label_[static_cast<size_t>(i + 1)], row, column);
+            grid->addWidget(box, row, column + 1);
             text_[static_cast<size_t>(i)] = box;
             // Info1 and Info2 are texts: every character counts.
             if (i <= 1)
@@ -64,12 +68,9 @@ public:
         // gate's or asteroid's extra rows would stand.
         typeNote_ = new QLabel(panel);
         typeNote_->setObjectName(QStringLiteral("UfoTypeNote"));
-        grid->addWidget(typeNote_, 5, 0, 1, 3);
+        grid->addWidget(typeNote_, 3, 3, 1, 3);
 
-        update_ = new QPushButton(QStringLiteral("Update"), panel);
-        update_->setObjectName(QStringLiteral("UfoUpdate"));
-        grid->addWidget(update_, 8, 0, 1, 2);
-        grid->setColumnStretch(3, 1);
+        spreadColumns(grid, 6);
         connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
         bindMark();
         clearPanel();
@@ -102,7 +103,7 @@ public:
         const MarkerRecord& m = PLANDATA.CurMarker;
         const MarkerBoxes boxes = markerBoxes(*d);
         const PanelMark::Showing showing(mark_);
-        label_[0]->setText(markerTitle(n, m));
+        label_[0]->setText(withoutTrailingBlanks(markerTitle(n, m)));
         text_[0]->setText(boxes.Info1);
         text_[1]->setText(boxes.Info2);
         text_[2]->setText(boxes.X);

@@ -28,7 +28,9 @@ class MinesEditor final : public MinorTabEditor {
 public:
     explicit MinesEditor(EditorHost& host) : MinorTabEditor(host, MinesTab)
     {
-        QGroupBox* frame = addFrame(QStringLiteral("Mine Fields"), QStringLiteral("MinesFrame"));
+        update_ = new QPushButton(QStringLiteral("Update"));
+        update_->setObjectName(QStringLiteral("MinesUpdate"));
+        QGroupBox* frame = addFrame(QStringLiteral("Mine Fields"), QStringLiteral("MinesFrame"), update_);
         auto* grid = new QGridLayout(frame);
 
         command_ = new QPushButton(QStringLiteral("Race"), frame);
@@ -45,19 +47,18 @@ public:
             // The mine units are a 32-bit field, the coordinates 16-bit ones.
             box->setWidestValue(widestValueText(i == 3 ? FieldWidth::Long : FieldWidth::Word));
             label->setBuddy(box);
-            grid->addWidget(label, i, 0);
-            grid->addWidget(box, i, 1);
+            // The position under the owner, the mines in the second column.
+            const int row = i <= 2 ? i : 0, column = i <= 2 ? 0 : 3;
+            grid->addWidget(label, row, column);
+            grid->addWidget(box, row, column + 1);
             text_[static_cast<size_t>(i)] = box;
         }
 
         option_ = new QCheckBox(QStringLiteral("Web Mines"), frame);
         option_->setObjectName(QStringLiteral("MinesOption"));
-        grid->addWidget(option_, 4, 0, 1, 2);
+        grid->addWidget(option_, 1, 3, 1, 2);
 
-        update_ = new QPushButton(QStringLiteral("Update"), frame);
-        update_->setObjectName(QStringLiteral("MinesUpdate"));
-        grid->addWidget(update_, 5, 0, 1, 2);
-        grid->setColumnStretch(2, 1);
+        spreadColumns(grid, 3);
 
         connect(command_, &QPushButton::clicked, this, [this] { pickOwner(); });
         connect(option_, &QCheckBox::clicked, this, [this] { mark_.refresh(); });

@@ -3,6 +3,7 @@
 #include "data/PlanData.h"
 #include "shell/Widgets.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,21 +22,25 @@ void MinorTabEditor::reloadShown(bool hasRecord)
         clearPanel();
 }
 
-QGroupBox* MinorTabEditor::addFrame(const QString& caption, const QString& objectName)
+QGroupBox* MinorTabEditor::addFrame(const QString& caption, const QString& objectName, QPushButton* update)
 {
     QWidget* holder = host_.indexPanel(tab_);
     auto* frame = new QGroupBox(caption, holder);
     frame->setObjectName(objectName);
-    if (!holder->layout()) {
-        auto* outer = new QVBoxLayout(holder);
-        outer->addWidget(frame);
-        outer->addStretch(1);
-    }
+    layOutPanel(holder, update)->addWidget(frame);
     // Captions stand on the window's dark gradient: light text reads there.
-    QPalette light = frame->palette();
-    light.setColor(QPalette::WindowText, Qt::white);
-    frame->setPalette(light);
+    useLightCaptions(frame);
     return frame;
+}
+
+void MinorTabEditor::spreadColumns(QGridLayout* grid, int rows)
+{
+    for (int c = 2; c < grid->columnCount() + 1; c += 3) {
+        grid->setColumnMinimumWidth(c, 24);
+        grid->setColumnStretch(c, 1);
+    }
+    grid->setColumnStretch(grid->columnCount(), 2);
+    grid->setRowStretch(rows, 1);
 }
 
 void MinorTabEditor::showListing(int listKind, const MinorListing& listing,

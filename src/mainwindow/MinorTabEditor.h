@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QGridLayout;
 class QGroupBox;
 
 namespace orvanel {
@@ -25,15 +26,20 @@ protected:
     // Ends with panelShown(), which disables the panel while it shows none.
     virtual void clearPanel() = 0;
 
-    // The frame of the panel, in the tab's detail panel, with light captions
-    // on the window's dark gradient.
-    QGroupBox* addFrame(const QString& caption, const QString& objectName);
+    // The frame of the panel, in the tab's detail panel laid out as every
+    // tab's is (layOutPanel), with `update` at its bottom-left.
+    QGroupBox* addFrame(const QString& caption, const QString& objectName, QPushButton* update);
 
     // Fills the tab's list from `listing`: ListKind, the lines, ListCount and,
     // through `mapLine(line, record)`, the line map. Reports a file problem,
     // then selects line 1 (which shows its record) or clears the panel.
     void showListing(int listKind, const MinorListing& listing,
                      const std::function<void(int line, qint32 record)>& mapLine);
+
+    // Spreads the columns of label and box pairs of a frame's `grid` (columns
+    // 0-1, 3-4, ...) across its width, with room between them; the rows take
+    // their natural height from the top, below `rows` rows.
+    static void spreadColumns(QGridLayout* grid, int rows);
 
     // A refused Update or an unreadable record: title "Error", exclamation icon.
     void refuse(const QString& text);

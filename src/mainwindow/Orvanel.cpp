@@ -400,6 +400,10 @@ void Orvanel::buildFrame()
 
     tabs_ = new QTabWidget(central);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
+    // Every tab in sight at every size: the window's least width holds the
+    // whole tab bar rather than hiding a tab behind scroll arrows.
+    tabs_->setUsesScrollButtons(false);
+    tabs_->setElideMode(Qt::ElideNone);
     const QString captions[5] = {QStringLiteral("Planets"), QStringLiteral("Ships"), QStringLiteral("Storm"),
                                  QStringLiteral("UFO"), QStringLiteral("Mines")};
     for (int t = 0; t < 5; ++t) {

@@ -5,6 +5,7 @@
 
 #include "data/NumberEntry.h"
 #include "data/PlanData.h"
+#include "data/Text.h"
 #include "data/Transaction.h"
 #include "game/Planets.h"
 #include "pickers/Pickers.h"
@@ -45,15 +46,13 @@ void setBold(QWidget* w, bool bold)
     w->setFont(f);
 }
 
-// A view frame of the tab, painted in the panel colour like the host's
-// three-dimensional frames, so its captions read on any background.
+// A view frame of the tab, on the gradient as every tab's panel is.
 QFrame* makeViewFrame(const QString& name)
 {
     auto* f = new QFrame;
     f->setObjectName(name);
     f->setFrameShape(QFrame::StyledPanel);
     f->setFrameShadow(QFrame::Raised);
-    f->setAutoFillBackground(true);
     return f;
 }
 
@@ -74,7 +73,8 @@ public:
     void reloadShown(bool hasRecord) override;
 
 private:
-    void buildTopRow(QVBoxLayout* outer);
+    // The view buttons and the owner, in the row beside Update.
+    void buildTopRow(QHBoxLayout* row);
     QFrame* buildPlanetView();
     QFrame* buildStarbaseView();
     LimitedLineEdit* makeBox(const QString& name, int typingLimit);
@@ -118,8 +118,6 @@ PlanetEditor::PlanetEditor(EditorHost& host) : host_(host)
     QWidget* panel = host_.indexPanel(PlanetsTab);
     auto* root = new QWidget(panel);
     root->setObjectName(QStringLiteral("PlanetTabRoot"));
-    // The button row's captions need the panel colour behind them too.
-    root->setAutoFillBackground(true);
     if (panel->layout()) {
         panel->layout()->addWidget(root);
     } else {
@@ -128,9 +126,15 @@ PlanetEditor::PlanetEditor(EditorHost& host) : host_(host)
         l->addWidget(root);
     }
 
-    auto* outer = new QVBoxLayout(root);
-    outer->setContentsMargins(4, 4, 4, 4);
-    buildTopRow(outer);
+    // Laid out as every tab's panel: the views across the width, Update at
+    // the bottom-left with the view buttons and the owner beside it.
+    update_ = new QPushButton(QStringLiteral("Update"));
+    update_->setObjectName(QStringLiteral("PlanUpdate"));
+    auto* row = new QHBoxLayout;
+    buildTopRow(row);
+    auto* outer = new QVBoxLayout;
+    layOutPanel(root, update_, row)->addLayout(outer);
+    outer->setContentsMargins(0, 0, 0, 0);
     views_ = new QStackedWidget(root);
     planPanel_[0] = buildPlanetView();
     planPanel_[1] = buildStarbaseView();
@@ -144,9 +148,8 @@ PlanetEditor::PlanetEditor(EditorHost& host) : host_(host)
     clearShown();
 }
 
-void PlanetEditor::buildTopRow(QVBoxLayout* outer)
+void PlanetEditor::buildTopRow(QHBoxLayout* row)
 {
-    auto* row = new QHBoxLayout;
     const char* tabCaptions[] = {"Planet", "Starbase"};
     for (int i = 0; i < 2; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(tabCaptions[i]));
@@ -165,13 +168,8 @@ void PlanetEditor::buildTopRow(QVBoxLayout* outer)
     planCommand_[0] = owner;
     row->addWidget(owner);
     row->addStretch(1);
-    update_ = new QPushButton(QStringLiteral("Update"));
-    update_->setObjectName(QStringLiteral("PlanUpdate"));
-    update_->setMinimumWidth(100);
     QObject::connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
     mark_.bind(update_, [this] { return hasRecord_; }, [this] { return panelState(); });
-    row->addWidget(update_);
-    outer->addLayout(row);
 }
 
 LimitedLineEdit* PlanetEditor::makeBox(const QString& name, int typingLimit)
@@ -416,11 +414,11 @@ void PlanetEditor::showFields()
 {
     const PanelMark::Showing showing(mark_);
     const PlanetView view = planetView(PLANDATA, PLANDATA.CurPlanet, PLANDATA.CurBase);
-    planLabel_->setText(view.title);
+    planLabel_->setText(withoutTrailingBlanks(view.title));
     for (int i = 1; i <= 25; ++i)
         planText_[static_cast<size_t>(i)]->setText(view.form.PlanText[static_cast<size_t>(i)]);
     for (int i = 0; i <= 2; ++i)
-        planCommand_[static_cast<size_t>(i)]->setText(view.commands[static_cast<size_t>(i)]);
+        planCommand_[static_cast<size_t>(i)]->setText(withoutTrailingBlanks(view.commands[static_cast<size_t>(i)]));
 
     baseOption_->setVisible(view.buildStarbaseOffered);
     for (int i = 0; i <= 7; ++i)
@@ -485,7 +483,7 @@ void PlanetEditor::planCommandClicked(int i)
 {
     PLANDATA.PlanCommandIndex = i;
     showColonyPicker(host_.hostWindow());
-    planCommand_[static_cast<size_t>(i)]->setText(planCommandCaption(PLANDATA, PLANDATA.CurPlanet, i));
+    planCommand_[static_cast<size_t>(i)]->setText(withoutTrailingBlanks(planCommandCaption(PLANDATA, PLANDATA.CurPlanet, i)));
     PLANDATA.PlanCommandIndex = -1;
     mark_.refresh();
 }

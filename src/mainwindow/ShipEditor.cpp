@@ -109,9 +109,14 @@ QPushButton* ShipEditor::makeCommand(int index, const QString& caption, QWidget*
 
 void ShipEditor::build(QWidget* panel)
 {
-    auto* row = new QHBoxLayout(panel);
+    update_ = new QPushButton(QStringLiteral("Update"), panel);
+    update_->setObjectName(QStringLiteral("ShipUpdate"));
+    update_->setToolTip(QStringLiteral("Update the host files"));
+    // The identity column above Update, the frames reaching down beside it.
+    QHBoxLayout* row = nullptr;
+    QHBoxLayout* first = layOutPanel(panel, update_, &row, 3, 8);
 
-    // Identity column: title, name, friendly code, owner, hull, Update.
+    // Identity column: title, name, friendly code, owner, hull.
     auto* idColumn = new QVBoxLayout;
     QLabel* title = makeLabel(0, QStringLiteral("Ship ID & Name"), panel);
     QFont titleFont = title->font();
@@ -137,14 +142,9 @@ void ShipEditor::build(QWidget* panel)
     hullButton->setToolTip(QStringLiteral("To change or add hull type"));
     idColumn->addWidget(hullButton);
     idColumn->addStretch(1);
-    update_ = new QPushButton(QStringLiteral("Update"), panel);
-    update_->setObjectName(QStringLiteral("ShipUpdate"));
-    update_->setToolTip(QStringLiteral("Update the host files"));
-    update_->setAutoDefault(false);
     connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
     mark_.bind(update_, [this] { return shown_; }, [] { return PLANDATA.CurShip.encode(); });
-    idColumn->addWidget(update_);
-    row->addLayout(idColumn, 3);
+    first->addLayout(idColumn);
 
     // Ship Equipment: engines, beams, torpedoes or fighters, enemy, mission.
     auto* equipment = new QGroupBox(QStringLiteral("Ship Equipment"), panel);
@@ -265,17 +265,18 @@ void ShipEditor::ShowDetail()
 // The buttons' and labels' captions, and whether the ammunition box shows.
 void ShipEditor::showCaptions(const ShipCaptions& c)
 {
-    label_[0]->setText(c.title);
-    command_[5]->setText(c.hull);
-    command_[0]->setText(c.engine);
-    command_[1]->setText(c.beams);
+    // Shown without the blanks that pad the names they are made of.
+    label_[0]->setText(withoutTrailingBlanks(c.title));
+    command_[5]->setText(withoutTrailingBlanks(c.hull));
+    command_[0]->setText(withoutTrailingBlanks(c.engine));
+    command_[1]->setText(withoutTrailingBlanks(c.beams));
     label_[4]->setText(c.beamsLabel);
-    command_[2]->setText(c.ammo);
+    command_[2]->setText(withoutTrailingBlanks(c.ammo));
     label_[5]->setText(c.ammoLabel);
     text_[2]->setVisible(c.ammoShown);
-    owner_->setText(c.owner);
-    command_[3]->setText(c.enemy);
-    command_[4]->setText(c.mission);
+    owner_->setText(withoutTrailingBlanks(c.owner));
+    command_[3]->setText(withoutTrailingBlanks(c.enemy));
+    command_[4]->setText(withoutTrailingBlanks(c.mission));
 }
 
 void ShipEditor::reloadShown(bool hasRecord)
@@ -316,27 +317,27 @@ void ShipEditor::commandClicked(int k)
     switch (k) {
     case 0:
         showPartPicker(window());
-        command_[0]->setText(shipEngineCaption(PLANDATA, s));
+        command_[0]->setText(withoutTrailingBlanks(shipEngineCaption(PLANDATA, s)));
         break;
     case 1:
         if (s.BeamCount > 0) {
             showPartPicker(window());
-            command_[1]->setText(shipBeamsCaption(PLANDATA, s));
+            command_[1]->setText(withoutTrailingBlanks(shipBeamsCaption(PLANDATA, s)));
         }
         break;
     case 2:
         if (s.TorpType > 0) {
             showPartPicker(window());
-            command_[2]->setText(shipTorpsCaption(PLANDATA, s));
+            command_[2]->setText(withoutTrailingBlanks(shipTorpsCaption(PLANDATA, s)));
         }
         break;
     case 3:
         showColonyPicker(window());
-        command_[3]->setText(shipRaceCaption(PLANDATA, s.Enemy));
+        command_[3]->setText(withoutTrailingBlanks(shipRaceCaption(PLANDATA, s.Enemy)));
         break;
     case 4:
         showColonyPicker(window());
-        command_[4]->setText(shipMissionCaption(PLANDATA, s));
+        command_[4]->setText(withoutTrailingBlanks(shipMissionCaption(PLANDATA, s)));
         break;
     case 5: {
         // The picker opens on the ship's own hull, even one its race cannot
@@ -359,9 +360,9 @@ void ShipEditor::ownerClicked()
 {
     PLANDATA.PlanCommandIndex = 3;
     showColonyPicker(window());
-    owner_->setText(shipRaceCaption(PLANDATA, PLANDATA.CurShip.Owner));
+    owner_->setText(withoutTrailingBlanks(shipRaceCaption(PLANDATA, PLANDATA.CurShip.Owner)));
     // The special mission on mission 9 is the new owner's.
-    command_[4]->setText(shipMissionCaption(PLANDATA, PLANDATA.CurShip));
+    command_[4]->setText(withoutTrailingBlanks(shipMissionCaption(PLANDATA, PLANDATA.CurShip)));
     PLANDATA.PlanCommandIndex = -1;
     mark_.refresh();
 }

@@ -27,12 +27,14 @@ class StormEditor final : public MinorTabEditor {
 public:
     explicit StormEditor(EditorHost& host) : MinorTabEditor(host, StormTab)
     {
-        QGroupBox* panel = addFrame(QStringLiteral("ION Storms"), QStringLiteral("StormPanel"));
+        update_ = new QPushButton(QStringLiteral("Update"));
+        update_->setObjectName(QStringLiteral("StormUpdate"));
+        QGroupBox* panel = addFrame(QStringLiteral("ION Storms"), QStringLiteral("StormPanel"), update_);
         auto* grid = new QGridLayout(panel);
 
         title_ = new QLabel(QStringLiteral("Storm Name"), panel);
         title_->setObjectName(arrayName(QStringLiteral("StormLabel"), 5));
-        grid->addWidget(title_, 0, 0, 1, 3);
+        grid->addWidget(title_, 0, 0, 1, 5);
 
         const std::array<QString, 5> captions = {QStringLiteral("X-Coord"), QStringLiteral("Y-Coord"),
                                                  QStringLiteral("Heading"), QStringLiteral("Voltage"),
@@ -44,16 +46,15 @@ public:
             box->setObjectName(arrayName(QStringLiteral("StormText"), i));
             box->setWidestValue(widestValueText(FieldWidth::Word));
             label->setBuddy(box);
-            grid->addWidget(label, i + 1, 0);
-            grid->addWidget(box, i + 1, 1);
+            // The position in the first column, heading, voltage and radius in the second.
+            const int row = i <= 1 ? i + 1 : i - 1, column = i <= 1 ? 0 : 3;
+            grid->addWidget(label, row, column);
+            grid->addWidget(box, row, column + 1);
             text_[static_cast<size_t>(i)] = box;
             mark_.addNumber(box, stormBoxTip(i));
         }
 
-        update_ = new QPushButton(QStringLiteral("Update"), panel);
-        update_->setObjectName(QStringLiteral("StormUpdate"));
-        grid->addWidget(update_, 6, 0, 1, 2);
-        grid->setColumnStretch(2, 1);
+        spreadColumns(grid, 4);
         connect(update_, &QPushButton::clicked, this, [this] { pressUpdate(); });
         bindMark();
         clearPanel();
@@ -84,7 +85,7 @@ public:
             refuse(r.error);
             return;
         }
-        title_->setText(stormTitle(n, name.Name));
+        title_->setText(withoutTrailingBlanks(stormTitle(n, name.Name)));
         shownName_ = name.Name;
         const StormBoxes boxes = stormBoxes(PLANDATA.CurStorm);
         const PanelMark::Showing showing(mark_);

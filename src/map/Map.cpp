@@ -1,12 +1,14 @@
 #include "map/Map.h"
 
 #include "data/PlanData.h"
+#include "data/Text.h"
 #include "shell/Widgets.h"
 #include "shell/WindowPlace.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -21,13 +23,15 @@ namespace orvanel {
 
 namespace {
 
-// The window as laid out, in pixels: a client area of 639 x 508 with the
+// The window as laid out, in pixels: a client area of 639 x 584 with the
 // controls of the left column, the drawing area to their right and the info
 // list across the bottom. The left column is as wide as its widest caption
 // needs, so no legend wraps.
-constexpr QSize DefaultClient(639, 508);
-constexpr QRect DefaultPicture(116, 8, 517, 329);
-constexpr QRect DefaultList(8, 344, 625, 130);
+constexpr QSize DefaultClient(639, 584);
+constexpr QRect DefaultPicture(116, 8, 517, 405);
+constexpr QRect DefaultList(8, 420, 625, 130);
+constexpr int ButtonLeft = 20;
+constexpr int ButtonWidth = 73;   // at least; as wide as the widest caption needs
 constexpr int ColumnGap = 6;   // between the left column and the map
 
 const QString CaptionText = QStringLiteral("Planet and Ship Locations - Click Screen to display info");
@@ -42,8 +46,44 @@ const QString LayerCaptions[3] = {QStringLiteral("Minefields"), QStringLiteral("
 const QString LayerTips[3] = {
     QStringLiteral("Minefields as circles from MINES.HST and EXTMINES.HST (web mines in pink)"),
     QStringLiteral("Ion storms as circles from GREY.HST"),
-    QStringLiteral("Planet names, drawn once the map is zoomed in far enough for them to stand apart"),
+    QStringLiteral("Planet names, drawn once the map is zoomed in far enough for them to stand apart "
+                   "(the map says from which Scale)"),
 };
+
+const QString OwnedText = QStringLiteral("Owned Planets = Red");
+const QString ShipsText = QStringLiteral("Ships = White");
+const QString OwnedByRaceText = QStringLiteral("Owned Planets = Race");
+const QString ShipsByRaceText = QStringLiteral("Ships = Race");
+
+// The legend of Colour by Race: a swatch and the short name of every race
+// the game names, and the green of the planets nobody owns.
+QString raceLegendText(const PlanData& data)
+{
+    const auto swatch = [](const QColor& c) {
+        return QStringLiteral("<span style=\"color:%1\">&#9632;</span> ").arg(c.name());
+    };
+    QString text = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">");
+    for (int race = 1; race <= 11; ++race) {
+        const QString name = withoutTrailingBlanks(data.RaceShortName[static_cast<size_t>(race)]);
+        text += QStringLiteral("<tr><td>") + swatch(raceColour(race))
+              + (name.isEmpty() ? QStringLiteral("Race %1").arg(race) : name.toHtmlEscaped())
+              + QStringLiteral("</td></tr>");
+    }
+    text += QStringLiteral("<tr><td>") + swatch(FreePlanetColour) + QStringLiteral("Un-Owned</td></tr></table>");
+    return text;
+}
+
+// A note laid over a corner of the map, light on a dark ground.
+QLabel* mapNote(QWidget* picture, const QString& name)
+{
+    auto* label = new QLabel(picture);
+    label->setObjectName(name);
+    label->setStyleSheet(QStringLiteral("QLabel { background: rgba(0, 0, 0, 200); color: #e6e6e6; "
+                                        "border: 1px solid #505060; padding: 3px; }"));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->hide();
+    return label;
+}
 
 // Reads the planets afresh; the last record read is the one being processed.
 PlanetPositions readPlanets()
@@ -260,32 +300,68 @@ Map::Map(QWidget* parent)
     small.setPointSize(8);
     setFont(small);
 
-    close_ = button(this, QStringLiteral("Menu_Close"), QStringLiteral("Close"), QRect(20, 8, 73, 29));
+    close_ = button(this, QStringLiteral("Menu_Close"), QStringLiteral("Close"), QRect(ButtonLeft, 8, ButtonWidth, 29));
     QList<QWidget*> column;
+    owned_ = legend(this, QStringLiteral("lblOwned"), OwnedText, QPoint(8, 70));
+    ships_ = legend(this, QStringLiteral("lblShips"), ShipsText, QPoint(8, 88));
+    QLabel* web = legend(this, QStringLiteral("lblWebMines"), QStringLiteral("Web Minefields = Pink"), QPoint(8, 106));
+    web->setToolTip(QStringLiteral("Minefields are drawn orange, web minefields pink, ion storms blue"));
     column << legend(this, QStringLiteral("lblUnowned"), QStringLiteral("Un-Owned Planets = Green"), QPoint(8, 52))
-           << legend(this, QStringLiteral("lblOwned"), QStringLiteral("Owned Planets = Red"), QPoint(8, 70))
-           << legend(this, QStringLiteral("lblShips"), QStringLiteral("Ships = White"), QPoint(8, 88));
+           << owned_ << ships_ << web;
+    // Wide enough for the captions Colour by Race gives them too.
+    for (QLabel* label : {owned_, ships_})
+        label->setFixedWidth(std::max({label->fontMetrics().horizontalAdvance(OwnedText),
+                                       label->fontMetrics().horizontalAdvance(OwnedByRaceText)})
+                             + 4);
     const QColor layerColours[3] = {MinefieldColour, StormColour, PlanetNameColour};
     for (int i = 0; i < 3; ++i) {
         auto* box = new QCheckBox(LayerCaptions[i], this);
         box->setObjectName(arrayName(QStringLiteral("MapLayer"), i));
         box->setIcon(layerIcon(layerColours[i]));
         box->setToolTip(LayerTips[i]);
-        box->setGeometry(QRect(QPoint(8, 112 + 22 * i), box->sizeHint()));
+        box->setGeometry(QRect(QPoint(8, 128 + 22 * i), box->sizeHint()));
         connect(box, &QCheckBox::toggled, this, [this, i](bool on) { layerToggled(i, on); });
         layers_[static_cast<size_t>(i)] = box;
         column << box;
     }
-    zoomIn_ = button(this, QStringLiteral("Zoom_Command"), QStringLiteral("Zoom"), QRect(20, 192, 73, 25));
-    legend(this, QStringLiteral("lblScale"), QStringLiteral("Scale"), QPoint(20, 224));
-    zoom_ = legend(this, QStringLiteral("zoom"), QString(), QPoint(56, 224));
+    raceColours_ = new QCheckBox(QStringLiteral("Colour by Race"), this);
+    raceColours_->setObjectName(QStringLiteral("MapRaceColours"));
+    raceColours_->setToolTip(QStringLiteral("Planets and ships in the colour of the race that owns them, "
+                                            "with a legend of the races on the map"));
+    raceColours_->setGeometry(QRect(QPoint(8, 194), raceColours_->sizeHint()));
+    connect(raceColours_, &QCheckBox::toggled, this, [this] { viewChoiceChanged(); });
+    column << raceColours_;
+    raceFilter_ = new QComboBox(this);
+    raceFilter_->setObjectName(QStringLiteral("cboRaceFilter"));
+    raceFilter_->setToolTip(QStringLiteral("Draw, list and name only this race's planets and ships"));
+    raceFilter_->addItem(QStringLiteral("All Races"), 0);
+    for (int race = 1; race <= 11; ++race) {
+        const QString name = withoutTrailingBlanks(PLANDATA.RaceShortName[static_cast<size_t>(race)]);
+        raceFilter_->addItem(name.isEmpty() ? QStringLiteral("Race %1").arg(race) : name, race);
+    }
+    raceFilter_->setGeometry(QRect(QPoint(8, 218), QSize(std::max(100, raceFilter_->sizeHint().width()), 22)));
+    connect(raceFilter_, &QComboBox::currentIndexChanged, this, [this] { viewChoiceChanged(); });
+    column << raceFilter_;
+    int buttonWidth = ButtonWidth;
+    for (const QString& caption : {QStringLiteral("Un-Zoom"), QStringLiteral("Whole Galaxy")})
+        buttonWidth = std::max(buttonWidth, fontMetrics().horizontalAdvance(caption) + 16);
+    zoomIn_ = button(this, QStringLiteral("Zoom_Command"), QStringLiteral("Zoom"), QRect(ButtonLeft, 250, buttonWidth, 25));
+    legend(this, QStringLiteral("lblScale"), QStringLiteral("Scale"), QPoint(ButtonLeft, 282));
+    zoom_ = legend(this, QStringLiteral("zoom"), QString(), QPoint(56, 282));
     zoom_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral(" 2100")) + 4);
-    zoomOut_ = button(this, QStringLiteral("Unzoom_Command"), QStringLiteral("Un-Zoom"), QRect(20, 244, 73, 25));
+    zoomOut_ = button(this, QStringLiteral("Unzoom_Command"), QStringLiteral("Un-Zoom"),
+                      QRect(ButtonLeft, 302, buttonWidth, 25));
+    whole_ = button(this, QStringLiteral("WholeGalaxy_Command"), QStringLiteral("Whole Galaxy"),
+                    QRect(ButtonLeft, 332, buttonWidth, 25));
+    whole_->setToolTip(QStringLiteral("The whole galaxy at once, as the map opens"));
+    for (QPushButton* b : {zoomIn_, zoomOut_})
+        b->setToolTip(QStringLiteral("Each step shows a side 1.25 times shorter or longer, as a notch of the wheel does"));
+    column << zoomIn_ << zoomOut_ << whole_;
     QLabel* rightClick = legend(this, QStringLiteral("lblRightClick"), QStringLiteral("Right click to center screen"),
-                                QPoint(8, 304));
+                                QPoint(8, 370));
     rightClick->setToolTip(QStringLiteral("The wheel zooms around the pointer; a drag with the left button moves the map"));
     column << rightClick;
-    planetFile_ = legend(this, QStringLiteral("lblPlanetFile"), QString(), QPoint(8, 322));
+    planetFile_ = legend(this, QStringLiteral("lblPlanetFile"), QString(), QPoint(8, 388));
     planetFile_->setToolTip(QStringLiteral("The file the planet positions are read from: XYPLAN.HST, or XYPLAN.DAT "
                                            "in a game that keeps them only there"));
     int widest = 0;
@@ -300,6 +376,10 @@ Map::Map(QWidget* parent)
 
     picture_ = new MapPicture(this);
     picture_->setGeometry(DefaultPicture);
+    raceLegend_ = mapNote(picture_, QStringLiteral("lblRaceLegend"));
+    raceLegend_->setTextFormat(Qt::RichText);
+    raceLegend_->setText(raceLegendText(PLANDATA));
+    namesHint_ = mapNote(picture_, QStringLiteral("lblNamesHint"));
 
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("List1"));
@@ -313,6 +393,7 @@ Map::Map(QWidget* parent)
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
     connect(zoomIn_, &QPushButton::clicked, this, [this] { zoomClicked(true); });
     connect(zoomOut_, &QPushButton::clicked, this, [this] { zoomClicked(false); });
+    connect(whole_, &QPushButton::clicked, this, &Map::wholeGalaxyClicked);
     connect(picture_, &MapPicture::pressed, this, &Map::picturePressed);
     connect(picture_, &MapPicture::dragged, this, &Map::pictureDragged);
     connect(picture_, &MapPicture::dragEnded, this, [this] {
@@ -345,6 +426,8 @@ MapScene Map::readScene(bool withShips, QStringList* errors) const
     scene.layers.minefields = layers_[0]->isChecked();
     scene.layers.storms = layers_[1]->isChecked();
     scene.layers.planetNames = layers_[2]->isChecked();
+    scene.layers.raceColours = raceColours_->isChecked();
+    scene.filter = raceFilter();
     // The layers' files are not the map's own: what they hold is drawn, and a
     // file that cannot be read is told when its box is ticked.
     if (scene.layers.minefields)
@@ -364,6 +447,7 @@ void Map::drawOnCreation()
         scene.ships.reset();
     picture_->drawMap(view_.visibleSquare(), std::move(scene));
     placeShownRing();
+    placeNotes();
     if (!errors.isEmpty())
         showMessage(this, FailureTitle, FailureFirstLine + QLatin1Char('\n') + CustomMapLine,
                     QMessageBox::Critical, QMessageBox::Ok);
@@ -374,6 +458,7 @@ QString Map::drawPersistentLayer()
     QStringList errors;
     picture_->drawMap(view_.visibleSquare(), readScene(true, &errors));
     placeShownRing();
+    placeNotes();
     return errors.join(QLatin1Char('\n'));
 }
 
@@ -419,6 +504,48 @@ void Map::zoomClicked(bool in)
     redraw();
 }
 
+void Map::wholeGalaxyClicked()
+{
+    // The whole galaxy, as the window opens; the mark stays where it is.
+    view_.wholeGalaxy();
+    zoom_->setText(scaleText(view_));
+    redraw();
+}
+
+RaceFilter Map::raceFilter() const
+{
+    return RaceFilter{raceFilter_->currentData().toInt()};
+}
+
+void Map::viewChoiceChanged()
+{
+    hoverText_.clear();
+    QToolTip::hideText();
+    MovePict();
+    drawStoredMark();
+}
+
+void Map::placeNotes()
+{
+    const bool byRace = raceColours_->isChecked();
+    owned_->setText(byRace ? OwnedByRaceText : OwnedText);
+    ships_->setText(byRace ? ShipsByRaceText : ShipsText);
+    raceLegend_->setVisible(byRace);
+    if (byRace) {
+        raceLegend_->adjustSize();
+        raceLegend_->move(std::max(0, picture_->width() - raceLegend_->width() - 4), 4);
+    }
+    // Names too far out to stand apart are not drawn: the map says why.
+    const bool namesHidden = layers_[2]->isChecked() && !planetNamesShown(view_.visibleSquare(), picture_->size());
+    namesHint_->setVisible(namesHidden);
+    if (namesHidden) {
+        namesHint_->setText(QStringLiteral("Planet names show from Scale %1 down: Zoom in")
+                                .arg(planetNamesSide(picture_->size())));
+        namesHint_->adjustSize();
+        namesHint_->move(4, std::max(0, picture_->height() - namesHint_->height() - 4));
+    }
+}
+
 void Map::wheelTurned(QPointF mapPoint, int steps)
 {
     bool moved = false;
@@ -458,7 +585,10 @@ void Map::picturePressed(Qt::MouseButton button, QPointF mapPoint)
     list_->clear();
     const PlanetPositions planets = readPlanets();
     planetFile_->setText(planetFileText(planets));
-    for (const InfoLine& line : infoLinesAt(mapPoint, planets, PLANDATA)) {
+    // What lies within reach of the point; where that is nothing, what the
+    // pointer names there, so a click never lists less than hovering shows.
+    const MapTransform transform = picture_->transform();
+    for (const InfoLine& line : clickInfoLines(transform.toPixel(mapPoint), transform, planets, PLANDATA, raceFilter())) {
         auto* item = new QListWidgetItem(line.text, list_);
         item->setData(Qt::UserRole, static_cast<int>(line.object.kind));
         item->setData(Qt::UserRole + 1, line.object.number);
@@ -471,7 +601,8 @@ void Map::pictureHovered(QPointF pixel)
 {
     PlanetPositions planets;
     planets.records = picture_->scene().planets;
-    const std::optional<MapObject> nearest = nearestObject(pixel, picture_->transform(), planets, PLANDATA);
+    const std::optional<MapObject> nearest =
+        nearestObject(pixel, picture_->transform(), planets, PLANDATA, picture_->scene().filter);
     const QString text = nearest ? orvanel::hoverText(*nearest, planets, PLANDATA, PLANDATA.GameDir) : QString();
     if (text == hoverText_)
         return;
@@ -484,7 +615,7 @@ void Map::pictureHovered(QPointF pixel)
 
 void Map::listDoubleClicked(QListWidgetItem* item)
 {
-    if (item)
+    if (item && item->data(Qt::UserRole + 1).toInt() >= 1)
         emit objectChosen(item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toInt());
 }
 
@@ -551,6 +682,8 @@ void Map::placeControls()
                           qMax(1, h - DefaultPicture.top() - belowPicture));
     list_->setGeometry(DefaultList.left(), h - (DefaultClient.height() - DefaultList.top()),
                        qMax(1, w - (DefaultClient.width() - DefaultList.width())), DefaultList.height());
+    if (raceLegend_)
+        placeNotes();
 }
 
 } // namespace orvanel

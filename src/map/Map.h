@@ -2,8 +2,9 @@
 // The star map window `Map`: planets and ships as dots, zoom, re-centring
 // and a list of what lies around a clicked point. The wheel zooms around the
 // pointer, a drag with the left button pans, hovering names the nearest
-// planet or ship, and optional layers draw minefields, ion storms and planet
-// names. Modeless; it only reads.
+// planet or ship (and a click there lists it), optional layers draw
+// minefields, ion storms and planet names, and planets and ships can be
+// coloured by race or shown for one race only. Modeless; it only reads.
 
 #include "game/StarMap.h"
 #include "map/MapDrawing.h"
@@ -15,6 +16,7 @@
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -127,6 +129,13 @@ protected:
 
 private:
     void zoomClicked(bool in);
+    void wholeGalaxyClicked();
+    // Colour by Race or the race filter changed: the map is drawn afresh.
+    void viewChoiceChanged();
+    RaceFilter raceFilter() const;
+    // The notes over the map: the race legend with Colour by Race, and why
+    // the names ticked are not drawn at this zoom.
+    void placeNotes();
     void picturePressed(Qt::MouseButton button, QPointF mapPoint);
     void pictureDragged(QPointF pixels);
     void wheelTurned(QPointF mapPoint, int steps);
@@ -156,6 +165,13 @@ private:
     QPushButton* close_ = nullptr;
     QPushButton* zoomIn_ = nullptr;
     QPushButton* zoomOut_ = nullptr;
+    QPushButton* whole_ = nullptr;
+    QLabel* owned_ = nullptr;
+    QLabel* ships_ = nullptr;
+    QCheckBox* raceColours_ = nullptr;
+    QComboBox* raceFilter_ = nullptr;
+    QLabel* raceLegend_ = nullptr;
+    QLabel* namesHint_ = nullptr;
     QLabel* zoom_ = nullptr;
     QLabel* planetFile_ = nullptr;   // which file the planets come from
     std::array<QCheckBox*, 3> layers_{};

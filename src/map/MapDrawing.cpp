@@ -561,6 +561,8 @@ void drawNames(Pixels& pixels, const MapTransform& transform, const MapScene& sc
     const int planets = static_cast<int>(std::min<size_t>(scene.planets.size(), 500));
     for (int i = 1; i <= planets; ++i) {
         const PlanetPositionRecord& p = scene.planets[static_cast<size_t>(i - 1)];
+        if (!scene.filter.shows(p.Owner))
+            continue;
         // A name is never further from its dot than a few hundred pixels:
         // most planets are passed over without working out more.
         const QPoint dot = pixels.dotCorner(p.X, 4000 - p.Y);
@@ -590,6 +592,22 @@ void drawNames(Pixels& pixels, const MapTransform& transform, const MapScene& sc
 }
 
 } // namespace
+
+QColor raceColour(qint64 race)
+{
+    constexpr qint64 count = sizeof(RaceColours) / sizeof(RaceColours[0]);
+    return race >= 1 && race <= count ? RaceColours[race - 1] : OtherRaceColour;
+}
+
+bool planetNamesShown(const QRectF& square, const QSize& area)
+{
+    return !square.isEmpty() && MapTransform(square, QSizeF(area)).scale() >= PlanetNamesScale;
+}
+
+int planetNamesSide(const QSize& area)
+{
+    return static_cast<int>(std::floor(std::min(area.width(), area.height()) / PlanetNamesScale));
+}
 
 void drawMapLayer(QImage& layer, const QRectF& square, const MapScene& scene)
 {
@@ -622,16 +640,44 @@ void drawMapLayer(QImage& layer, const QRectF& square, const MapScene& scene)
         QRgb rgb;
     };
     const QRgb owned = OwnedPlanetColour.rgb(), free = FreePlanetColour.rgb(), ship = ShipColour.rgb();
-    pixels.dots(scene.planets.size(), [&](size_t i) {
-        const PlanetPositionRecord& p = scene.planets[i];
-        return Dot{p.X, 4000 - p.Y, p.Owner > 0 ? owned : free};
-    });
-    if (scene.ships) {
+    // A dot far past every picture is passed over unplaced.
+    constexpr int Hidden = 1 << 30;
+    const RaceFilter filter = scene.filter;
+    if (!scene.layers.raceColours && filter.race == 0) {
+        pixels.dots(scene.planets.size(), [&](size_t i) {
+            const PlanetPositionRecord& p = scene.planets[i];
+            return Dot{p.X, 4000 - p.Y, p.Owner > 0 ? owned : free};
+        });
+    } else {
+        QRgb colours[13];
+        for (int r = 0; r < 13; ++r)
+            colours[r] = scene.layers.raceColours ? raceColour(r).rgb() : owned;
+        const auto colourOf = [&](qint64 owner, QRgb plain) {
+            return !scene.layers.raceColours ? plain : owner >= 1 && owner <= 12 ? colours[owner] : colours[0];
+        };
+        pixels.dots(scene.planets.size(), [&](size_t i) {
+            const PlanetPositionRecord& p = scene.planets[i];
+            if (!filter.shows(p.Owner))
+                return Dot{Hidden, Hidden, free};
+            return Dot{p.X, 4000 - p.Y, p.Owner > 0 ? colourOf(p.Owner, owned) : free};
+        });
+        if (scene.ships) {
+            const ShipTable& ships = *scene.ships;
+            pixels.dots(ships.size() - 1, [&](size_t i) {
+                const auto& s = ships[i + 1];
+                // An empty slot has no owner: drawn only when every race's are.
+                if (!filter.shows(s[0]))
+                    return Dot{Hidden, Hidden, ship};
+                return Dot{s[2], 4000 - s[3], s[0] > 0 ? colourOf(s[0], ship) : ship};
+            });
+        }
+    }
+    if (scene.ships && !scene.layers.raceColours && filter.race == 0) {
         const ShipTable& ships = *scene.ships;
         pixels.dots(ships.size() - 1, [&](size_t i) { return Dot{ships[i + 1][2], 4000 - ships[i + 1][3], ship}; });
     }
 
-    if (scene.layers.planetNames && scene.planetNames && transform.scale() >= PlanetNamesScale)
+    if (scene.layers.planetNames && scene.planetNames && planetNamesShown(square, layer.size()))
         drawNames(pixels, transform, scene);
 }
 

@@ -48,7 +48,7 @@ PopHull::PopHull(QWidget* parent) : GradientDialog(parent)
 
         const qint16 h = slotHull(s);
         if (h != 0) {
-            label->setText(nameOrNumber(d.HullName, h));
+            label->setText(withoutTrailingBlanks(nameOrNumber(d.HullName, h)));
             box->setText(Str(d.CurBase.HullStorage[static_cast<size_t>(s)]));
             box->setToolTip(numberBoxTip<StarbaseRecord>(QStringLiteral("HullStorage(%1)").arg(s)));
         } else {

@@ -51,12 +51,16 @@ void TestStarMap::zoomStepsAndLimits_data()
     QTest::addColumn<QRectF>("square");   // centred on (2000, 2000)
 
     QTest::newRow("start") << 0 << 0 << 2100 << " 2100" << QRectF(950, 950, 2100, 2100);
-    QTest::newRow("one zoom") << 1 << 0 << 2000 << " 2000" << QRectF(1000, 1000, 2000, 2000);
-    QTest::newRow("20 zooms reach 100") << 20 << 0 << 100 << " 100" << QRectF(1950, 1950, 100, 100);
+    // Each step 1.25 times, to an even side: 1680, 1344, 1076, 860, 688, 550,
+    // 440, 352, 282, 226, 180, 144, 116, then 100.
+    QTest::newRow("one zoom") << 1 << 0 << 1680 << " 1680" << QRectF(1160, 1160, 1680, 1680);
+    QTest::newRow("13 zooms") << 13 << 0 << 116 << " 116" << QRectF(1942, 1942, 116, 116);
+    QTest::newRow("14 zooms reach 100") << 14 << 0 << 100 << " 100" << QRectF(1950, 1950, 100, 100);
     QTest::newRow("more zooms stay at 100") << 27 << 0 << 100 << " 100" << QRectF(1950, 1950, 100, 100);
+    QTest::newRow("out from 100") << 20 << 1 << 126 << " 126" << QRectF(1937, 1937, 126, 126);
     QTest::newRow("un-zoom stops at the full view") << 0 << 4 << 2100 << " 2100" << QRectF(950, 950, 2100, 2100);
     QTest::newRow("back out to the full view") << 5 << 9 << 2100 << " 2100" << QRectF(950, 950, 2100, 2100);
-    QTest::newRow("zooms then un-zooms") << 3 << 1 << 1900 << " 1900" << QRectF(1050, 1050, 1900, 1900);
+    QTest::newRow("zooms then un-zooms") << 3 << 1 << 1346 << " 1346" << QRectF(1327, 1327, 1346, 1346);
 }
 
 void TestStarMap::zoomStepsAndLimits()
@@ -72,6 +76,11 @@ void TestStarMap::zoomStepsAndLimits()
     QTEST(scaleText(view), "scale");
     QTEST(view.visibleSquare(), "square");
     QCOMPARE(view.ZoomHalf * 2, view.ZoomAmount);
+    // Whole Galaxy: the full view as the window opens, from anywhere.
+    view.centreOn(QPointF(300, 3700));
+    QVERIFY(view.wholeGalaxy());
+    QCOMPARE(view.visibleSquare(), QRectF(950, 950, 2100, 2100));
+    QVERIFY(!view.wholeGalaxy());
 }
 
 void TestStarMap::centreAndMarkAreRoundedAndBounded_data()
@@ -110,7 +119,7 @@ void TestStarMap::endlessRecentringAtTheEdgeNeverOverflows()
     view.centreOnMark();
     view.zoomIn();
     QCOMPARE(QPointF(view.CenterX, view.CenterY), QPointF(32767, 32767));
-    QCOMPARE(view.visibleSquare(), QRectF(32767 - 1000, 32767 - 1000, 2000, 2000));
+    QCOMPARE(view.visibleSquare(), QRectF(32767 - 840, 32767 - 840, 1680, 1680));
     for (int i = 0; i < 100; ++i)
         view.centreOn(view.visibleSquare().topLeft());
     QCOMPARE(QPointF(view.CenterX, view.CenterY), QPointF(-32768, -32768));
@@ -178,10 +187,10 @@ void TestStarMap::wheelZoomKeepsThePointUnderThePointer_data()
     QTest::addColumn<int>("steps");
     QTest::addColumn<QPointF>("pointer");   // map point under the pointer
     QTest::addColumn<int>("side");
-    QTest::newRow("in, off centre") << 0 << true << 1 << QPointF(1200, 2700) << 2000;
-    QTest::newRow("in to the limit") << 15 << true << 9 << QPointF(2013.5, 1990.25) << 100;
-    QTest::newRow("in, outside the square") << 3 << true << 2 << QPointF(-400, 2000) << 1600;
-    QTest::newRow("out") << 10 << false << 3 << QPointF(2500, 1500) << 1400;
+    QTest::newRow("in, off centre") << 0 << true << 1 << QPointF(1200, 2700) << 1680;
+    QTest::newRow("in to the limit") << 10 << true << 9 << QPointF(2013.5, 1990.25) << 100;
+    QTest::newRow("in, outside the square") << 3 << true << 2 << QPointF(-400, 2000) << 688;
+    QTest::newRow("out") << 10 << false << 3 << QPointF(2500, 1500) << 440;
 }
 
 void TestStarMap::wheelZoomKeepsThePointUnderThePointer()
@@ -210,7 +219,7 @@ void TestStarMap::panMovesTheCentreWithinWords()
     MapView view;
     view.zoomIn();
     view.panBy(QPointF(12.25, -30.5));
-    QCOMPARE(view.visibleSquare(), QRectF(1012.25, 969.5, 2000, 2000));
+    QCOMPARE(view.visibleSquare(), QRectF(1172.25, 1129.5, 1680, 1680));
     for (int i = 0; i < 50; ++i)
         view.panBy(QPointF(5000, -5000));
     QCOMPARE(QPointF(view.CenterX, view.CenterY), QPointF(32767, -32768));
@@ -447,8 +456,8 @@ void TestStarMap::nearestObjectWithinEightPixels()
     putShip(d, 3, 0, 12, 1000, 2000);   // an empty slot is never found
 
     MapView view;
-    while (view.side() > side)
-        view.zoomIn();
+    view.ZoomAmount = MapView::FullSide - side;
+    view.ZoomHalf = view.ZoomAmount / 2;
     view.centreOn(gameToMap(1000, 2000));
     const MapTransform t(view.visibleSquare(), QSizeF(400, 400));
     const QPointF at = t.toPixel(gameToMap(1000, 2000)) + pointer;

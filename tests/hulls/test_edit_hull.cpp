@@ -147,7 +147,7 @@ private slots:
             for (int s = 1; s <= 20; ++s) {
                 const qint16 h = fileWord(truehull, r, s);
                 QCOMPARE(w.editSlots()[static_cast<size_t>(s)], h);
-                QCOMPARE(slotLabel(&w, s)->text(), PLANDATA.HullName[static_cast<size_t>(h)]);
+                QCOMPARE(slotLabel(&w, s)->text(), withoutTrailingBlanks(PLANDATA.HullName[static_cast<size_t>(h)]));
             }
         }
         // A click on the race already shown keeps it chosen.
@@ -163,7 +163,7 @@ private slots:
         EditHull w;
         QTest::mouseClick(raceBox(&w, 3), Qt::LeftButton);
         pickForSlot(&w, 5, hull);
-        QCOMPARE(slotLabel(&w, 5)->text(), PLANDATA.HullName[static_cast<size_t>(hull)]);
+        QCOMPARE(slotLabel(&w, 5)->text(), withoutTrailingBlanks(PLANDATA.HullName[static_cast<size_t>(hull)]));
         QVERIFY(pending(&w));
         QCOMPARE(game->bytes(HostFile::TrueHull), before.at(HostFile::TrueHull));  // nothing written yet
 
@@ -184,7 +184,7 @@ private slots:
         // The hull storage window of a starbase of race 3 sees the new list.
         PLANDATA.CurBase.Owner = 3;
         PopHull storage;
-        QCOMPARE(storage.hullLabel(5)->text(), PLANDATA.HullName[static_cast<size_t>(hull)]);
+        QCOMPARE(storage.hullLabel(5)->text(), withoutTrailingBlanks(PLANDATA.HullName[static_cast<size_t>(hull)]));
     }
 
     // Changes not written are never dropped without a word: another race,

@@ -283,7 +283,7 @@ private slots:
         QVERIFY2(seen->text.contains(QStringLiteral("Race hull list 3")), qPrintable(seen->text));
         QVERIFY(changedFiles(before, game.snapshot()).isEmpty());
         QCOMPARE(control<ClickLabel>(&w, arrayName("HullParts", 5))->text(),
-                 nameOrNumber(PLANDATA.HullName, hostHull));
+                 withoutTrailingBlanks(nameOrNumber(PLANDATA.HullName, hostHull)));
         QVERIFY(!update->isVisible());  // the list shown again, nothing pending
 
         pick(1, 7);

@@ -25,10 +25,14 @@
 #include <QApplication>
 #include <QLayout>
 #include <QLineEdit>
+#include <optional>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -99,6 +103,26 @@ QStringList faultsOf(QWidget* window)
                                   .arg(box->objectName(), text)
                                   .arg(roomForText(box))
                                   .arg(needed);
+    }
+    // Every tab of a tab bar in sight, none behind scroll arrows.
+    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+        if (!bar->isVisibleTo(window))
+            continue;
+        for (int t = 0; t < bar->count(); ++t)
+            if (!bar->rect().contains(bar->tabRect(t)))
+                faults << where + QStringLiteral("tab \"%1\" of %2 lies outside its bar").arg(bar->tabText(t), bar->parentWidget()->objectName());
+    }
+    // A caption is shown without the blanks that pad the name it shows.
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            text = button->text();
+        if (text.endsWith(QLatin1Char(' ')))
+            faults << where + QStringLiteral("%1 shows \"%2\" with trailing blanks").arg(w->objectName(), text);
     }
     for (QWidget* w : window->findChildren<QWidget*>()) {
         QWidget* parent = w->parentWidget();
@@ -263,6 +287,7 @@ private slots:
     void mainWindowAndMapOpenOnScreen();
     void mainWindowComesBackWhereItStood();
     void listsTakeTheRoomAWindowGains();
+    void everyPanelIsLaidOutAlike();
 };
 
 void TestEveryWindow::everyWindowShowsEveryValueWhole()
@@ -411,4 +436,43 @@ void TestEveryWindow::listsTakeTheRoomAWindowGains()
 }
 
 QTEST_MAIN(TestEveryWindow)
+void TestEveryWindow::everyPanelIsLaidOutAlike()
+{
+    // At a usual size and at the least: every tab's panel stands on the
+    // gradient (nothing in it painted grey) and its Update sits at the same
+    // place, as wide on every tab; every tab of the bar is in sight.
+    Game g;
+    Orvanel window;
+    window.show();
+    window.raceButtonClicked(12);
+    auto* tabs = control<QTabWidget>(&window, QStringLiteral("SSTab1"));
+    auto* panels = control<QWidget>(&window, QStringLiteral("IndexPanels"));
+    const char* updates[] = {"PlanUpdate", "ShipUpdate", "StormUpdate", "UfoUpdate", "MinesUpdate"};
+    for (const QSize size : {QSize(1024, 768), window.minimumSize()}) {
+        window.resize(size);
+        std::optional<QRect> first;
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            settle(&window);
+            QVERIFY(!tabs->tabBar()->usesScrollButtons());
+            for (int t = 0; t < tabs->count(); ++t)
+                QVERIFY2(tabs->tabBar()->rect().contains(tabs->tabBar()->tabRect(t)), qPrintable(tabs->tabText(t)));
+            auto* update = control<QPushButton>(&window, QLatin1String(updates[tab]));
+            QVERIFY(update->isVisible());
+            const QRect at(update->mapTo(panels, QPoint(0, 0)), update->size());
+            if (!first)
+                first = at;
+            QVERIFY2(at == *first, qPrintable(QStringLiteral("%1 at %2 x %3: %4,%5 %6 x %7, not %8,%9 %10 x %11")
+                                                  .arg(QLatin1String(updates[tab])).arg(size.width()).arg(size.height())
+                                                  .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+                                                  .arg(first->x()).arg(first->y()).arg(first->width()).arg(first->height())));
+            QVERIFY2(at.bottom() > panels->height() - 3 * update->height(), updates[tab]);   // at the bottom
+            for (QWidget* w : window.indexPanel(tab)->findChildren<QWidget*>())
+                if (w->isVisible() && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w)
+                    && !w->inherits("QComboBox") && !w->inherits("QAbstractScrollArea") && !w->parentWidget()->inherits("QComboBox"))
+                    QVERIFY2(!w->autoFillBackground(), qPrintable(w->objectName() + QLatin1Char(' ') + updates[tab]));
+        }
+    }
+}
+
 #include "test_every_window.moc"

@@ -69,15 +69,17 @@ void TestKeyboard::tabMovesInScreenOrder()
 
     const QList<QLineEdit*> chain = tabChain(window.indexPanel(tab));
     QVERIFY(chain.size() >= 3);
-    // Within one frame each next box stands below the one before, or on the
-    // same row to its right; a new frame stands to the right or below.
+    // Within one frame each next box stands below the one before, on the
+    // same row to its right, or atop a column to its right; a new frame
+    // stands to the right or below.
     for (int i = 1; i < chain.size(); ++i) {
         const QPoint a = chain[i - 1]->mapTo(&window, QPoint(0, 0));
         const QPoint b = chain[i]->mapTo(&window, QPoint(0, 0));
         const bool sameRow = qAbs(a.y() - b.y()) < chain[i]->height() / 2;
         const bool inOrder = sameRow ? b.x() > a.x()
-                                     : (chain[i]->parentWidget() == chain[i - 1]->parentWidget() ? b.y() > a.y()
-                                                                                                   : b.x() > a.x() || b.y() > a.y());
+                                     : (chain[i]->parentWidget() == chain[i - 1]->parentWidget()
+                                            ? b.y() > a.y() || b.x() >= a.x() + chain[i - 1]->width()
+                                            : b.x() > a.x() || b.y() > a.y());
         QVERIFY2(inOrder, qPrintable(QStringLiteral("%1 -> %2").arg(chain[i - 1]->objectName(), chain[i]->objectName())));
     }
 }

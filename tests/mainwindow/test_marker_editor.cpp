@@ -5,6 +5,7 @@
 #include "game/Markers.h"
 
 #include "data/PlanData.h"
+#include "data/Text.h"
 #include "data/Records.h"
 #include "sample/SampleGame.h"
 #include "shell/Widgets.h"
@@ -123,7 +124,7 @@ void TestMarkerEditor::plainMarkerPanel()
         t.show(n);
         const QByteArray m = t.marker(n);
         QVERIFY(getWord(m, 76) <= 0);
-        QCOMPARE(t.label(0)->text(), QStringLiteral("Marker #%1 ").arg(n, 3) + QString::fromLatin1(m.mid(2, 20)));
+        QCOMPARE(t.label(0)->text(), withoutTrailingBlanks(QStringLiteral("Marker #%1 ").arg(n, 3) + QString::fromLatin1(m.mid(2, 20))));
         QCOMPARE(t.text(0)->text(), QString::fromLatin1(m.mid(22, 20)).trimmed());
         QCOMPARE(t.text(1)->text(), QString::fromLatin1(m.mid(42, 20)).trimmed());
         QCOMPARE(t.text(2)->text(), QString::number(getWord(m, 62)));
@@ -282,7 +283,7 @@ void TestMarkerEditor::otherProgramsMarkerTypeWithoutABox()
     QVERIFY(note->isVisible());
     QCOMPARE(note->text(), QStringLiteral("type 103 (kept by another program)"));
     QVERIFY(!t.label(5)->isVisible() && !t.text(4)->isVisible());
-    QCOMPARE(t.label(0)->text(), markerTitle(Unknown, MarkerRecord::decode(t.marker(Unknown))));
+    QCOMPARE(t.label(0)->text(), withoutTrailingBlanks(markerTitle(Unknown, MarkerRecord::decode(t.marker(Unknown)))));
     QCOMPARE(t.text(2)->text(), QString::number(getWord(t.marker(Unknown), 62)));
 
     // Its own fields can still be saved.

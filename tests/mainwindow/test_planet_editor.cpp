@@ -4,6 +4,7 @@
 #include "game/Planets.h"
 
 #include "data/PlanData.h"
+#include "data/Text.h"
 #include "shell/Widgets.h"
 #include "support/FakeEditorHost.h"
 #include "support/GameFixture.h"
@@ -151,7 +152,7 @@ void TestPlanetEditor::listLinesForOneRaceAndAllRaces()
     QCOMPARE(t.host.state.ListMap[1], first);
     QCOMPARE(t.host.selectedListLine(PlanetsTab), 1);
     QCOMPARE(PLANDATA.CurrentRecord, first);
-    QCOMPARE(t.at<QLabel>(QStringLiteral("PlanLabel(0)"))->text(), PLANDATA.PlanetName[static_cast<size_t>(first)]);
+    QCOMPARE(t.at<QLabel>(QStringLiteral("PlanLabel(0)"))->text(), withoutTrailingBlanks(PLANDATA.PlanetName[static_cast<size_t>(first)]));
     QVERIFY(expected.first().startsWith(QStringLiteral("Planet #%1 ").arg(first, 4)));
 
     // All Races: every planet, the owner's name (or its number when outside the table).

@@ -247,7 +247,7 @@ void TestShipEditor::panelShowsTheRecord()
         {"ShipText(0)", "Lantern 12          "},
         {"ShipText(1)", "abc"},
         {"PlanCommand(3)", PLANDATA.RaceShortName[3].trimmed()},
-        {"ShipCommand(5)", hullName(Hull)},
+        {"ShipCommand(5)", withoutTrailingBlanks(hullName(Hull))},
         {"ShipCommand(0)", "T10 - Transwarp Drive"},
         {"ShipCommand(1)", " 6 - T10 - Heavy Phaser"},
         {"ShipLabel(4)", "Beams"},
@@ -450,7 +450,7 @@ void TestShipEditor::addShipInAnEmptySlot()
     QVERIFY(hasPendingMark(host->editor(ShipsTab)->updateButton()));
     const QList<std::pair<QString, QString>> captions = {
         {"ShipText(0)", hullName(Hull)},
-        {"ShipCommand(5)", hullName(Hull)},
+        {"ShipCommand(5)", withoutTrailingBlanks(hullName(Hull))},
         {"ShipText(1)", "RAT"},
         {"ShipText(3)", "2000"},
         {"ShipText(4)", "2000"},
@@ -639,7 +639,7 @@ void TestShipEditor::hullPickerRefitsOnlyOnOk()
     onNextModal([](QWidget* w) { w->close(); });
     QTest::mouseClick(hullButton, Qt::LeftButton);
     QCOMPARE(PLANDATA.CurShip.encode(), shown);
-    QCOMPARE(hullButton->text(), hullName(Hull));
+    QCOMPARE(hullButton->text(), withoutTrailingBlanks(hullName(Hull)));
     QVERIFY(!hasPendingMark(host->editor(ShipsTab)->updateButton()));
 
     // Ok on the bare hull refits the ship for it.
@@ -650,7 +650,7 @@ void TestShipEditor::hullPickerRefitsOnlyOnOk()
     });
     QTest::mouseClick(hullButton, Qt::LeftButton);
     QCOMPARE(PLANDATA.CurShip.Hull, qint16(BareHull));
-    QCOMPARE(hullButton->text(), hullName(BareHull));
+    QCOMPARE(hullButton->text(), withoutTrailingBlanks(hullName(BareHull)));
     QCOMPARE(text(0), hullName(BareHull));
     QVERIFY(hasPendingMark(host->editor(ShipsTab)->updateButton()));
     QCOMPARE(PLANDATA.ShipCommandIndex, -1);

@@ -104,7 +104,7 @@ void TestStormEditor::panelShowsTheStorm()
     MessageBoxAnswerer boxes;
     t.fill();
     t.host.clickLine(StormTab, 5);
-    QCOMPARE(t.title()->text(), QStringLiteral("Storm# 5 Tempest             "));
+    QCOMPARE(t.title()->text(), QStringLiteral("Storm# 5 Tempest"));   // shown without its padding
     const QStringList shown = {QStringLiteral("1234"), QStringLiteral("-7"), QStringLiteral("359"),
                                QStringLiteral("250"), QStringLiteral("30000")};
     for (int i = 0; i < 5; ++i)

@@ -1,6 +1,7 @@
 // The star map window on the sample game, driven as a user drives it.
 
 #include "data/PlanData.h"
+#include "data/Text.h"
 #include "map/Map.h"
 #include "map/MapDrawing.h"
 #include "map/StarMapHolder.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QSignalSpy>
 #include <QLabel>
 #include <QListWidget>
@@ -148,6 +150,10 @@ private slots:
     void wheelZoomsAroundThePointer();
     void leftDragPansAndAShortOneIsAClick();
     void hoverNamesTheNearestPlanetOrShip();
+    void aClickListsWhatHoveringNamesAtEveryZoom();
+    void zoomStepsAFifthAndWholeGalaxyShowsItAll();
+    void colourByRaceIsOffAndTheFilterShowsOneRace();
+    void tickedNamesTooFarOutSayFromWhichScale();
     void layersAreOffAndDrawFromTheFiles();
     void legendAndLayerBoxesFitTheColumn();
     void infoLinesNameTheirObjectsAndTheShownOneIsRinged();
@@ -183,11 +189,11 @@ void TestMapWindow::opensWithPlanetsAndShipsDrawn()
     for (const char* name : {"Menu_Close", "Zoom_Command", "Unzoom_Command"})
         QVERIFY(control<QPushButton>(map, QLatin1String(name)));
     QCOMPARE(scaleShown(map), QStringLiteral(" 2100"));
-    QCOMPARE(picture(map)->height(), 329);
+    QCOMPARE(picture(map)->height(), 405);
     QCOMPARE(picture(map)->square(), QRectF(950, 950, 2100, 2100));
     // The galaxy keeps its square shape, centred in the picture.
     const QRectF square = picture(map)->transform().squareInPixels();
-    QCOMPARE(square.size(), QSizeF(329, 329));
+    QCOMPARE(square.size(), QSizeF(405, 405));
     QCOMPARE(square.center().x(), picture(map)->width() / 2.0);
     QVERIFY(QFontInfo(control<QListWidget>(map, QStringLiteral("List1"))->font()).fixedPitch());
 
@@ -304,15 +310,15 @@ void TestMapWindow::zoomGoesToTheMark()
     game.loadIntoPlanData();
     Map* map = starMap_.show();
     clickButton(map, QStringLiteral("Zoom_Command"));
-    QCOMPARE(picture(map)->square(), QRectF(1000, 1000, 2000, 2000));
+    QCOMPARE(picture(map)->square(), QRectF(1160, 1160, 1680, 1680));
 
     const QPointF left = clickMap(map, Qt::LeftButton, QPointF(2600, 1300));
     const QPoint mark(roundedMapCoordinate(left.x()), roundedMapCoordinate(left.y()));
     clickButton(map, QStringLiteral("Zoom_Command"));
     QCOMPARE(QPoint(map->view().CenterX, map->view().CenterY), mark);
-    QCOMPARE(picture(map)->square(), QRectF(mark.x() - 950, mark.y() - 950, 1900, 1900));
+    QCOMPARE(picture(map)->square(), QRectF(mark.x() - 672, mark.y() - 672, 1344, 1344));
     QCOMPARE(picture(map)->drawnMark(), std::optional<QPointF>(QPointF(mark)));
-    QCOMPARE(scaleShown(map), QStringLiteral(" 1900"));
+    QCOMPARE(scaleShown(map), QStringLiteral(" 1344"));
 }
 
 void TestMapWindow::aMovedShipShowsAtTheNextRedraw()
@@ -403,7 +409,7 @@ void TestMapWindow::viewMapReusesTheWindowAndCloseUnloadsIt()
     clickButton(first, QStringLiteral("Zoom_Command"));
     QCOMPARE(starMap_.show(), first);
     QCOMPARE(starMap_.open(), first);
-    QCOMPARE(scaleShown(first), QStringLiteral(" 2000"));
+    QCOMPARE(scaleShown(first), QStringLiteral(" 1680"));
 
     QPointer<Map> gone(first);
     clickButton(first, QStringLiteral("Menu_Close"));
@@ -428,11 +434,11 @@ void TestMapWindow::wheelZoomsAroundThePointer()
     const QPointF pointer(140.5, 90.25);
     const QPointF under = picture(map)->transform().toMap(pointer);
     turnWheel(map, pointer, 120);
-    QCOMPARE(scaleShown(map), QStringLiteral(" 2000"));
+    QCOMPARE(scaleShown(map), QStringLiteral(" 1680"));
     turnWheel(map, pointer, 60);   // half a notch: nothing yet
-    QCOMPARE(scaleShown(map), QStringLiteral(" 2000"));
+    QCOMPARE(scaleShown(map), QStringLiteral(" 1680"));
     turnWheel(map, pointer, 60 + 3 * 120);
-    QCOMPARE(scaleShown(map), QStringLiteral(" 1600"));
+    QCOMPARE(scaleShown(map), QStringLiteral(" 688"));
     const QPointF still = picture(map)->transform().toMap(pointer);
     QVERIFY2(QLineF(still, under).length() < 1e-6, qPrintable(QStringLiteral("%1,%2").arg(still.x()).arg(still.y())));
     QVERIFY(listShown(map).isEmpty());   // zooming lists nothing
@@ -448,7 +454,7 @@ void TestMapWindow::leftDragPansAndAShortOneIsAClick()
     GameFixture game;
     game.loadIntoPlanData();
     Map* map = starMap_.show();
-    clickButton(map, QStringLiteral("Zoom_Command"), 10);   // side 1100
+    clickButton(map, QStringLiteral("Zoom_Command"), 3);   // side 1076
     const double scale = picture(map)->transform().scale();
     const QPointF from(200, 150);
     const QPointF grabbed = picture(map)->transform().toMap(from);
@@ -513,6 +519,206 @@ void TestMapWindow::hoverNamesTheNearestPlanetOrShip()
     (void)ship;
 }
 
+// The object a hover text names, from its first line ("Planet 120: ...").
+std::optional<MapObject> namedBy(const QString& hover)
+{
+    static const QRegularExpression first(QStringLiteral("^(Planet|Ship) (\\d+):"));
+    const QRegularExpressionMatch m = first.match(hover);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return MapObject{m.captured(1) == QLatin1String("Planet") ? MapKind::Planet : MapKind::Ship,
+                     m.captured(2).toInt()};
+}
+
+void TestMapWindow::aClickListsWhatHoveringNamesAtEveryZoom()
+{
+    // Over a grid of the picture at the full view (8 pixels are about 40
+    // light-years, more than a click's 25) and zoomed in (fewer): wherever
+    // hovering names an object, a click at that pixel lists it; where a
+    // click finds nothing at all, its one line says so.
+    GameFixture game;
+    game.loadIntoPlanData();
+    Map* map = starMap_.show();
+    auto* list = control<QListWidget>(map, QStringLiteral("List1"));
+    QSignalSpy chosen(map, &Map::objectChosen);
+    for (int zooms : {0, 8}) {
+        clickButton(map, QStringLiteral("Zoom_Command"), zooms);
+        int named = 0, nothing = 0;
+        const QRect square = picture(map)->transform().squareInPixels().toRect();
+        for (int y = square.top() + 3; y < square.bottom(); y += 9) {
+            for (int x = square.left() + 3; x < square.right(); x += 9) {
+                sendMouse(map, QEvent::MouseMove, QPointF(x, y), Qt::NoButton, Qt::NoButton);
+                const std::optional<MapObject> hovered = namedBy(map->hoverText());
+                QCOMPARE(hovered.has_value(), !map->hoverText().isEmpty());
+                sendMouse(map, QEvent::MouseButtonPress, QPointF(x, y), Qt::LeftButton, Qt::LeftButton);
+                sendMouse(map, QEvent::MouseButtonRelease, QPointF(x, y), Qt::LeftButton, Qt::NoButton);
+                QVERIFY(list->count() > 0);
+                std::vector<MapObject> listed;
+                for (int i = 0; i < list->count(); ++i)
+                    listed.push_back({static_cast<MapKind>(list->item(i)->data(Qt::UserRole).toInt()),
+                                      list->item(i)->data(Qt::UserRole + 1).toInt()});
+                if (hovered) {
+                    ++named;
+                    QVERIFY2(std::find(listed.begin(), listed.end(), *hovered) != listed.end(),
+                             qPrintable(QStringLiteral("%1,%2: %3 not in %4")
+                                            .arg(x).arg(y).arg(map->hoverText(), listShown(map).join(" | "))));
+                } else if (listed.front().number == 0) {
+                    ++nothing;
+                    QCOMPARE(list->count(), 1);
+                    QVERIFY2(list->item(0)->text().startsWith(QStringLiteral("Nothing within ")),
+                             qPrintable(list->item(0)->text()));
+                }
+            }
+        }
+        QVERIFY2(named > (zooms ? 5 : 100) && nothing > 100, qPrintable(QStringLiteral("%1 %2").arg(named).arg(nothing)));
+    }
+    // The line of an empty click names the reach and the place, and a
+    // double-click on it shows nothing.
+    clickButton(map, QStringLiteral("Unzoom_Command"), 20);
+    const double reach = 8 / picture(map)->transform().scale();
+    QVERIFY(reach > 25);
+    const QPointF empty(3030, 3030);   // the far corner holds nothing in the sample game
+    clickMap(map, Qt::LeftButton, empty);
+    QCOMPARE(listShown(map).size(), 1);
+    QVERIFY2(listShown(map).at(0).startsWith(QStringLiteral("Nothing within %1 of ").arg(std::lround(reach))),
+             qPrintable(listShown(map).at(0)));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(chosen.size(), 0);
+}
+
+void TestMapWindow::zoomStepsAFifthAndWholeGalaxyShowsItAll()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    Map* map = starMap_.show();
+    auto* whole = control<QPushButton>(map, QStringLiteral("WholeGalaxy_Command"));
+    QCOMPARE(whole->text(), QStringLiteral("Whole Galaxy"));
+    // Each Zoom shows a side about 1.25 times shorter, down to 100; each
+    // Un-Zoom about 1.25 times longer, up to the full view.
+    for (const char* button : {"Zoom_Command", "Unzoom_Command"}) {
+        for (;;) {
+            const int before = map->view().side();
+            clickButton(map, QLatin1String(button));
+            const int after = map->view().side();
+            if (after == before)
+                break;
+            const double ratio = std::max(before, after) / double(std::min(before, after));
+            QVERIFY2((ratio > 1.2 && ratio < 1.3) || after == 100 || after == 2100,
+                     qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+            QCOMPARE(scaleShown(map), QStringLiteral(" %1").arg(after));
+        }
+    }
+    QCOMPARE(map->view().side(), 2100);
+    // Whole Galaxy from far in and off centre: the view the window opens
+    // with; the mark stays.
+    const QPointF marked = clickMap(map, Qt::LeftButton, QPointF(1500, 2500));
+    clickButton(map, QStringLiteral("Zoom_Command"), 9);
+    clickMap(map, Qt::RightButton, QPointF(1400, 2600));
+    QVERIFY(map->view().side() < 300);
+    whole->click();
+    QCOMPARE(picture(map)->square(), QRectF(950, 950, 2100, 2100));
+    QCOMPARE(scaleShown(map), QStringLiteral(" 2100"));
+    QCOMPARE(map->view().MarkSet, 1);
+    QCOMPARE(picture(map)->drawnMark(),
+             std::optional<QPointF>(QPointF(roundedMapCoordinate(marked.x()), roundedMapCoordinate(marked.y()))));
+}
+
+void TestMapWindow::colourByRaceIsOffAndTheFilterShowsOneRace()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    Map* map = starMap_.show();
+    auto* byRace = control<QCheckBox>(map, QStringLiteral("MapRaceColours"));
+    auto* filter = control<QComboBox>(map, QStringLiteral("cboRaceFilter"));
+    auto* legend = control<QLabel>(map, QStringLiteral("lblRaceLegend"));
+    QCOMPARE(byRace->text(), QStringLiteral("Colour by Race"));
+    QVERIFY(!byRace->isChecked());
+    QCOMPARE(filter->currentText(), QStringLiteral("All Races"));
+    QCOMPARE(filter->count(), 12);
+    QVERIFY(legend->isHidden());
+    const QImage opening = picture(map)->persistentLayer();
+
+    // Planets standing clear of others, each with its owner.
+    const PlanetPositions planets = readPlanetPositions(game.dir(), PLANDATA);
+    std::vector<int> clear;
+    for (int i = 1; i <= static_cast<int>(planets.records.size()); ++i) {
+        const QPointF at = gameToMap(planets.records[size_t(i - 1)].X, planets.records[size_t(i - 1)].Y);
+        bool alone = true;
+        for (int j = 1; j <= static_cast<int>(planets.records.size()) && alone; ++j)
+            alone = j == i || QLineF(at, gameToMap(planets.records[size_t(j - 1)].X,
+                                                   planets.records[size_t(j - 1)].Y)).length() > 60;
+        for (int s = 1; s <= 500 && alone; ++s)
+            alone = QLineF(at, shipPoint(s)).length() > 60;
+        if (alone)
+            clear.push_back(i);
+    }
+    QVERIFY(clear.size() > 10);
+
+    byRace->click();
+    QVERIFY(legend->isVisible());
+    const QString race3 = withoutTrailingBlanks(PLANDATA.RaceShortName[3]);
+    QVERIFY(legend->text().contains(race3.toHtmlEscaped()));
+    QCOMPARE(control<QLabel>(map, QStringLiteral("lblOwned"))->text(), QStringLiteral("Owned Planets = Race"));
+    int owned = 0;
+    for (int i : clear) {
+        const PlanetPositionRecord& p = planets.records[size_t(i - 1)];
+        const QRgb expected = (p.Owner > 0 ? raceColour(p.Owner) : FreePlanetColour).rgb() & 0xFFFFFF;
+        QCOMPARE(pixelColour(map, gameToMap(p.X, p.Y)), expected);
+        owned += p.Owner > 0;
+    }
+    QVERIFY(owned > 3);
+    const int ship = someShip();
+    QCOMPARE(pixelColour(map, shipPoint(ship)),
+             raceColour(PLANDATA.ShipIndex[size_t(ship)][0]).rgb() & 0xFFFFFF);
+
+    // One race: only its planets and ships are drawn, hovered and listed.
+    const int race = planets.records[size_t(clear.front() - 1)].Owner > 0
+                         ? planets.records[size_t(clear.front() - 1)].Owner
+                         : 3;
+    filter->setCurrentIndex(filter->findData(race));
+    for (int i : clear) {
+        const PlanetPositionRecord& p = planets.records[size_t(i - 1)];
+        const QPointF at = gameToMap(p.X, p.Y);
+        const bool shown = p.Owner == race;
+        QCOMPARE(pixelColour(map, at) != Black, shown);
+        sendMouse(map, QEvent::MouseMove, QPointF(pixelOf(map, at)), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(!map->hoverText().isEmpty(), shown);
+        clickMap(map, Qt::LeftButton, at);
+        QCOMPARE(listShown(map).contains(planetInfoLine(i, p, PLANDATA)), shown);
+    }
+
+    // Back to every race and owned red: the opening picture again.
+    filter->setCurrentIndex(0);
+    byRace->click();
+    QVERIFY(legend->isHidden());
+    QCOMPARE(control<QLabel>(map, QStringLiteral("lblOwned"))->text(), QStringLiteral("Owned Planets = Red"));
+    QCOMPARE(picture(map)->persistentLayer(), opening);
+}
+
+void TestMapWindow::tickedNamesTooFarOutSayFromWhichScale()
+{
+    GameFixture game;
+    game.loadIntoPlanData();
+    Map* map = starMap_.show();
+    auto* hint = control<QLabel>(map, QStringLiteral("lblNamesHint"));
+    QVERIFY(hint->isHidden());
+    const QImage plain = picture(map)->persistentLayer();
+    layerBox(map, 2)->click();
+    QCOMPARE(picture(map)->persistentLayer(), plain);   // too far out: no names
+    QVERIFY(hint->isVisible());
+    const int side = planetNamesSide(picture(map)->size());
+    QVERIFY2(hint->text().contains(QStringLiteral("Scale %1").arg(side)), qPrintable(hint->text()));
+    while (map->view().side() > side) {
+        QVERIFY(hint->isVisible());
+        clickButton(map, QStringLiteral("Zoom_Command"));
+    }
+    QVERIFY(hint->isHidden());
+    clickMap(map, Qt::RightButton, QPointF(2000, 2000));
+    QVERIFY(picture(map)->persistentLayer() != plain);
+    layerBox(map, 2)->click();
+    QVERIFY(hint->isHidden());
+}
+
 void TestMapWindow::layersAreOffAndDrawFromTheFiles()
 {
     GameFixture game;
@@ -570,15 +776,32 @@ void TestMapWindow::legendAndLayerBoxesFitTheColumn()
     map->resize(map->minimumSize());
     QCoreApplication::processEvents();
     const int pictureLeft = picture(map)->geometry().left();
-    for (const char* name : {"lblUnowned", "lblOwned", "lblShips", "lblRightClick", "lblScale", "zoom", "lblPlanetFile"}) {
+    const int listTop = control<QListWidget>(map, QStringLiteral("List1"))->geometry().top();
+    QList<QWidget*> column;
+    for (const char* name : {"lblUnowned", "lblOwned", "lblShips", "lblWebMines", "lblRightClick", "lblScale", "zoom",
+                             "lblPlanetFile"}) {
         auto* label = control<QLabel>(map, QLatin1String(name));
         QVERIFY2(!label->wordWrap() && label->width() >= label->sizeHint().width(), name);
-        QVERIFY2(label->geometry().right() < pictureLeft, name);
+        column << label;
     }
-    for (int i = 0; i < 3; ++i) {
-        QCheckBox* box = layerBox(map, i);
-        QVERIFY(box->width() >= box->sizeHint().width());
-        QVERIFY(box->geometry().right() < pictureLeft);
+    for (int i = 0; i < 3; ++i)
+        column << layerBox(map, i);
+    for (const char* name : {"MapRaceColours", "cboRaceFilter", "Zoom_Command", "Unzoom_Command", "WholeGalaxy_Command"})
+        column << control<QWidget>(map, QLatin1String(name));
+    for (QWidget* w : column) {
+        QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->objectName()));
+        QVERIFY2(w->geometry().right() < pictureLeft, qPrintable(w->objectName()));
+        QVERIFY2(w->geometry().bottom() < listTop, qPrintable(w->objectName()));
+        for (QWidget* other : column)
+            QVERIFY2(other == w || !other->geometry().intersects(w->geometry()),
+                     qPrintable(w->objectName() + QLatin1Char(' ') + other->objectName()));
+    }
+    // The pink of web minefields has its legend; the owned caption fits Colour by Race's too.
+    QCOMPARE(control<QLabel>(map, QStringLiteral("lblWebMines"))->text(), QStringLiteral("Web Minefields = Pink"));
+    control<QCheckBox>(map, QStringLiteral("MapRaceColours"))->click();
+    for (const char* name : {"lblOwned", "lblShips"}) {
+        auto* label = control<QLabel>(map, QLatin1String(name));
+        QVERIFY2(label->width() >= label->sizeHint().width(), name);
     }
 }
 

@@ -79,7 +79,7 @@ private slots:
             QCOMPARE(w.hullLabel(s)->isVisibleTo(&w), h != 0);
             QCOMPARE(w.countBox(s)->isVisibleTo(&w), h != 0);
             if (h != 0) {
-                QCOMPARE(w.hullLabel(s)->text(), PLANDATA.HullName[static_cast<size_t>(h)]);
+                QCOMPARE(w.hullLabel(s)->text(), withoutTrailingBlanks(PLANDATA.HullName[static_cast<size_t>(h)]));
                 QCOMPARE(w.countBox(s)->text(), s == 2 ? QStringLiteral("-4") : QStringLiteral(" %1").arg(s));
                 QVERIFY(w.countBox(s)->toolTip().startsWith(
                     QStringLiteral("Hull Stock %1: the field HullStorage(%1) of the starbase record in BDATA.HST").arg(s)));
