@@ -289,7 +289,13 @@ WriteOutcome Transaction::commitUnreported(ChangedOnDiskQuestion* question)
                 j->dropped(id);
             return refused(why + QStringLiteral(" Nothing was changed: every byte already written was put back."));
         }
-        // The intent stays without its mark, so the next load puts these back.
+        // The intent stays without its mark, so the next load puts these back;
+        // with no journal nothing will, and the host must be told so.
+        if (!j)
+            return refused(why + QStringLiteral(" Some records could not be put back (%1), and with no history "
+                                                "for this game nothing will put them back: they may hold part of "
+                                                "this write.")
+                                     .arg(notPutBack.join(QStringLiteral("; "))));
         return refused(why + QStringLiteral(" Some records could not be put back (%1); they are put back when "
                                             "the game is next loaded.")
                                  .arg(notPutBack.join(QStringLiteral("; "))));

@@ -119,6 +119,7 @@ private slots:
     void everyCallFails_data();
     void everyCallFails();
     void journalFlushedBeforeTheFirstByte();
+    void noHistoryPromisesNoPutBack();
     void killedAtRandomMoments();
 };
 
@@ -205,6 +206,36 @@ void TestWriteFaults::everyCallFails()
         QVERIFY2((last != action) == o.written, qPrintable(at + QStringLiteral(" / last entry: ") + last));
         GameHistory::stop();
     }
+}
+
+void TestWriteFaults::noHistoryPromisesNoPutBack()
+{
+    // With history off there is no journal to put back later what a failing
+    // disk kept from being put back at once: the message must not promise it.
+    long calls = 0;
+    {
+        GameFixture game;
+        game.loadIntoPlanData();
+        sys::planFault({});
+        const Outcome o = planetUpdate().run();
+        QVERIFY2(o.written, qPrintable(o.message));
+        calls = sys::countedCalls();
+    }
+    int leftChanged = 0;
+    for (long n = 1; n <= calls; ++n) {
+        GameFixture game;
+        game.loadIntoPlanData();
+        sys::planFault({n, ENOSPC, true, true});
+        const Outcome o = planetUpdate().run();
+        sys::planFault({});
+        if (!o.message.contains(QLatin1String("could not be put back")))
+            continue;
+        ++leftChanged;
+        QVERIFY2(!o.written, qPrintable(o.message));
+        QVERIFY2(!o.message.contains(QLatin1String("next loaded")), qPrintable(o.message));
+        QVERIFY2(o.message.contains(QLatin1String("nothing will put them back")), qPrintable(o.message));
+    }
+    QVERIFY(leftChanged > 0);
 }
 
 void TestWriteFaults::journalFlushedBeforeTheFirstByte()
