@@ -849,7 +849,9 @@ bool editReport(const QString& gameDir, int number, EditReport* report, QString*
             continue;
         ++report->entries;
         for (const JournalChange& c : e.changes) {
-            for (const auto& [title, lines] : changeLines(game, c)) {
+            for (const auto& object : changeLines(game, c)) {
+                const QString& title = object.first;
+                const QStringList& lines = object.second;
                 auto it = std::find_if(report->objects.begin(), report->objects.end(),
                                        [&title](const auto& o) { return o.first == title; });
                 if (it == report->objects.end()) {
