@@ -1,6 +1,5 @@
 #include "history/frmTimeline.h"
 
-#include "data/PlanData.h"
 #include "history/frmCompare.h"
 
 #include <QComboBox>
@@ -102,8 +101,8 @@ void TimelineChart::paintEvent(QPaintEvent*)
     }
 }
 
-frmTimeline::frmTimeline(QWidget* parent, std::function<void()> gameChanged)
-    : GradientDialog(parent), gameChanged_(std::move(gameChanged))
+frmTimeline::frmTimeline(QWidget* parent, const QString& gameDir, std::function<void()> gameChanged)
+    : GradientDialog(parent), gameDir_(gameDir), gameChanged_(std::move(gameChanged))
 {
     setObjectName(QStringLiteral("TimelineWindow"));
     setWindowTitle(QStringLiteral("Turn Timeline"));
@@ -178,7 +177,7 @@ frmTimeline::frmTimeline(QWidget* parent, std::function<void()> gameChanged)
 void frmTimeline::refresh()
 {
     list_->clear();
-    SnapshotStore store(PLANDATA.GameDir);
+    SnapshotStore store(gameDir_);
     QList<Snapshot> all;
     QString error;
     if (!store.list(&all, &error)) {
@@ -239,7 +238,7 @@ void frmTimeline::restore()
         return;
     }
     const int n = numbers.first();
-    const RestoreOutcome dry = restoreSnapshot(PLANDATA.GameDir, n, true);
+    const RestoreOutcome dry = restoreSnapshot(gameDir_, n, true);
     if (!dry.ok) {
         showRefusal(this, QStringLiteral("Snapshot %1 cannot be restored: %2.").arg(n).arg(dry.message));
         return;
@@ -273,7 +272,7 @@ void frmTimeline::restore()
     question.defaultButton = QMessageBox::Cancel;
     if (showMessage(this, question) != QMessageBox::Yes)
         return;
-    const RestoreOutcome out = restoreSnapshot(PLANDATA.GameDir, n, false);
+    const RestoreOutcome out = restoreSnapshot(gameDir_, n, false);
     if (!out.ok) {
         showRefusal(this, QStringLiteral("Snapshot %1 was not restored: %2.").arg(n).arg(out.message));
         return;
@@ -286,7 +285,7 @@ void frmTimeline::restore()
 
 void frmTimeline::takeSnapshot()
 {
-    const SnapshotStore::Taken taken = SnapshotStore(PLANDATA.GameDir).take(QStringLiteral("by-hand"));
+    const SnapshotStore::Taken taken = SnapshotStore(gameDir_).take(QStringLiteral("by-hand"));
     if (!taken.error.isEmpty()) {
         showRefusal(this, QStringLiteral("No snapshot was taken: %1.").arg(taken.error));
         return;
@@ -301,7 +300,7 @@ bool frmTimeline::saveReport(const QString& given)
     const QList<int> numbers = chosen();
     EditReport report;
     QString error;
-    if (!editReport(PLANDATA.GameDir, numbers.isEmpty() ? 0 : numbers.first(), &report, &error)) {
+    if (!editReport(gameDir_, numbers.isEmpty() ? 0 : numbers.first(), &report, &error)) {
         showRefusal(this, QStringLiteral("No report was made: %1.").arg(error));
         return false;
     }
@@ -327,13 +326,19 @@ bool frmTimeline::saveReport(const QString& given)
     return true;
 }
 
-frmTimeline* showTimelineWindow(QWidget* parent, std::function<void()> gameChanged)
+void frmTimeline::showGame(const QString& gameDir)
+{
+    gameDir_ = gameDir;
+    refresh();
+}
+
+frmTimeline* showTimelineWindow(QWidget* parent, const QString& gameDir, std::function<void()> gameChanged)
 {
     frmTimeline* window = parent ? parent->findChild<frmTimeline*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (window) {
-        window->refresh();
+        window->showGame(gameDir);
     } else {
-        window = new frmTimeline(parent, std::move(gameChanged));
+        window = new frmTimeline(parent, gameDir, std::move(gameChanged));
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
     window->show();

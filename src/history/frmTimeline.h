@@ -38,10 +38,14 @@ private:
 class frmTimeline : public GradientDialog {
     Q_OBJECT
 public:
-    frmTimeline(QWidget* parent, std::function<void()> gameChanged);
+    // The snapshots of the game in `gameDir`.
+    frmTimeline(QWidget* parent, const QString& gameDir, std::function<void()> gameChanged);
 
     // Reads the snapshots again and fills the list and the chart.
     void refresh();
+    // The snapshots of the game in `gameDir` (a game loaded since the window
+    // opened shows its own).
+    void showGame(const QString& gameDir);
 
     // The numbers of the chosen snapshots, oldest first.
     QList<int> chosen() const;
@@ -56,6 +60,7 @@ public:
 private:
     void showFigure();
 
+    QString gameDir_;
     std::function<void()> gameChanged_;
     QTreeWidget* list_ = nullptr;
     QComboBox* figure_ = nullptr;
@@ -66,6 +71,6 @@ private:
 
 // Tools, Turn Timeline...: opens the window beside the main window `parent`
 // (one at a time: a second call brings it to the front and reads it again).
-frmTimeline* showTimelineWindow(QWidget* parent, std::function<void()> gameChanged);
+frmTimeline* showTimelineWindow(QWidget* parent, const QString& gameDir, std::function<void()> gameChanged);
 
 } // namespace orvanel

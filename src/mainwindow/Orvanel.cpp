@@ -295,7 +295,7 @@ void Orvanel::buildMenus()
     connect(compare, &QAction::triggered, this, [this] { showCompareWindow(this); });
     QAction* timeline = tools->addAction(QStringLiteral("Turn Timeline..."));
     timeline->setObjectName(QStringLiteral("mnuTimeline"));
-    connect(timeline, &QAction::triggered, this, [this] { showTimelineWindow(this, [this] { reloadAfterHistoryChange(); }); });
+    connect(timeline, &QAction::triggered, this, [this] { showTimelineWindow(this, PLANDATA.GameDir, [this] { reloadAfterHistoryChange(); }); });
     QAction* history = tools->addAction(QStringLiteral("History..."));
     history->setObjectName(QStringLiteral("mnuHistory"));
     connect(history, &QAction::triggered, this,

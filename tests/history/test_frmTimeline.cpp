@@ -47,7 +47,7 @@ void TestTimeline::listRestoreAndReport()
     const auto turn2 = game.snapshot();
 
     int reloads = 0;
-    frmTimeline w(nullptr, [&reloads] { ++reloads; });
+    frmTimeline w(nullptr, game.dir(), [&reloads] { ++reloads; });
     auto* list = control<QTreeWidget>(&w, "TimelineList");
     QCOMPARE(list->topLevelItemCount(), 2);
     QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("first-seen"));
